@@ -1,0 +1,58 @@
+#pragma once
+// The persistent key-value store: one flat set of typed keys in a JSON file in the save folder.
+// A flush writes a temporary file, syncs it, keeps the previous good file as a backup and renames
+// the new one over it. Loading tries the file, then the backup, then starts empty.
+#include <functional>
+#include <map>
+#include <string>
+
+#include <json/value.h>
+
+namespace engine {
+
+class KeyValueStore {
+ public:
+  // The store the game uses, kept in FileUtils' writable folder as "save.json".
+  static KeyValueStore& shared();
+  // Drop the shared store so that the next shared() reloads it from disk (tests).
+  static void resetShared();
+
+  explicit KeyValueStore(std::string path);
+
+  // A missing key, or a key that holds a value of another type, gives the default.
+  int getIntegerForKey(const std::string& key, int defaultValue = 0) const;
+  bool getBoolForKey(const std::string& key, bool defaultValue = false) const;
+  float getFloatForKey(const std::string& key, float defaultValue = 0.0f) const;
+  double getDoubleForKey(const std::string& key, double defaultValue = 0.0) const;
+  std::string getStringForKey(const std::string& key, const std::string& defaultValue = {}) const;
+
+  void setIntegerForKey(const std::string& key, int value);
+  void setBoolForKey(const std::string& key, bool value);
+  void setFloatForKey(const std::string& key, float value);
+  void setDoubleForKey(const std::string& key, double value);
+  void setStringForKey(const std::string& key, const std::string& value);
+
+  bool hasKey(const std::string& key) const;
+  void removeKey(const std::string& key);
+  void clear();
+
+  // Writes the values to disk; false (with a log line) when the disk refused.
+  bool flush();
+  // Re-reads the file (falling back to the backup, then to empty).
+  void reload();
+
+  const std::string& path() const { return path_; }
+  std::string backupPath() const { return path_ + ".bak"; }
+  std::string tempPath() const { return path_ + ".tmp"; }
+
+  // Test hook: called between the steps of a flush with the step's name
+  // ("written", "synced", "backed-up", "renamed") so fault tests can stop the process there.
+  static void setFlushHook(std::function<void(const char* step)> hook);
+
+ private:
+  bool loadFrom(const std::string& file, Json::Value& out) const;
+  std::string path_;
+  Json::Value values_{Json::objectValue};
+};
+
+}  // namespace engine

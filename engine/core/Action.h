@@ -1,0 +1,111 @@
+#pragma once
+// Action bases and the manager that steps them.
+#include <cstddef>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/base/Ref.h"
+
+namespace engine {
+
+class Node;
+
+class Action : public Ref {
+ public:
+  // Captures the start state from the target.
+  virtual void startWithTarget(Node* target) { target_ = target; }
+  virtual void stop() { target_ = nullptr; }
+  virtual bool isDone() const = 0;
+  // Advance by dt seconds.
+  virtual void step(float dt) = 0;
+  // Set progress t in 0..1 (composites and easing drive their inner actions through this).
+  virtual void update(float t) = 0;
+
+  Node* getTarget() const { return target_; }
+  int getTag() const { return tag_; }
+  void setTag(int tag) { tag_ = tag; }
+
+ protected:
+  Action() = default;
+  Node* target_ = nullptr;
+  int tag_ = -1;
+};
+
+class FiniteTimeAction : public Action {
+ public:
+  float getDuration() const { return duration_; }
+
+ protected:
+  float duration_ = 0;
+};
+
+// An action over time. Elapsed time counts every step, starting with the first one, so a 1 s
+// action on a 60 fps clock ends on its 60th frame. Duration <= 0 ends on the first step.
+class ActionInterval : public FiniteTimeAction {
+ public:
+  void startWithTarget(Node* target) override;
+  bool isDone() const override { return stepped_ && elapsed_ >= duration_; }
+  void step(float dt) override;
+  float getElapsed() const { return elapsed_; }
+  // Time past the end, which composites carry into what comes next.
+  float leftover() const { return elapsed_ > duration_ ? elapsed_ - duration_ : 0.0f; }
+
+ protected:
+  bool initWithDuration(float d) {
+    duration_ = d;
+    return true;
+  }
+  float elapsed_ = 0;
+  bool stepped_ = false;
+};
+
+// Does its work at once (in update), on its first step.
+class ActionInstant : public FiniteTimeAction {
+ public:
+  void startWithTarget(Node* target) override {
+    Action::startWithTarget(target);
+    done_ = false;
+  }
+  bool isDone() const override { return done_; }
+  void step(float) override {
+    update(1.0f);
+    done_ = true;
+  }
+
+ protected:
+  bool done_ = false;
+};
+
+// Steps every running action; owned by the scheduler. Actions are retained while they run and
+// released (at a safe point) when they finish or are stopped.
+class ActionManager {
+ public:
+  ~ActionManager();
+  void addAction(Action* action, Node* target, bool paused);
+  void removeAction(Action* action);
+  void removeActionByTag(int tag, Node* target);
+  void removeAllActionsFromTarget(Node* target);
+  void removeAllActions();
+  Action* getActionByTag(int tag, const Node* target) const;
+  size_t numberOfRunningActionsInTarget(const Node* target) const;
+  void pauseTarget(Node* target);
+  void resumeTarget(Node* target);
+
+  void update(float dt);
+
+ private:
+  struct Entry {
+    Action* action;
+    Node* target;
+    bool removed = false;
+  };
+  struct TargetState {
+    bool paused = false;
+  };
+  void compact();
+  std::vector<Entry> entries_;  // in the order they were run
+  std::unordered_map<const Node*, TargetState> targets_;
+  int updating_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,102 @@
+#pragma once
+// Runs the frame: input, scheduler, pending scene change, drawing, autorelease drain.
+#include <deque>
+#include <functional>
+#include <memory>
+
+#include "engine/base/Geometry.h"
+#include "engine/core/Clock.h"
+#include "engine/core/Scheduler.h"
+#include "engine/core/TouchDispatcher.h"
+
+namespace engine {
+
+class Renderer;
+class Scene;
+class Layer;
+
+class Director {
+ public:
+  static Director* getInstance();
+  // Null once destroyed (destructors running at shutdown must not bring it back).
+  static Director* getInstanceIfAlive();
+  // Tears down the scenes and caches and makes a fresh director on the next getInstance (tests).
+  static void destroyInstance();
+
+  // Set by the host before the first scene.
+  void setFrameSize(const Size& size) { frameSize_ = size; }
+  Size getFrameSize() const { return frameSize_; }
+  Size getWinSize() const { return frameSize_; }
+  Size getVisibleSize() const { return frameSize_; }
+  Point getVisibleOrigin() const { return {0, 0}; }
+  void setRenderer(Renderer* r) { renderer_ = r; }  // not owned
+  Renderer* getRenderer() const { return renderer_; }
+  void setClock(std::unique_ptr<Clock> clock) { clock_ = std::move(clock); }
+  Clock& clock() { return *clock_; }
+
+  void runWithScene(Scene* scene);
+  // Takes effect at the start of the next frame's scene step: until then the old scene runs.
+  void replaceScene(Scene* scene);
+  Scene* getRunningScene() const { return running_; }
+
+  // Stops the scheduler (timers, updates, actions); drawing and input go on.
+  void pause();
+  void resume();
+  bool isPaused() const { return paused_; }
+  // Stops whole frames until startAnimation.
+  void stopAnimation() { animating_ = false; }
+  void startAnimation() { animating_ = true; }
+  bool isAnimating() const { return animating_; }
+  void setAnimationInterval(double seconds) { interval_ = seconds > 0 ? seconds : 1.0 / 60; }
+  double getAnimationInterval() const { return interval_; }
+  // Asks the host to stop after this frame.
+  void end() { ended_ = true; }
+  bool isEnded() const { return ended_; }
+
+  Scheduler& getScheduler() { return scheduler_; }
+  ActionManager& getActionManager() { return scheduler_.actionManager(); }
+  TouchDispatcher& getTouchDispatcher() { return touches_; }
+
+  // Input from the host, delivered at the start of the next frame.
+  void queueTouch(TouchPhase phase, int id, Point p);
+  void queueBackKey();
+  void registerKeypad(Layer* layer);
+  void unregisterKeypad(Layer* layer);
+
+  // One frame with the clock's dt. Returns false when the animation is stopped (nothing ran).
+  bool mainLoop();
+  // One frame of exactly dt seconds.
+  bool drawFrame(double dt);
+  unsigned long long getTotalFrames() const { return frames_; }
+  Color4B clearColor{0, 0, 0, 255};
+
+ private:
+  Director();
+  ~Director();
+  void setNextScene();
+  void deliverInput();
+
+  struct InputEvent {
+    bool back = false;
+    TouchPhase phase = TouchPhase::Began;
+    int id = 0;
+    Point p;
+  };
+
+  Size frameSize_{1136, 800};
+  Renderer* renderer_ = nullptr;
+  std::unique_ptr<Clock> clock_;
+  Scene* running_ = nullptr;  // retained
+  Scene* next_ = nullptr;     // retained
+  bool paused_ = false;
+  bool animating_ = true;
+  bool ended_ = false;
+  double interval_ = 1.0 / 60;
+  unsigned long long frames_ = 0;
+  Scheduler scheduler_;
+  TouchDispatcher touches_;
+  std::deque<InputEvent> input_;
+  std::vector<Layer*> keypad_;
+};
+
+}  // namespace engine

@@ -1,0 +1,52 @@
+#pragma once
+// The one seam the engine draws through. Coordinates are frame pixels, y up; backends flip.
+#include <cstdint>
+#include <vector>
+
+#include "engine/base/Geometry.h"
+
+namespace engine {
+
+using TextureHandle = uint32_t;  // 0 = no texture (solid colour)
+
+struct Vertex {
+  float x, y;  // frame pixels
+  float u, v;  // 0..1 in the texture
+  Color4B color;  // multiplied into the texel; alpha is the opacity
+};
+
+enum class BlendMode { Alpha, Additive };
+
+class Renderer {
+ public:
+  virtual ~Renderer() = default;
+
+  virtual const char* name() const = 0;
+  // Main thread only.
+  virtual TextureHandle createTexture(int width, int height, const uint8_t* rgba) = 0;
+  virtual void destroyTexture(TextureHandle handle) = 0;
+
+  virtual void clear(Color4B color) = 0;
+  // A list of triangles (count a multiple of three).
+  virtual void drawTriangles(TextureHandle texture, const Vertex* vertices, int count,
+                             BlendMode blend = BlendMode::Alpha) = 0;
+  // Clip rectangles in frame pixels; nested ones intersect.
+  void pushClip(const Rect& rect);
+  void popClip();
+  virtual void present() = 0;
+  // The last drawn frame as RGBA rows from the top; false when the backend keeps no pixels.
+  virtual bool readPixels(std::vector<uint8_t>& rgba, int& width, int& height) = 0;
+
+  int drawCalls() const { return drawCalls_; }
+  void resetDrawCalls() { drawCalls_ = 0; }
+
+ protected:
+  // Backends apply the intersection of the stack, or none when it is empty.
+  virtual void applyClip(const Rect* rect) = 0;
+  int drawCalls_ = 0;
+
+ private:
+  std::vector<Rect> clips_;
+};
+
+}  // namespace engine

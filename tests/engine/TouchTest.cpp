@@ -1,0 +1,159 @@
+// Touch routing: priorities, newest-first among equals, claiming, swallowing, multi-touch
+// leftovers, changes during a dispatch, and the back key.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/base/Log.h"
+#include "engine/core/Director.h"
+#include "engine/core/Layer.h"
+
+using namespace engine;
+
+namespace {
+
+std::vector<std::string> g_log;
+
+class TapLayer : public Layer {
+ public:
+  TapLayer(std::string name, bool claims) : name_(std::move(name)), claims_(claims) { init(); }
+  bool onTouchBegan(Touch* t) override {
+    g_log.push_back(name_ + " began " + std::to_string(t->getID()));
+    if (onBegan) onBegan();
+    return claims_;
+  }
+  void onTouchEnded(Touch*) override { g_log.push_back(name_ + " ended"); }
+  void onTouchesBegan(const std::vector<Touch*>& ts) override {
+    g_log.push_back(name_ + " multi began " + std::to_string(ts.size()));
+  }
+  void onTouchesEnded(const std::vector<Touch*>& ts) override {
+    g_log.push_back(name_ + " multi ended " + std::to_string(ts.size()));
+  }
+  void keyBackClicked() override { g_log.push_back(name_ + " back"); }
+  std::function<void()> onBegan;
+
+ private:
+  std::string name_;
+  bool claims_;
+};
+
+class TouchFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setLogLevel(LogLevel::Off);
+    g_log.clear();
+    Director::getInstance()->setFrameSize({1136, 800});
+    scene_ = Scene::create();
+    Director::getInstance()->runWithScene(scene_);
+  }
+  void TearDown() override { Director::destroyInstance(); }
+  TapLayer* add(const std::string& name, int priority, bool claims, bool swallows = true,
+                TouchMode mode = TouchMode::OneByOne) {
+    auto* l = new TapLayer(name, claims);
+    l->autorelease();
+    l->setTouchMode(mode);
+    l->setTouchPriority(priority);
+    l->setSwallowsTouches(swallows);
+    l->setTouchEnabled(true);
+    scene_->addChild(l);
+    return l;
+  }
+  void tap(int id = 0) {
+    Director* d = Director::getInstance();
+    d->queueTouch(TouchPhase::Began, id, {10, 10});
+    d->queueTouch(TouchPhase::Ended, id, {10, 10});
+    d->drawFrame(1.0 / 60);
+  }
+  Scene* scene_ = nullptr;
+};
+
+}  // namespace
+
+TEST_F(TouchFixture, LowerPriorityFirstAndSwallowedTouchesStop) {
+  add("screen", 0, true);
+  add("modal", -10, true);
+  tap();
+  EXPECT_EQ(g_log, (std::vector<std::string>{"modal began 0", "modal ended"}));
+}
+
+TEST_F(TouchFixture, APanelOpenedOverAScreenAtTheSamePrioritySeesTouchesFirst) {
+  add("screen", 0, true);
+  add("panel", 0, true);
+  tap();
+  EXPECT_EQ(g_log, (std::vector<std::string>{"panel began 0", "panel ended"}));
+}
+
+TEST_F(TouchFixture, UnclaimedTouchesPassOnAndNonSwallowingClaimsShare) {
+  add("screen", 0, true);
+  add("watcher", -1, true, /*swallows=*/false);
+  add("blind", -2, false);
+  tap();
+  EXPECT_EQ(g_log, (std::vector<std::string>{"blind began 0", "watcher began 0", "screen began 0",
+                                             "watcher ended", "screen ended"}));
+}
+
+TEST_F(TouchFixture, MultiTouchHandlersGetTheLeftovers) {
+  add("battle", 0, false, true, TouchMode::AllAtOnce);
+  TapLayer* button = add("button", -5, true);
+  Director* d = Director::getInstance();
+  d->queueTouch(TouchPhase::Began, 0, {1, 1});  // claimed by the button
+  d->queueTouch(TouchPhase::Began, 1, {2, 2});  // left for the battle
+  d->drawFrame(1.0 / 60);
+  EXPECT_EQ(g_log, (std::vector<std::string>{"button began 0", "button began 1",
+                                             "battle multi began 1"}));
+  g_log.clear();
+  d->queueTouch(TouchPhase::Ended, 0, {1, 1});
+  d->drawFrame(1.0 / 60);
+  EXPECT_EQ(g_log, (std::vector<std::string>{"button ended"}));  // no call with an empty set
+  (void)button;
+}
+
+TEST_F(TouchFixture, HandlersAddedOrRemovedDuringADispatch) {
+  TapLayer* first = add("first", -1, false);
+  TapLayer* doomed = add("doomed", 0, true);
+  first->onBegan = [&] {
+    doomed->removeFromParentAndCleanup(true);  // receives nothing more from this dispatch
+    add("late", -5, true);                      // waits for the next dispatch
+    first->onBegan = nullptr;
+  };
+  tap();
+  EXPECT_EQ(g_log, (std::vector<std::string>{"first began 0"}));
+  g_log.clear();
+  tap();
+  EXPECT_EQ(g_log, (std::vector<std::string>{"late began 0", "late ended"}));
+}
+
+TEST_F(TouchFixture, LayersListenOnlyWhileInTheRunningScene) {
+  TapLayer* l = add("screen", 0, true);
+  l->retain();
+  l->removeFromParentAndCleanup(true);
+  tap();
+  EXPECT_TRUE(g_log.empty());
+  scene_->addChild(l);
+  tap();
+  EXPECT_EQ(g_log.size(), 2u);
+  l->release();
+}
+
+TEST_F(TouchFixture, BackKeyReachesEveryKeypadLayerInTheScene) {
+  TapLayer* a = add("menu", 0, false);
+  TapLayer* b = add("other", 0, false);
+  a->setKeypadEnabled(true);
+  b->setKeypadEnabled(true);
+  TapLayer* off = new TapLayer("offscene", false);
+  off->autorelease();
+  off->setKeypadEnabled(true);
+  Director::getInstance()->queueBackKey();
+  Director::getInstance()->drawFrame(1.0 / 60);
+  EXPECT_EQ(g_log, (std::vector<std::string>{"menu back", "other back"}));
+}
+
+TEST_F(TouchFixture, InputArrivesAtTheStartOfTheNextFrame) {
+  add("screen", 0, true);
+  Director::getInstance()->queueTouch(TouchPhase::Began, 0, {1, 1});
+  EXPECT_TRUE(g_log.empty());
+  Director::getInstance()->drawFrame(1.0 / 60);
+  EXPECT_EQ(g_log.size(), 1u);
+}
