@@ -11,7 +11,6 @@
 
 namespace engine {
 namespace {
-unsigned long long g_arrivalCounter = 0;
 constexpr float kDegToRad = std::numbers::pi_v<float> / 180.0f;
 
 Scheduler& scheduler() { return Director::getInstance()->getScheduler(); }
@@ -106,9 +105,8 @@ void Node::addChild(Node* child, int zOrder, int tag) {
   child->retain();
   child->zOrder_ = zOrder;
   child->tag_ = tag;
-  child->arrival_ = ++g_arrivalCounter;
   child->setParent(this);
-  children_.push_back(child);
+  insertSorted(child);
   if (running_) child->onEnter();
 }
 
@@ -168,19 +166,20 @@ void Node::removeAllChildrenWithCleanup(bool cleanup) {
   }
 }
 
-void Node::reorderChild(Node* child, int zOrder) {
-  if (child == nullptr || child->parent_ != this) return;
-  child->zOrder_ = zOrder;
-  child->arrival_ = ++g_arrivalCounter;
+// Children are kept in drawing order: by z, equal z in the order they arrived (the newest
+// arrival always goes last among its equals).
+void Node::insertSorted(Node* child) {
+  auto pos = std::upper_bound(children_.begin(), children_.end(), child->zOrder_,
+                              [](int z, const Node* c) { return z < c->zOrder_; });
+  children_.insert(pos, child);
 }
 
-std::vector<Node*> Node::sortedChildren() const {
-  std::vector<Node*> sorted = children_;
-  std::stable_sort(sorted.begin(), sorted.end(), [](const Node* a, const Node* b) {
-    if (a->zOrder_ != b->zOrder_) return a->zOrder_ < b->zOrder_;
-    return a->arrival_ < b->arrival_;
-  });
-  return sorted;
+void Node::reorderChild(Node* child, int zOrder) {
+  if (child == nullptr || child->parent_ != this) return;
+  auto it = std::find(children_.begin(), children_.end(), child);
+  children_.erase(it);
+  child->zOrder_ = zOrder;
+  insertSorted(child);
 }
 
 // --- lifecycle ------------------------------------------------------------------------------
@@ -274,14 +273,12 @@ void Node::visit(Renderer& renderer, const AffineTransform& parentToWorld) {
     draw(renderer, world);
     return;
   }
-  // Drawing can run callbacks in subclasses; hold the children for the walk.
-  std::vector<Node*> sorted = sortedChildren();
-  for (Node* c : sorted) c->retain();
+  // Drawing must not change the tree; a subclass that does so gets the change next frame.
   size_t i = 0;
-  for (; i < sorted.size() && sorted[i]->zOrder_ < 0; ++i) sorted[i]->visit(renderer, world);
+  const size_t n = children_.size();
+  for (; i < n && children_[i]->zOrder_ < 0; ++i) children_[i]->visit(renderer, world);
   draw(renderer, world);
-  for (; i < sorted.size(); ++i) sorted[i]->visit(renderer, world);
-  for (Node* c : sorted) c->release();
+  for (; i < n && i < children_.size(); ++i) children_[i]->visit(renderer, world);
 }
 
 void Node::draw(Renderer&, const AffineTransform&) {}

@@ -86,6 +86,7 @@ class Node : public Ref {
   virtual void addChild(Node* child, int zOrder, int tag);
   Node* getChildByTag(int tag) const;
   Node* getChildByName(const std::string& name) const;
+  // In drawing order: by z, equal z in the order they arrived.
   const std::vector<Node*>& getChildren() const { return children_; }
   size_t getChildrenCount() const { return children_.size(); }
   Node* getParent() const { return parent_; }
@@ -96,8 +97,6 @@ class Node : public Ref {
   void removeAllChildren() { removeAllChildrenWithCleanup(true); }
   virtual void removeAllChildrenWithCleanup(bool cleanup);
   void reorderChild(Node* child, int zOrder);
-  // Children in drawing order: by z, equal z in the order they arrived.
-  std::vector<Node*> sortedChildren() const;
 
   // --- lifecycle --------------------------------------------------------------------------
   // onEnter when the node joins the running scene (parents before children), onExit when it
@@ -178,10 +177,10 @@ class Node : public Ref {
 
  private:
   void detachChild(size_t index, bool cleanup);
+  void insertSorted(Node* child);
   void setParent(Node* p) { parent_ = p; }
 
   int zOrder_ = 0;
-  unsigned long long arrival_ = 0;  // order of arrival among siblings
   Node* parent_ = nullptr;
   std::vector<Node*> children_;  // retained
   bool running_ = false;

@@ -170,7 +170,7 @@ TEST_F(CoreFixture, DrawOrderIsZThenArrivalWithNegativeZBeforeTheParent) {
     root->addChild(m, z);
     return m;
   };
-  add("z1-first", 1);
+  Node* first = add("z1-first", 1);
   add("neg", -1);
   add("z1-second", 1);
   add("zero", 0);
@@ -179,7 +179,6 @@ TEST_F(CoreFixture, DrawOrderIsZThenArrivalWithNegativeZBeforeTheParent) {
   EXPECT_EQ(log, (std::vector<std::string>{"neg", "root", "zero", "z1-first", "z1-second"}));
   // Reordering to the same z makes it the newest arrival.
   log.clear();
-  Node* first = root->getChildren()[0];
   root->reorderChild(first, 1);
   root->visit(r, AffineTransform::identity());
   EXPECT_EQ(log, (std::vector<std::string>{"neg", "root", "zero", "z1-second", "z1-first"}));
