@@ -244,6 +244,7 @@ TEST_F(CoreFixture, EnterAndExitReachTheWholeSubtreeInOrder) {
 TEST_F(CoreFixture, TimersPauseOffSceneResumeOnReturnAndStopOnCleanup) {
   Scene* scene = runScene();
   Node* n = Node::create();
+  n->retain();  // kept by the test across frames
   int calls = 0;
   n->schedule("tick", [&](float) { ++calls; });
   step(2);
@@ -251,7 +252,6 @@ TEST_F(CoreFixture, TimersPauseOffSceneResumeOnReturnAndStopOnCleanup) {
   scene->addChild(n);
   step(3);
   EXPECT_EQ(calls, 3);
-  n->retain();
   scene->removeChild(n, false);  // kept, paused
   step(3);
   EXPECT_EQ(calls, 3);

@@ -22,7 +22,7 @@ class TapLayer : public Layer {
   bool onTouchBegan(Touch* t) override {
     g_log.push_back(name_ + " began " + std::to_string(t->getID()));
     if (onBegan) onBegan();
-    return claims_;
+    return claims_ && (claimOnly < 0 || t->getID() == claimOnly);
   }
   void onTouchEnded(Touch*) override { g_log.push_back(name_ + " ended"); }
   void onTouchesBegan(const std::vector<Touch*>& ts) override {
@@ -33,6 +33,7 @@ class TapLayer : public Layer {
   }
   void keyBackClicked() override { g_log.push_back(name_ + " back"); }
   std::function<void()> onBegan;
+  int claimOnly = -1;  // claim only this finger (-1: any)
 
  private:
   std::string name_;
@@ -97,6 +98,7 @@ TEST_F(TouchFixture, UnclaimedTouchesPassOnAndNonSwallowingClaimsShare) {
 TEST_F(TouchFixture, MultiTouchHandlersGetTheLeftovers) {
   add("battle", 0, false, true, TouchMode::AllAtOnce);
   TapLayer* button = add("button", -5, true);
+  button->claimOnly = 0;
   Director* d = Director::getInstance();
   d->queueTouch(TouchPhase::Began, 0, {1, 1});  // claimed by the button
   d->queueTouch(TouchPhase::Began, 1, {2, 2});  // left for the battle
@@ -107,7 +109,6 @@ TEST_F(TouchFixture, MultiTouchHandlersGetTheLeftovers) {
   d->queueTouch(TouchPhase::Ended, 0, {1, 1});
   d->drawFrame(1.0 / 60);
   EXPECT_EQ(g_log, (std::vector<std::string>{"button ended"}));  // no call with an empty set
-  (void)button;
 }
 
 TEST_F(TouchFixture, HandlersAddedOrRemovedDuringADispatch) {
