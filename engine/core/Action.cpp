@@ -15,6 +15,11 @@ void ActionInterval::startWithTarget(Node* target) {
 void ActionInterval::step(float dt) {
   stepped_ = true;
   elapsed_ += dt;
+  // Frame times summed in float fall a hair short (60 x 1/60 s is 0.9999997): count that as the
+  // end, or a 1 s action would finish a frame late.
+  if (duration_ > 0 && elapsed_ < duration_ && duration_ - elapsed_ <= duration_ * 1e-4f) {
+    elapsed_ = duration_;
+  }
   float t = duration_ > 0 ? std::clamp(elapsed_ / duration_, 0.0f, 1.0f) : 1.0f;
   if (duration_ <= 0) elapsed_ = std::max(elapsed_, duration_);
   update(t);

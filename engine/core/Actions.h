@@ -23,6 +23,7 @@ class MoveTo : public MoveBy {
  public:
   static MoveTo* create(float duration, const Point& position);
   void startWithTarget(Node* target) override;
+  void update(float t) override;
 
  private:
   Point end_;
@@ -44,6 +45,7 @@ class JumpTo : public JumpBy {
  public:
   static JumpTo* create(float duration, const Point& position, float height, int jumps);
   void startWithTarget(Node* target) override;
+  void update(float t) override;
 
  private:
   Point end_;
