@@ -19,7 +19,9 @@ class KeyValueStore {
 
   explicit KeyValueStore(std::string path);
 
-  // A missing key, or a key that holds a value of another type, gives the default.
+  // A missing key, or a key that holds a value of another type, gives the default. Integers
+  // must be JSON integers within 32 bits (a real gives the default); the float and double
+  // getters also take a JSON integer, so a hand-edited 1 reads as 1.0.
   int getIntegerForKey(const std::string& key, int defaultValue = 0) const;
   bool getBoolForKey(const std::string& key, bool defaultValue = false) const;
   float getFloatForKey(const std::string& key, float defaultValue = 0.0f) const;

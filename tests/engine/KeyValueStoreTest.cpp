@@ -1,0 +1,235 @@
+#include <gtest/gtest.h>
+#include <json/json.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cfloat>
+#include <csignal>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+
+#include "engine/base/FileUtils.h"
+#include "engine/base/KeyValueStore.h"
+#include "engine/base/Log.h"
+#include "tests/support/Headless.h"
+
+namespace {
+
+using engine::KeyValueStore;
+
+void writeFile(const std::string& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << bytes;
+}
+
+std::optional<std::string> readFile(const std::string& path) {
+  auto data = engine::readWholeFile(path);
+  if (!data) return std::nullopt;
+  return std::string(data->begin(), data->end());
+}
+
+class KeyValueStoreTest : public ::testing::Test {
+ protected:
+  void SetUp() override { engine::setLogLevel(engine::LogLevel::Off); }
+  void TearDown() override { KeyValueStore::setFlushHook(nullptr); }
+  std::string path() const { return dir.file("save.json"); }
+  TempDir dir;
+};
+
+TEST_F(KeyValueStoreTest, ValuesKeepTheirTypesThroughTheFile) {
+  {
+    KeyValueStore store(path());
+    store.setIntegerForKey("int", -2147483647 - 1);
+    store.setBoolForKey("bool", true);
+    store.setFloatForKey("float", 0.3f);
+    store.setFloatForKey("tiny", FLT_MIN);
+    store.setDoubleForKey("double", 0.1);
+    store.setStringForKey("text", "深渊领主彼列");
+    ASSERT_TRUE(store.flush());
+  }
+  KeyValueStore loaded(path());
+  EXPECT_EQ(loaded.getIntegerForKey("int"), -2147483647 - 1);
+  EXPECT_TRUE(loaded.getBoolForKey("bool"));
+  EXPECT_EQ(loaded.getFloatForKey("float"), 0.3f);
+  EXPECT_EQ(loaded.getFloatForKey("tiny"), FLT_MIN);
+  EXPECT_EQ(loaded.getDoubleForKey("double"), 0.1);
+  EXPECT_EQ(loaded.getStringForKey("text"), "深渊领主彼列");
+
+  // The file itself holds JSON types, not strings.
+  Json::Value root;
+  std::ifstream in(path());
+  ASSERT_TRUE(Json::parseFromStream(Json::CharReaderBuilder(), in, &root, nullptr));
+  EXPECT_EQ(root["int"].type(), Json::intValue);
+  EXPECT_EQ(root["bool"].type(), Json::booleanValue);
+  EXPECT_EQ(root["float"].type(), Json::realValue);
+  EXPECT_EQ(root["text"].type(), Json::stringValue);
+}
+
+TEST_F(KeyValueStoreTest, AKeyOfAnotherTypeGivesTheDefault) {
+  writeFile(path(), R"({"real": 2.5, "whole": 2.0, "big": 3000000000, "one": 1, "yes": true,
+                        "word": "x", "three": 3})");
+  KeyValueStore store(path());
+  struct Case {
+    const char* what;
+    bool matches;
+  };
+  const Case cases[] = {
+      {"int key holding a real", store.getIntegerForKey("real", -1) == -1},
+      {"int key holding 2.0", store.getIntegerForKey("whole", -1) == -1},
+      {"int key beyond 32 bits", store.getIntegerForKey("big", -1) == -1},
+      {"int key holding a bool", store.getIntegerForKey("yes", -1) == -1},
+      {"bool key holding 1", store.getBoolForKey("one", false) == false},
+      {"string key holding a number", store.getStringForKey("three", "d") == "d"},
+      {"float key holding a string", store.getFloatForKey("word", 7.5f) == 7.5f},
+      {"missing key", store.getIntegerForKey("absent", 9) == 9},
+      // Integers widen exactly, so a hand-edited whole number still reads as a float.
+      {"float key holding an int", store.getFloatForKey("three", 0) == 3.0f},
+      {"int key holding an int", store.getIntegerForKey("three", 0) == 3},
+  };
+  for (const Case& c : cases) EXPECT_TRUE(c.matches) << c.what;
+}
+
+TEST_F(KeyValueStoreTest, TheBackupIsThePreviousGoodSave) {
+  KeyValueStore store(path());
+  store.setIntegerForKey("gen", 1);
+  ASSERT_TRUE(store.flush());
+  EXPECT_FALSE(std::filesystem::exists(store.backupPath()));
+  store.setIntegerForKey("gen", 2);
+  ASSERT_TRUE(store.flush());
+  EXPECT_EQ(KeyValueStore(path()).getIntegerForKey("gen"), 2);
+  EXPECT_EQ(KeyValueStore(store.backupPath()).getIntegerForKey("gen"), 1);
+  EXPECT_FALSE(std::filesystem::exists(store.tempPath()));
+}
+
+TEST_F(KeyValueStoreTest, DamagedFilesLoadWithoutACrashAndStayUntilAGoodSave) {
+  const char* damaged[] = {
+      "",                          // empty
+      "{\"gen\": 1, \"x\":",       // truncated
+      "\x7f\x45\x4c\x46 garbage",  // not JSON at all
+      "[1,2]",                     // wrong root type
+      "42",
+      "null",
+      "{\"gen\": 1} {\"gen\": 2}",  // trailing data
+  };
+  for (const char* bytes : damaged) {
+    SCOPED_TRACE(testing::PrintToString(bytes));
+    std::filesystem::remove(path());
+    std::filesystem::remove(path() + ".bak");
+
+    // Without a backup: empty, and the damaged file is left for inspection.
+    writeFile(path(), bytes);
+    {
+      KeyValueStore store(path());
+      EXPECT_FALSE(store.hasKey("gen"));
+      EXPECT_EQ(store.getIntegerForKey("gen", -1), -1);
+    }
+    EXPECT_EQ(readFile(path()), std::string(bytes));
+
+    // With a good backup: the backup's values; a flush replaces the damaged file but must not
+    // push the good backup out with it.
+    writeFile(path() + ".bak", R"({"gen": 7})");
+    KeyValueStore store(path());
+    EXPECT_EQ(store.getIntegerForKey("gen"), 7);
+    EXPECT_EQ(readFile(path()), std::string(bytes));
+    store.setIntegerForKey("gen", 8);
+    ASSERT_TRUE(store.flush());
+    EXPECT_EQ(KeyValueStore(path()).getIntegerForKey("gen"), 8);
+    EXPECT_EQ(readFile(path() + ".bak"), std::string(R"({"gen": 7})"));
+  }
+}
+
+TEST_F(KeyValueStoreTest, AMissingMainFileFallsBackToTheBackup) {
+  writeFile(path() + ".bak", R"({"gen": 3})");
+  EXPECT_EQ(KeyValueStore(path()).getIntegerForKey("gen"), 3);
+}
+
+TEST_F(KeyValueStoreTest, FlushReportsARefusingDisk) {
+  // A folder that is not there.
+  KeyValueStore lost(dir.file("gone/save.json"));
+  lost.setIntegerForKey("gen", 1);
+  EXPECT_FALSE(lost.flush());
+  EXPECT_EQ(lost.getIntegerForKey("gen"), 1);  // still in memory for the next try
+
+  // The temporary name is taken by a folder: the good save must be untouched.
+  KeyValueStore store(path());
+  store.setIntegerForKey("gen", 1);
+  ASSERT_TRUE(store.flush());
+  std::filesystem::create_directory(store.tempPath());
+  store.setIntegerForKey("gen", 2);
+  EXPECT_FALSE(store.flush());
+  EXPECT_EQ(KeyValueStore(path()).getIntegerForKey("gen"), 1);
+}
+
+// A child process flushes generation 2 over a store whose file holds 1 and whose backup holds 0,
+// and is killed at one step of the flush. Whatever the step, the parent loads a whole save.
+TEST_F(KeyValueStoreTest, AFlushKilledAtAnyStepLeavesALoadableSave) {
+  struct Case {
+    const char* step;
+    int mainGen;    // what a fresh load reads
+    int backupGen;  // what the backup holds
+  };
+  const Case cases[] = {
+      {"written", 1, 0},
+      {"synced", 1, 0},
+      {"backed-up", 1, 1},
+      {"renamed", 2, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.step);
+    std::filesystem::remove(path());
+    std::filesystem::remove(path() + ".bak");
+    {
+      KeyValueStore store(path());
+      store.setIntegerForKey("gen", 0);
+      ASSERT_TRUE(store.flush());
+      store.setIntegerForKey("gen", 1);
+      ASSERT_TRUE(store.flush());
+    }
+
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      const std::string target = c.step;
+      KeyValueStore::setFlushHook([target](const char* step) {
+        if (target == step) raise(SIGKILL);
+      });
+      KeyValueStore store(path());
+      store.setIntegerForKey("gen", 2);
+      store.setStringForKey("padding", std::string(100000, 'x'));
+      store.flush();
+      _exit(3);  // the hook never fired
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "status " << status;
+
+    KeyValueStore loaded(path());
+    EXPECT_EQ(loaded.getIntegerForKey("gen", -1), c.mainGen);
+    EXPECT_EQ(KeyValueStore(loaded.backupPath()).getIntegerForKey("gen", -1), c.backupGen);
+
+    // The store goes on: the next flush succeeds over whatever the kill left behind.
+    loaded.setIntegerForKey("gen", 3);
+    ASSERT_TRUE(loaded.flush());
+    EXPECT_EQ(KeyValueStore(path()).getIntegerForKey("gen", -1), 3);
+    EXPECT_EQ(KeyValueStore(loaded.backupPath()).getIntegerForKey("gen", -1), c.mainGen);
+  }
+}
+
+TEST_F(KeyValueStoreTest, SharedLivesInTheSaveFolderAndReloadsAfterReset) {
+  const std::string previous = engine::FileUtils::getInstance().getWritablePath();
+  engine::FileUtils::getInstance().setWritablePath(dir.path());
+  KeyValueStore::resetShared();
+  EXPECT_EQ(KeyValueStore::shared().path(), dir.path() + "/save.json");
+  KeyValueStore::shared().setIntegerForKey("gen", 5);
+  ASSERT_TRUE(KeyValueStore::shared().flush());
+  KeyValueStore::shared().setIntegerForKey("gen", 6);  // not flushed: lost on reset
+  KeyValueStore::resetShared();
+  EXPECT_EQ(KeyValueStore::shared().getIntegerForKey("gen"), 5);
+  KeyValueStore::resetShared();
+  engine::FileUtils::getInstance().setWritablePath(previous);
+}
+
+}  // namespace
