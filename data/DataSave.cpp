@@ -1,0 +1,226 @@
+// Save and restore: every saved field under its own key in the engine's store.
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include "data/Data.h"
+#include "engine/base/KeyValueStore.h"
+#include "engine/base/Log.h"
+
+namespace {
+
+std::string key(const char* name, int i) { return name + std::to_string(i); }
+std::string key(const char* name, int i, int j) {
+  return name + std::to_string(i) + std::to_string(j);
+}
+
+// The buff counts are floats saved as ints; a value no int can hold must not reach the cast.
+int truncated(float v) {
+  if (std::isnan(v)) return 0;
+  if (v >= 2147483647.0f) return std::numeric_limits<int>::max();
+  if (v <= -2147483648.0f) return std::numeric_limits<int>::min();
+  return static_cast<int>(v);
+}
+
+// The single-valued keys, each with the value a missing key gives (a new player's value).
+template <class T>
+struct SavedKey {
+  const char* key;
+  T Data::*field;
+  T fallback;
+};
+
+const SavedKey<int> kIntKeys[] = {
+    {"weapon_id", &Data::weapon_id, 0},
+    {"view_story_index", &Data::view_story_index, 0},
+    {"view_equip_index", &Data::view_equip_index, 0},
+    {"m_xue", &Data::m_xue, 3},
+    {"m_CurMoney", &Data::m_CurMoney, 500},
+    {"m_Maxlevel", &Data::m_Maxlevel, 1},
+    {"m_MaxWushen", &Data::m_MaxWushen, 1},
+    {"m_CurEx", &Data::m_CurEx, 0},
+    {"m_HeroLevel", &Data::m_HeroLevel, 1},
+    {"myPageSize", &Data::myPageSize, 8},
+    {"ach_enemycount", &Data::ach_enemycount, 0},
+    {"ach_level20", &Data::ach_level20, 0},
+    {"ach_level40", &Data::ach_level40, 0},
+    {"ach_money15", &Data::ach_money15, 0},
+    {"ach_end", &Data::ach_end, 0},
+    {"day_year", &Data::day_year, 2013},
+    {"day_mon", &Data::day_mon, 11},
+    {"day_day", &Data::day_day, 18},
+    {"day_count", &Data::day_count, 1},
+    {"day_index", &Data::day_index, 0},
+};
+
+const SavedKey<bool> kBoolKeys[] = {
+    {"isMusic", &Data::isMusic, true},         {"isPool", &Data::isPool, true},
+    {"isVibration", &Data::isVibration, true}, {"isOneShop", &Data::isOneShop, false},
+    {"isOneGame", &Data::isOneGame, false},    {"isTask", &Data::isTask, false},
+};
+
+const SavedKey<float> kFloatKeys[] = {
+    {"m_CurArt", &Data::m_CurArt, 1.0f},
+    {"m_CurAll", &Data::m_CurAll, 0.0f},
+    {"m_CurHurt", &Data::m_CurHurt, 0.0f},
+    {"buff_yao", &Data::buff_yao, 0.3f},
+};
+
+// Float fields kept in the store as whole numbers.
+const SavedKey<float> kCountKeys[] = {
+    {"buff_hurt", &Data::buff_hurt, 0.0f},
+    {"buff_defense", &Data::buff_defense, 0.0f},
+    {"buff_hp", &Data::buff_hp, 0.0f},
+    {"buff_relife", &Data::buff_relife, 0.0f},
+};
+
+}  // namespace
+
+void Data::readDate() {
+  engine::KeyValueStore& store = engine::KeyValueStore::shared();
+
+  goodsInfos.clear();
+  mapInfos.clear();
+  clearOnlyId();
+  ParseJsonFromFile("Xml/itemsdata.json", 1);
+  ParseJsonFromFile("Xml/data.json", 0);
+
+  myGoodsCount = store.getIntegerForKey("myGoodsCount", 0);
+  myGoods.clear();
+  for (int i = 0; i < myGoodsCount; ++i) {
+    // A count past the stored entries (a damaged save) would invent entries of goods index -1.
+    if (!store.hasKey(key("MyGoodsId", i))) {
+      ENGINE_WARN("save: myGoodsCount=%d but entry %d is missing; keeping %d entries", myGoodsCount,
+                  i, i);
+      break;
+    }
+    MyGoodsInfo entry;
+    entry.id = store.getIntegerForKey(key("MyGoodsId", i), -1);
+    entry.number = store.getIntegerForKey(key("MyGoodsNumber", i), -1);
+    entry.type = store.getIntegerForKey(key("MyGoodsType", i), -1);
+    myGoods.push_back(entry);
+    setGoodsInfohold(entry.id, 1);
+    setGoodsInfolevel(entry.id, entry.type);
+  }
+  myGoodsCount = static_cast<int>(myGoods.size());
+
+  for (int k = 0; k < 6; ++k) {
+    equiment_used[k] = store.getIntegerForKey(key("equiment_used", k), -1);
+    equiment_level[k] = store.getIntegerForKey(key("equiment_level", k), 0);
+    setGoodsInfolevel(equiment_used[k], equiment_level[k]);
+  }
+  for (int i = 0; i < 3; ++i) {
+    for (int j = 0; j < 3; ++j) {
+      int id = store.getIntegerForKey(key("skill_used", i, j), -1);
+      // Skill ids pick skill sheets and records by class * 5 + id; anything else is an empty slot.
+      if (id < -1 || id > 4) {
+        ENGINE_WARN("save: skill_used%d%d=%d is no skill; slot emptied", i, j, id);
+        id = -1;
+      }
+      skill_used[i][j] = id;
+      skill_level[i][j] = store.getIntegerForKey(key("skill_level", i, j), 0);
+    }
+  }
+
+  for (const auto& k : kIntKeys) this->*k.field = store.getIntegerForKey(k.key, k.fallback);
+  for (const auto& k : kBoolKeys) this->*k.field = store.getBoolForKey(k.key, k.fallback);
+  for (const auto& k : kFloatKeys) this->*k.field = store.getFloatForKey(k.key, k.fallback);
+  for (const auto& k : kCountKeys) {
+    this->*k.field = static_cast<float>(store.getIntegerForKey(k.key, truncated(k.fallback)));
+  }
+  // weapon_id picks rows of skill_used and skill_level.
+  if (weapon_id < 0 || weapon_id > 2) {
+    ENGINE_WARN("save: weapon_id=%d is no weapon class; using the dagger", weapon_id);
+    weapon_id = 0;
+  }
+  m_CurLevel = m_Maxlevel - 1;
+  m_CurWushen = 0;
+  enemyKillTotal = 0;
+  for (int i = 0; i < 10; ++i) {
+    ach_enemys[i] = store.getIntegerForKey(key("ach_enemys", i), 0);
+    enemyKillTotal += ach_enemys[i];
+  }
+}
+
+void Data::setDate() {
+  engine::KeyValueStore& store = engine::KeyValueStore::shared();
+
+  const size_t entries = heldEntries();
+  if (entries != static_cast<size_t>(myGoodsCount) || entries != myGoods.size()) {
+    ENGINE_WARN("save: myGoodsCount=%d but the inventory holds %zu; saving %zu", myGoodsCount,
+                myGoods.size(), entries);
+  }
+  store.setIntegerForKey("myGoodsCount", static_cast<int>(entries));
+  for (size_t n = 0; n < entries; ++n) {
+    const int i = static_cast<int>(n);
+    store.setIntegerForKey(key("MyGoodsId", i), myGoods[n].id);
+    store.setIntegerForKey(key("MyGoodsNumber", i), myGoods[n].number);
+    store.setIntegerForKey(key("MyGoodsType", i), myGoods[n].type);
+  }
+  for (int k = 0; k < 6; ++k) {
+    store.setIntegerForKey(key("equiment_used", k), equiment_used[k]);
+    store.setIntegerForKey(key("equiment_level", k), equiment_level[k]);
+  }
+  for (int i = 0; i < 3; ++i) {
+    for (int j = 0; j < 3; ++j) {
+      store.setIntegerForKey(key("skill_used", i, j), skill_used[i][j]);
+      store.setIntegerForKey(key("skill_level", i, j), skill_level[i][j]);
+    }
+  }
+  for (int i = 0; i < 10; ++i) store.setIntegerForKey(key("ach_enemys", i), ach_enemys[i]);
+  for (const auto& k : kIntKeys) store.setIntegerForKey(k.key, this->*k.field);
+  for (const auto& k : kBoolKeys) store.setBoolForKey(k.key, this->*k.field);
+  for (const auto& k : kFloatKeys) store.setFloatForKey(k.key, this->*k.field);
+  for (const auto& k : kCountKeys) store.setIntegerForKey(k.key, truncated(this->*k.field));
+  store.flush();
+}
+
+void Data::clearDate() {
+  isOneShop = false;
+  view_equip_index = 0;
+  view_story_index = 0;
+  m_CurMoney = 500;
+  myPageSize = 8;
+  m_MaxWushen = 1;
+  m_CurWushen = 0;
+  isWushen = false;
+  m_Maxlevel = 1;
+  m_CurLevel = 0;
+  m_CurEx = 0;
+  m_xue = 3;
+  weapon_id = 0;
+  m_HeroLevel = 1;
+
+  for (const MyGoodsInfo& entry : myGoods) {
+    setGoodsInfohold(entry.id, 0);
+    setGoodsInfolevel(entry.id, 0);
+  }
+  myGoods.clear();
+  myGoodsCount = 0;
+
+  for (int k = 0; k < 6; ++k) equiment_used[k] = -1;
+  for (int i = 0; i < 3; ++i) {
+    skill_used[i][0] = 0;
+    skill_used[i][1] = -1;
+    skill_used[i][2] = -1;
+    skill_level[i][0] = 0;
+  }
+  for (int k = 0; k < 3; ++k) {
+    const int weapon = getOnlyId(0, k, 0);
+    equiment_used[k] = weapon;
+    equiment_level[k] = 0;
+    setGoodsInfohold(weapon, 1);
+    setGoodsInfolevel(weapon, 0);
+  }
+
+  m_CurArt = 1.0f;
+  m_CurAll = 0;
+  m_CurHurt = 0;
+  for (int& flag : ach_enemys) flag = 0;
+  ach_enemycount = 0;
+  ach_level20 = 0;
+  enemyKillTotal = 0;
+  ach_level40 = 0;
+  ach_money15 = 0;
+  ach_end = 0;
+}

@@ -1,0 +1,293 @@
+// Saving and loading the progress through the engine's store.
+#include <json/json.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "engine/base/KeyValueStore.h"
+#include "tests/game/DataFixture.h"
+
+namespace {
+
+// Every saved field, the inventory, the goods records' mirrors and the table sizes, as text, so
+// two states compare in one line and a difference shows which field it is.
+std::string savedState(const Data& d) {
+  std::ostringstream s;
+  s << "goods " << d.myGoodsCount << ":";
+  for (const MyGoodsInfo& g : d.myGoods)
+    s << " {" << g.id << "," << g.number << "," << g.type << "}";
+  s << "\nslots";
+  for (int k = 0; k < 6; ++k) s << " " << d.equiment_used[k] << "/" << d.equiment_level[k];
+  s << "\nskills";
+  for (int i = 0; i < 3; ++i) {
+    for (int j = 0; j < 3; ++j) s << " " << d.skill_used[i][j] << "/" << d.skill_level[i][j];
+  }
+  s << "\nweapon_id " << d.weapon_id << " music " << d.isMusic << " pool " << d.isPool
+    << " vibration " << d.isVibration << " story " << d.view_story_index << " oneShop "
+    << d.isOneShop << " oneGame " << d.isOneGame << " equip " << d.view_equip_index << " xue "
+    << d.m_xue << " art " << d.m_CurArt << " all " << d.m_CurAll << " hurt " << d.m_CurHurt
+    << " money " << d.m_CurMoney << " maxlevel " << d.m_Maxlevel << " maxwushen " << d.m_MaxWushen
+    << " ex " << d.m_CurEx << " hero " << d.m_HeroLevel << " page " << d.myPageSize << " task "
+    << d.isTask;
+  s << "\nach";
+  for (int flag : d.ach_enemys) s << " " << flag;
+  s << " count " << d.ach_enemycount << " l20 " << d.ach_level20 << " l40 " << d.ach_level40
+    << " money15 " << d.ach_money15 << " end " << d.ach_end << " kills " << d.enemyKillTotal;
+  s << "\nday " << d.day_year << "-" << d.day_mon << "-" << d.day_day << " count " << d.day_count
+    << " index " << d.day_index;
+  s << "\nbuff " << d.buff_yao << " " << d.buff_hurt << " " << d.buff_defense << " " << d.buff_hp
+    << " " << d.buff_relife;
+  s << "\ntables " << d.mapInfos.size() << " " << d.goodsInfos.size() << " held/level:";
+  for (size_t i = 0; i < d.goodsInfos.size(); ++i) {
+    if (d.goodsInfos[i].hold || d.goodsInfos[i].level) {
+      s << " " << i << "=" << d.goodsInfos[i].hold << "/" << d.goodsInfos[i].level;
+    }
+  }
+  return s.str();
+}
+
+// Gives every saved field a value other than its default.
+void fillProgress(Data& d) {
+  d.myGoods = {{3, 1, 2}, {40, 1, 0}, {7, 2, 4}};
+  d.myGoodsCount = 3;
+  for (int k = 0; k < 6; ++k) {
+    d.equiment_used[k] = 20 + k;
+    d.equiment_level[k] = k % 4;
+  }
+  for (int i = 0; i < 3; ++i) {
+    for (int j = 0; j < 3; ++j) {
+      d.skill_used[i][j] = (i + j) % 5;
+      d.skill_level[i][j] = i * 3 + j;
+    }
+  }
+  d.weapon_id = 2;
+  d.isMusic = false;
+  d.isPool = false;
+  d.isVibration = false;
+  d.view_story_index = 6;
+  d.isOneShop = true;
+  d.isOneGame = true;
+  d.view_equip_index = 3;
+  d.m_xue = 9;
+  d.m_CurArt = 1.35f;
+  d.m_CurAll = 12.5f;
+  d.m_CurHurt = 0.1f;
+  d.m_CurMoney = 123456;
+  d.m_Maxlevel = 12;
+  d.m_MaxWushen = 4;
+  d.m_CurEx = 77;
+  d.m_HeroLevel = 9;
+  d.myPageSize = 16;
+  d.isTask = true;
+  for (int i = 0; i < 10; ++i) d.ach_enemys[i] = i % 2;
+  d.enemyKillTotal = 5;
+  d.ach_enemycount = 33;
+  d.ach_level20 = 1;
+  d.ach_level40 = 2;
+  d.ach_money15 = 1;
+  d.ach_end = 2;
+  d.day_year = 2024;
+  d.day_mon = 2;
+  d.day_day = 29;
+  d.day_count = 4;
+  d.day_index = 3;
+  d.buff_yao = 0.45f;
+  d.buff_hurt = 2;
+  d.buff_defense = 5;
+  d.buff_hp = 1;
+  d.buff_relife = 3;
+  // The mirrors readDate rebuilds: carried goods are held at their level, worn ones only levelled.
+  for (GoodsInfo& g : d.goodsInfos) g.hold = g.level = 0;
+  for (const MyGoodsInfo& g : d.myGoods) {
+    d.goodsInfos[static_cast<size_t>(g.id)].hold = 1;
+    d.goodsInfos[static_cast<size_t>(g.id)].level = g.type;
+  }
+  for (int k = 0; k < 6; ++k) {
+    d.goodsInfos[static_cast<size_t>(d.equiment_used[k])].level = d.equiment_level[k];
+  }
+}
+
+TEST_F(DataTest, AnEmptyStoreGivesANewPlayersState) {
+  Data* d = Data::sharedData();
+  d->readDate();
+  EXPECT_EQ(d->m_CurMoney, 500);
+  EXPECT_EQ(d->m_xue, 3);
+  EXPECT_EQ(d->buff_yao, 0.3f);
+  EXPECT_EQ(d->myPageSize, 8);
+  EXPECT_EQ(d->m_Maxlevel, 1);
+  EXPECT_EQ(d->m_CurLevel, 0);
+  EXPECT_EQ(d->m_MaxWushen, 1);
+  EXPECT_EQ(d->m_HeroLevel, 1);
+  EXPECT_EQ(d->m_CurArt, 1.0f);
+  EXPECT_TRUE(d->isMusic);
+  EXPECT_TRUE(d->isPool);
+  EXPECT_TRUE(d->isVibration);
+  EXPECT_FALSE(d->isOneGame);
+  EXPECT_EQ(d->day_year, 2013);
+  EXPECT_EQ(d->day_mon, 11);
+  EXPECT_EQ(d->day_day, 18);
+  EXPECT_EQ(d->day_count, 1);
+  EXPECT_EQ(d->myGoodsCount, 0);
+  for (int k = 0; k < 6; ++k) EXPECT_EQ(d->equiment_used[k], -1);
+  for (auto& row : d->skill_used) {
+    for (int id : row) EXPECT_EQ(id, -1);
+  }
+  // No tables in the asset root: the lists stay empty.
+  EXPECT_TRUE(d->goodsInfos.empty());
+  EXPECT_TRUE(d->mapInfos.empty());
+}
+
+TEST_F(DataTest, AFullSaveComesBackAfterARestart) {
+  Data* d = loadedData();
+  fillProgress(*d);
+  d->m_CurLevel = 30;  // not saved: a restart starts at the highest level unlocked
+  d->m_CurWushen = 3;
+  const std::string before = savedState(*d);
+  d->setDate();
+
+  Data* loaded = restarted();
+  EXPECT_NE(loaded, nullptr);
+  EXPECT_EQ(savedState(*loaded), before);
+  EXPECT_EQ(loaded->m_CurLevel, 11);
+  EXPECT_EQ(loaded->m_CurWushen, 0);
+
+  // The file holds the store's typed values.
+  std::ifstream in(saveDir() + "/save.json");
+  Json::Value root;
+  ASSERT_TRUE(Json::parseFromStream(Json::CharReaderBuilder(), in, &root, nullptr));
+  EXPECT_EQ(root["m_CurArt"].type(), Json::realValue);
+  EXPECT_EQ(root["buff_yao"].type(), Json::realValue);
+  EXPECT_EQ(root["buff_hurt"].type(), Json::intValue);
+  EXPECT_EQ(root["isMusic"].type(), Json::booleanValue);
+  EXPECT_EQ(root["skill_used21"].asInt(), 3);
+  EXPECT_EQ(root["MyGoodsType2"].asInt(), 4);
+}
+
+TEST_F(DataTest, BuffCountsAreSavedTruncated) {
+  Data* d = Data::sharedData();
+  d->buff_hurt = 2.9f;
+  d->buff_defense = -1.7f;
+  d->buff_hp = 0.99f;
+  d->buff_relife = 4.0f;
+  d->setDate();
+  Data* loaded = restarted();
+  EXPECT_EQ(loaded->buff_hurt, 2.0f);
+  EXPECT_EQ(loaded->buff_defense, -1.0f);
+  EXPECT_EQ(loaded->buff_hp, 0.0f);
+  EXPECT_EQ(loaded->buff_relife, 4.0f);
+}
+
+TEST_F(DataTest, AShorterInventorySavesFewerEntries) {
+  Data* d = loadedData();
+  for (int id : {1, 2, 3, 4, 5}) d->addGoods(id);
+  d->subGoods(3, false);
+  d->subGoods(5, false);
+  d->subGoods(1, false);
+  ASSERT_EQ(d->myGoodsCount, 2);
+
+  engine::KeyValueStore& store = engine::KeyValueStore::shared();
+  EXPECT_EQ(store.getIntegerForKey("myGoodsCount"), 2);
+  EXPECT_EQ(store.getIntegerForKey("MyGoodsId0"), 2);
+  EXPECT_EQ(store.getIntegerForKey("MyGoodsId1"), 4);
+  EXPECT_TRUE(store.hasKey("MyGoodsId4"));  // left behind, and ignored
+
+  Data* loaded = restarted();
+  ASSERT_EQ(loaded->myGoods.size(), 2u);
+  EXPECT_EQ(loaded->myGoods[0].id, 2);
+  EXPECT_EQ(loaded->myGoods[1].id, 4);
+  EXPECT_EQ(loaded->goodsInfos[5].hold, 0);
+}
+
+TEST_F(DataTest, ReadingTwiceEqualsReadingOnce) {
+  Data* d = loadedData();
+  fillProgress(*d);
+  d->setDate();
+  d->readDate();
+  const std::string once = savedState(*d);
+  const int lastGoodsIndex = d->getOnlyId(2, 2, 4);
+  d->readDate();
+  EXPECT_EQ(savedState(*d), once);
+  EXPECT_EQ(d->getOnlyId(2, 2, 4), lastGoodsIndex);
+  EXPECT_EQ(d->goodsInfos.size(), 51u);
+  EXPECT_EQ(d->mapInfos.size(), 3u);
+}
+
+TEST_F(DataTest, ANewGameResetsProgressAndKeepsTheSettings) {
+  Data* d = loadedData();
+  fillProgress(*d);
+  d->isWushen = true;
+  d->clearDate();
+
+  EXPECT_EQ(d->m_CurMoney, 500);
+  EXPECT_EQ(d->m_Maxlevel, 1);
+  EXPECT_EQ(d->m_CurLevel, 0);
+  EXPECT_EQ(d->m_HeroLevel, 1);
+  EXPECT_EQ(d->myPageSize, 8);
+  EXPECT_EQ(d->weapon_id, 0);
+  EXPECT_FALSE(d->isWushen);
+  EXPECT_FALSE(d->isOneShop);
+  EXPECT_EQ(d->m_CurArt, 1.0f);
+  EXPECT_EQ(d->enemyKillTotal, 0);
+  EXPECT_TRUE(d->myGoods.empty());
+  EXPECT_EQ(d->myGoodsCount, 0);
+  // The goods carried before are let go; the first weapon of each class is worn.
+  EXPECT_EQ(d->goodsInfos[3].hold, 0);
+  EXPECT_EQ(d->goodsInfos[7].level, 0);
+  for (int k = 0; k < 3; ++k) {
+    EXPECT_EQ(d->equiment_used[k], k);
+    EXPECT_EQ(d->equiment_level[k], 0);
+    EXPECT_EQ(d->goodsInfos[static_cast<size_t>(k)].hold, 1);
+  }
+  for (int k = 3; k < 6; ++k) EXPECT_EQ(d->equiment_used[k], -1);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(d->skill_used[i][0], 0);
+    EXPECT_EQ(d->skill_used[i][1], -1);
+    EXPECT_EQ(d->skill_used[i][2], -1);
+    EXPECT_EQ(d->skill_level[i][0], 0);
+    EXPECT_EQ(d->skill_level[i][1], i * 3 + 1);  // kept
+  }
+  // Kept across a new game.
+  EXPECT_FALSE(d->isMusic);
+  EXPECT_TRUE(d->isOneGame);
+  EXPECT_TRUE(d->isTask);
+  EXPECT_EQ(d->day_year, 2024);
+  EXPECT_EQ(d->buff_relife, 3.0f);
+  EXPECT_EQ(d->buff_yao, 0.45f);
+  EXPECT_EQ(d->equiment_level[4], 0);  // slot 4 was level 0 before too
+  EXPECT_EQ(d->equiment_level[5], 1);
+}
+
+TEST_F(DataTest, ADamagedSaveLoadsWhatItSafelyCan) {
+  std::ofstream(saveDir() + "/save.json") << R"({
+    "myGoodsCount": 5,
+    "MyGoodsId0": 4, "MyGoodsNumber0": 1, "MyGoodsType0": 2,
+    "MyGoodsId1": 999, "MyGoodsNumber1": 1, "MyGoodsType1": 0,
+    "weapon_id": 7, "skill_used10": 9, "skill_used11": -4, "skill_used12": 4,
+    "m_CurMoney": "lots", "m_CurArt": "x", "isMusic": 0
+  })";
+  engine::KeyValueStore::resetShared();
+  Data* d = loadedData();
+  // The count claims five entries but only two are stored.
+  ASSERT_EQ(d->myGoods.size(), 2u);
+  EXPECT_EQ(d->myGoodsCount, 2);
+  // An index the table lacks stays as read, and lookups of it give the blank record.
+  EXPECT_EQ(d->myGoods[1].id, 999);
+  EXPECT_EQ(d->getGoodsInfo(999).goodsId, -1);
+  EXPECT_EQ(d->getGoodsStr(999, 0), "");
+  EXPECT_FALSE(d->isPageMax());
+  d->toLog();
+  EXPECT_EQ(d->goodsInfos[4].hold, 1);
+  EXPECT_EQ(d->goodsInfos[4].level, 2);
+  // Indices into Data's own rows are kept in range.
+  EXPECT_EQ(d->weapon_id, 0);
+  EXPECT_EQ(d->skill_used[1][0], -1);
+  EXPECT_EQ(d->skill_used[1][1], -1);
+  EXPECT_EQ(d->skill_used[1][2], 4);
+  // Keys of the wrong type give their defaults.
+  EXPECT_EQ(d->m_CurMoney, 500);
+  EXPECT_EQ(d->m_CurArt, 1.0f);
+  EXPECT_TRUE(d->isMusic);
+}
+
+}  // namespace
