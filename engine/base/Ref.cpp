@@ -10,12 +10,12 @@ Ref::~Ref() = default;
 
 void Ref::retain() {
   assert(refCount_ > 0);
-  ++refCount_;
+  refCount_.fetch_add(1, std::memory_order_relaxed);
 }
 
 void Ref::release() {
   assert(refCount_ > 0);
-  if (--refCount_ == 0) delete this;
+  if (refCount_.fetch_sub(1, std::memory_order_acq_rel) == 1) delete this;
 }
 
 Ref* Ref::autorelease() {

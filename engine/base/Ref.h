@@ -2,6 +2,7 @@
 // Intrusive reference counting. A new object starts with one reference; create() functions hand it
 // to the autorelease pool, which drops that reference at the end of the frame unless someone
 // (a parent, a cache, a RefPtr) retained it.
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <utility>
@@ -18,13 +19,14 @@ class Ref {
   void retain();
   void release();
   Ref* autorelease();
-  unsigned int getReferenceCount() const { return refCount_; }
+  unsigned int getReferenceCount() const { return refCount_.load(std::memory_order_acquire); }
 
  protected:
   Ref() = default;
 
  private:
-  unsigned int refCount_ = 1;
+  // Atomic: the loading screen's worker retains textures and frames that the main thread holds.
+  std::atomic<unsigned int> refCount_{1};
 };
 
 // Pool of pending releases; the director drains it at the end of every frame.

@@ -12,6 +12,9 @@ class SpriteFrame : public Ref {
  public:
   static SpriteFrame* create(Texture2D* texture, const Rect& rect, bool rotated = false,
                              const Point& offset = {}, const Size& originalSize = {});
+  // The same without the autorelease pool: for the sheet loader, which may run on a worker thread.
+  static RefPtr<SpriteFrame> make(Texture2D* texture, const Rect& rect, bool rotated = false,
+                                  const Point& offset = {}, const Size& originalSize = {});
   Texture2D* getTexture() const { return texture_.get(); }
   const Rect& getRect() const { return rect_; }  // texture pixels, y down from the top-left
   bool isRotated() const { return rotated_; }

@@ -18,6 +18,11 @@ class Texture2D : public Ref {
                                      const std::string& key = {});
   // Decodes PNG or JPEG bytes (SDL_image); null when they do not decode.
   static Texture2D* createWithFileData(const std::vector<uint8_t>& data, const std::string& key = {});
+  // The same without the autorelease pool (which belongs to the main thread): for loader threads.
+  static RefPtr<Texture2D> makeWithPixels(int width, int height, std::vector<uint8_t> rgba,
+                                          const std::string& key = {});
+  static RefPtr<Texture2D> makeWithFileData(const std::vector<uint8_t>& data,
+                                            const std::string& key = {});
   ~Texture2D() override;
 
   int getPixelsWide() const { return width_; }
@@ -33,6 +38,7 @@ class Texture2D : public Ref {
   std::string key_;
   std::vector<uint8_t> pixels_;
   Renderer* owner_ = nullptr;
+  uint64_t ownerSerial_ = 0;  // tells a live owner from a new renderer at the same address
   TextureHandle handle_ = 0;
 };
 

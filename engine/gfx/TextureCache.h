@@ -58,7 +58,7 @@ class TextureCache {
   mutable std::recursive_mutex mutex_;
   std::map<std::string, RefPtr<Texture2D>> textures_;
 
-  std::mutex queueMutex_;
+  mutable std::mutex queueMutex_;
   std::condition_variable queueCv_;
   std::condition_variable idleCv_;
   std::deque<Request> requests_;
