@@ -40,7 +40,8 @@ struct SheetFrame {
   Image image;
 };
 // Packs frames into one atlas (deterministic shelf packing) and writes the PNG and the property
-// list in the common sprite-sheet layout, with the PNG's name in its metadata.
+// list in the common sprite-sheet layout, with the PNG's name in its metadata. Writing a sheet that
+// this run already wrote adds the new frames to it (a name given twice keeps the first).
 bool writeSheet(const Context& ctx, const std::string& plistRel, const std::string& pngRel,
                 const std::vector<SheetFrame>& frames);
 

@@ -1,0 +1,133 @@
+// Contact sheets: every sheet's frames and every folder's loose pictures laid out on a checkerboard
+// with their names, one PNG each, for a person to look over the content.
+#include <SDL2/SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <set>
+
+#include "tools/assetgen/src/Canvas.h"
+#include "tools/assetgen/src/Pictures.h"
+
+namespace assetgen {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+bool loadPicture(const fs::path& path, Image& out) {
+  SDL_Surface* raw = IMG_Load(path.string().c_str());
+  if (!raw) return false;
+  SDL_Surface* s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
+  SDL_FreeSurface(raw);
+  if (!s) return false;
+  out = Image(s->w, s->h);
+  for (int y = 0; y < s->h; ++y) {
+    std::copy_n(static_cast<uint8_t*>(s->pixels) + y * s->pitch, static_cast<size_t>(s->w) * 4,
+                out.at(0, y));
+  }
+  SDL_FreeSurface(s);
+  return true;
+}
+
+bool drawSheet(const std::vector<SheetFrame>& frames, const std::string& title,
+               const fs::path& file, const std::string& font) {
+  constexpr int kThumb = 180, kLabel = 34, kPad = 10;
+  int cols = std::clamp(static_cast<int>(std::ceil(std::sqrt(frames.size() * 1.4))), 1, 10);
+  int rows = (static_cast<int>(frames.size()) + cols - 1) / cols;
+  int cw = kThumb + kPad, ch = kThumb + kLabel + kPad;
+  Image out(cols * cw + kPad, rows * ch + 50, {40, 40, 48, 255});
+  TextStyle head;
+  head.size = 22;
+  drawText(out, font, title + "  (" + std::to_string(frames.size()) + ")", head, out.w / 2.f, 22);
+  for (size_t i = 0; i < frames.size(); ++i) {
+    int x = kPad + static_cast<int>(i % cols) * cw, y = 46 + static_cast<int>(i / cols) * ch;
+    for (int ty = 0; ty < kThumb; ty += 12) {  // a checkerboard shows what is clear
+      for (int tx = 0; tx < kThumb; tx += 12) {
+        bool dark = ((tx + ty) / 12) % 2;
+        fillRect(out, x + tx, y + ty, 12, 12,
+                 dark ? Rgba{90, 90, 100, 255} : Rgba{130, 130, 140, 255});
+      }
+    }
+    const Image& im = frames[i].image;
+    float s = std::min(1.f, std::min(static_cast<float>(kThumb) / std::max(im.w, 1),
+                                     static_cast<float>(kThumb) / std::max(im.h, 1)));
+    float w = im.w * s, h = im.h * s;
+    blitScaled(out, im, x + (kThumb - w) / 2, y + (kThumb - h) / 2, w, h);
+    TextStyle ts;
+    ts.size = 13;
+    std::string label = frames[i].name + " " + std::to_string(im.w) + "x" + std::to_string(im.h);
+    drawTextFit(out, font, label, ts, static_cast<float>(x), static_cast<float>(y + kThumb + 2),
+                kThumb, kLabel - 4);
+  }
+  Context ctx{{}, file.parent_path(), {}};
+  return writePng(ctx, file.filename().string(), out);
+}
+
+std::string flat(const std::string& rel) {
+  std::string s = rel;
+  std::replace(s.begin(), s.end(), '/', '_');
+  return s;
+}
+
+}  // namespace
+
+bool drawContactSheets(const std::string& treeName, const std::string& outName,
+                       const std::string& font) {
+  fs::path tree(treeName), outDir(outName);
+  std::error_code ec;
+  fs::create_directories(outDir, ec);
+  if (!fs::is_directory(tree) || ec) {
+    std::fprintf(stderr, "assetgen: contact sheets need a tree and a folder to write to\n");
+    return false;
+  }
+  std::vector<fs::path> plists;
+  std::map<std::string, std::vector<fs::path>> folders;
+  for (const auto& e : fs::recursive_directory_iterator(tree)) {
+    if (!e.is_regular_file()) continue;
+    std::string ext = e.path().extension().string();
+    if (ext == ".plist") plists.push_back(e.path());
+    if (ext == ".png" || ext == ".jpg")
+      folders[fs::relative(e.path().parent_path(), tree).generic_string()].push_back(e.path());
+  }
+  std::sort(plists.begin(), plists.end());
+  std::set<fs::path> textures;
+  bool ok = true;
+  for (const auto& p : plists) {
+    std::vector<SheetFrame> frames;
+    if (!readSheetFrames(p, frames)) continue;  // not a sprite sheet (the particle file)
+    textures.insert(fs::path(p).replace_extension(".png"));
+    std::string rel = fs::relative(p, tree).generic_string();
+    ok &= drawSheet(
+        frames, rel,
+        outDir / ("sheet_" + flat(fs::path(rel).replace_extension("").generic_string()) + ".png"),
+        font);
+  }
+  for (auto& [folder, files] : folders) {
+    std::sort(files.begin(), files.end());
+    std::vector<SheetFrame> pictures;
+    for (const auto& f : files) {
+      if (textures.count(f)) continue;
+      Image im;
+      if (!loadPicture(f, im)) {
+        std::fprintf(stderr, "assetgen: %s does not decode\n", f.string().c_str());
+        ok = false;
+        continue;
+      }
+      pictures.push_back({f.filename().string(), std::move(im)});
+    }
+    for (size_t start = 0; start < pictures.size();
+         start += 60) {  // big folders over several pages
+      std::vector<SheetFrame> page(pictures.begin() + start,
+                                   pictures.begin() + std::min(pictures.size(), start + 60));
+      std::string name = "folder_" + flat(folder == "." ? "root" : folder) +
+                         (start ? "_" + std::to_string(start / 60 + 1) : "");
+      ok &= drawSheet(page, folder, outDir / (name + ".png"), font);
+    }
+  }
+  return ok;
+}
+
+}  // namespace assetgen
