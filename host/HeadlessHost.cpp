@@ -1,0 +1,96 @@
+#include "host/HeadlessHost.h"
+
+#include <fstream>
+#include <iostream>
+
+#include "engine/base/Log.h"
+#include "engine/base/Missing.h"
+#include "engine/core/Director.h"
+#include "engine/gfx/Renderers.h"
+#include "engine/gfx/SceneDump.h"
+
+namespace host {
+
+HeadlessEngine::HeadlessEngine(RendererKind kind, const engine::Size& frameSize) {
+  int w = static_cast<int>(frameSize.width), h = static_cast<int>(frameSize.height);
+  renderer_ = kind == RendererKind::Null ? engine::createNullRenderer(w, h)
+                                         : engine::createSoftwareRenderer(w, h);
+  if (!renderer_) {
+    // The software frame is plain memory; should it still fail, keep running without pixels.
+    ENGINE_ERROR("headless: no software frame of %dx%d; drawing nothing", w, h);
+    renderer_ = engine::createNullRenderer(w, h);
+  }
+  engine::Director* director = engine::Director::getInstance();
+  director->setFrameSize(frameSize);
+  director->setRenderer(renderer_.get());
+  director->setClock(std::make_unique<engine::ManualClock>());
+}
+
+HeadlessEngine::~HeadlessEngine() {
+  // Textures die with the scenes and caches, and they must go before the renderer that made them.
+  engine::Director::destroyInstance();
+  renderer_.reset();
+}
+
+std::string headlessSummary(unsigned long long frames) {
+  using engine::missingCount;
+  using engine::MissingKind;
+  return "headless: frames=" + std::to_string(frames) +
+         " missing pictures=" + std::to_string(missingCount(MissingKind::Picture)) +
+         " frames=" + std::to_string(missingCount(MissingKind::Frame)) +
+         " glyphs=" + std::to_string(missingCount(MissingKind::Glyph)) +
+         " sounds=" + std::to_string(missingCount(MissingKind::Sound));
+}
+
+namespace {
+
+bool writeSceneDump(const std::string& path) {
+  std::ofstream file(path, std::ios::binary | std::ios::trunc);
+  if (!file) return false;
+  file << engine::dumpSceneTree(engine::Director::getInstance()->getRunningScene());
+  file.close();
+  return static_cast<bool>(file);
+}
+
+}  // namespace
+
+int writeRunOutputs(const Options& options, engine::Renderer& renderer) {
+  int code = kExitOk;
+  if (!options.screenshot.empty() && !engine::writeScreenshot(renderer, options.screenshot)) {
+    std::cerr << "abyssblade: could not write the screenshot " << options.screenshot << "\n";
+    code = kExitFailure;
+  }
+  if (!options.dumpScene.empty() && !writeSceneDump(options.dumpScene)) {
+    std::cerr << "abyssblade: could not write the scene dump " << options.dumpScene << "\n";
+    code = kExitFailure;
+  }
+  return code;
+}
+
+int runHeadless(const Options& options, engine::ApplicationDelegate& delegate, std::ostream& out) {
+  HeadlessEngine engineSetup(options.renderer, options.size);
+  engine::Director* director = engine::Director::getInstance();
+  engine::Application app(delegate);
+  if (!app.launch(options.size)) {
+    std::cerr << "headless: the game failed to start\n";
+    return kExitFailure;
+  }
+  ScriptPlayer script(options.script);
+  unsigned long long total = options.frames.value_or(kDefaultHeadlessFrames);
+  unsigned long long ran = 0;
+  while (ran < total && !director->isEnded()) {
+    script.feed(ran, app);
+    director->mainLoop();
+    ++ran;
+  }
+  if (script.remaining() > 0) {
+    ENGINE_WARN("headless: %zu scripted events come after the last frame and were not played",
+                script.remaining());
+  }
+
+  int code = writeRunOutputs(options, engineSetup.renderer());
+  out << headlessSummary(ran) << std::endl;
+  return code;
+}
+
+}  // namespace host

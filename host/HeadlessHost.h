@@ -1,0 +1,41 @@
+#pragma once
+// The headless host: the same engine with the software (or null) renderer and the manual clock,
+// scripted input, a screenshot and a scene dump of the last frame, and a summary line.
+#include <memory>
+#include <ostream>
+
+#include "engine/base/Geometry.h"
+#include "engine/core/Application.h"
+#include "engine/core/Renderer.h"
+#include "host/Options.h"
+
+namespace host {
+
+// The director set up for headless use: a renderer of the frame size and the manual clock.
+// Going out of scope destroys the director (and with it the scenes and caches), then the renderer.
+class HeadlessEngine {
+ public:
+  HeadlessEngine(RendererKind kind, const engine::Size& frameSize);
+  ~HeadlessEngine();
+  HeadlessEngine(const HeadlessEngine&) = delete;
+  HeadlessEngine& operator=(const HeadlessEngine&) = delete;
+  engine::Renderer& renderer() { return *renderer_; }
+
+ private:
+  std::unique_ptr<engine::Renderer> renderer_;
+};
+
+// Launches the delegate and runs options.frames frames (fewer when the game ends itself).
+// Prints "headless: frames=N missing pictures=A frames=B glyphs=C sounds=D" to `out`.
+// Returns an exit code (kExitOk, or kExitFailure when launch fails or a file cannot be written).
+int runHeadless(const Options& options, engine::ApplicationDelegate& delegate, std::ostream& out);
+
+// Writes the screenshot and the scene dump that the options ask for, from the last frame drawn.
+// kExitOk, or kExitFailure (with a message on stderr) when a file cannot be written. Both hosts
+// end with this.
+int writeRunOutputs(const Options& options, engine::Renderer& renderer);
+
+// The summary line, without the newline.
+std::string headlessSummary(unsigned long long frames);
+
+}  // namespace host

@@ -1,0 +1,238 @@
+#include "host/Options.h"
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string_view>
+
+#ifndef AB_DEFAULT_ASSETS
+#define AB_DEFAULT_ASSETS "assets"
+#endif
+
+namespace host {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Empty on success, else the complaint.
+std::string parseSize(std::string_view s, engine::Size& size) {
+  size_t x = s.find_first_of("xX");
+  int w = 0, h = 0;
+  if (x == std::string_view::npos || !parseNumber(s.substr(0, x), w) ||
+      !parseNumber(s.substr(x + 1), h)) {
+    return "--size wants WIDTHxHEIGHT in pixels, like 1136x800; got '" + std::string(s) + "'";
+  }
+  if (w < kMinSide || w > kMaxSide || h < kMinSide || h > kMaxSide) {
+    return "--size " + std::string(s) + " is out of range: each side must be " +
+           std::to_string(kMinSide) + " to " + std::to_string(kMaxSide) + " pixels";
+  }
+  size = engine::Size(static_cast<float>(w), static_cast<float>(h));
+  return "";
+}
+
+using Handler = std::function<std::string(Options&, const std::string& value)>;
+
+struct Spec {
+  std::string_view name;
+  bool takesValue;
+  Handler apply;
+};
+
+std::string setFlag(bool Options::*field, Options& o) {
+  o.*field = true;
+  return "";
+}
+
+std::string setFile(std::string Options::*field, Options& o, const std::string& v) {
+  if (v.empty()) return "wants a file name";
+  o.*field = v;
+  return "";
+}
+
+const std::vector<Spec>& specs() {
+  static const std::vector<Spec> kSpecs = {
+      {"--size", true, [](Options& o, const std::string& v) { return parseSize(v, o.size); }},
+      {"--assets", true,
+       [](Options& o, const std::string& v) -> std::string {
+         std::error_code ec;
+         if (!fs::is_directory(v, ec)) return "--assets: no such folder: " + v;
+         o.assets = v;
+         return "";
+       }},
+      {"--save-dir", true,
+       [](Options& o, const std::string& v) -> std::string {
+         std::error_code ec;
+         if (v.empty()) return "wants a folder";
+         if (fs::exists(v, ec) && !fs::is_directory(v, ec)) {
+           return "--save-dir: " + v + " exists and is not a folder";
+         }
+         o.saveDir = v;
+         return "";
+       }},
+      {"--seed", true,
+       [](Options& o, const std::string& v) -> std::string {
+         uint64_t seed = 0;
+         if (!parseNumber(std::string_view(v), seed)) {
+           return "--seed wants a whole number >= 0; got '" + v + "'";
+         }
+         o.seed = seed;
+         return "";
+       }},
+      {"--frames", true,
+       [](Options& o, const std::string& v) -> std::string {
+         unsigned long long n = 0;
+         if (!parseNumber(std::string_view(v), n)) {
+           return "--frames wants a whole number >= 0; got '" + v + "'";
+         }
+         o.frames = n;
+         return "";
+       }},
+      {"--screenshot", true,
+       [](Options& o, const std::string& v) { return setFile(&Options::screenshot, o, v); }},
+      {"--dump-scene", true,
+       [](Options& o, const std::string& v) { return setFile(&Options::dumpScene, o, v); }},
+      {"--renderer", true,
+       [](Options& o, const std::string& v) -> std::string {
+         if (v == "software") {
+           o.renderer = RendererKind::Software;
+         } else if (v == "null") {
+           o.renderer = RendererKind::Null;
+         } else {
+           return "--renderer wants software or null; got '" + v + "'";
+         }
+         return "";
+       }},
+      {"--script", true,
+       [](Options& o, const std::string& v) -> std::string {
+         std::string error;
+         if (!loadScript(v, o.script, error)) return "--script: " + error;
+         o.scriptPath = v;
+         return "";
+       }},
+      {"--headless", false,
+       [](Options& o, const std::string&) { return setFlag(&Options::headless, o); }},
+      {"--sandbox", false,
+       [](Options& o, const std::string&) { return setFlag(&Options::sandbox, o); }},
+      {"--help", false, [](Options& o, const std::string&) { return setFlag(&Options::help, o); }},
+  };
+  return kSpecs;
+}
+
+const Spec* findSpec(std::string_view name) {
+  if (name == "-h") name = "--help";
+  for (const Spec& s : specs()) {
+    if (s.name == name) return &s;
+  }
+  return nullptr;
+}
+
+std::string envOr(const char* name) {
+  const char* v = std::getenv(name);
+  return v ? v : "";
+}
+
+}  // namespace
+
+Environment Environment::fromProcess() {
+  Environment env{envOr("AB_ASSETS"), envOr("XDG_DATA_HOME"), envOr("HOME")};
+  if (env.home.empty()) {
+    if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir) env.home = pw->pw_dir;
+  }
+  return env;
+}
+
+std::string defaultAssetDir() { return AB_DEFAULT_ASSETS; }
+
+std::string defaultSaveDir(const Environment& env) {
+  // The XDG rules say a relative XDG_DATA_HOME is to be ignored.
+  if (!env.xdgDataHome.empty() && fs::path(env.xdgDataHome).is_absolute()) {
+    return (fs::path(env.xdgDataHome) / "abyssblade").string();
+  }
+  if (!env.home.empty()) return (fs::path(env.home) / ".local/share/abyssblade").string();
+  return "abyssblade-save";
+}
+
+ParseResult parseOptions(const std::vector<std::string>& args, const Environment& env) {
+  ParseResult r;
+  Options& o = r.options;
+  bool rendererGiven = false;
+  for (size_t i = 0; i < args.size(); ++i) {
+    std::string name = args[i];
+    std::optional<std::string> value;
+    if (size_t eq = name.find('='); name.rfind("--", 0) == 0 && eq != std::string::npos) {
+      value = name.substr(eq + 1);
+      name.resize(eq);
+    }
+    const Spec* spec = findSpec(name);
+    if (spec == nullptr) {
+      r.error = "unknown option '" + args[i] + "' (see --help)";
+      return r;
+    }
+    if (!spec->takesValue && value) {
+      r.error = std::string(spec->name) + " takes no value";
+      return r;
+    }
+    if (spec->takesValue && !value) {
+      if (i + 1 >= args.size()) {
+        r.error = std::string(spec->name) + " needs a value (see --help)";
+        return r;
+      }
+      value = args[++i];
+    }
+    if (spec->name == "--renderer") rendererGiven = true;
+    if (std::string problem = spec->apply(o, value.value_or("")); !problem.empty()) {
+      r.error = problem.rfind("--", 0) == 0 ? problem : std::string(spec->name) + " " + problem;
+      return r;
+    }
+  }
+  if (o.help) {
+    r.ok = true;
+    return r;
+  }
+  if (rendererGiven && !o.headless) {
+    r.error = "--renderer only applies with --headless (the desktop draws to its window)";
+    return r;
+  }
+  if (o.headless && o.renderer == RendererKind::Null && !o.screenshot.empty()) {
+    r.error = "--screenshot needs pixels: use the software renderer, not --renderer null";
+    return r;
+  }
+  if (o.assets.empty()) o.assets = env.assets.empty() ? defaultAssetDir() : env.assets;
+  if (o.saveDir.empty()) o.saveDir = defaultSaveDir(env);
+  if (o.headless && !o.frames) o.frames = kDefaultHeadlessFrames;
+  r.ok = true;
+  return r;
+}
+
+std::string usage(const std::string& program) {
+  return "Usage: " + program + R"( [options]
+Abyss Blade: a side-view action RPG. Without options it opens a window and starts the game.
+
+  --size WxH            frame size in pixels (default 1136x800, each side )" +
+         std::to_string(kMinSide) + ".." + std::to_string(kMaxSide) + R"();
+                        the window can be resized and the picture scales with bars
+  --assets DIR          content folder (default: $AB_ASSETS, else the build's generated content)
+  --save-dir DIR        save folder (default: $XDG_DATA_HOME/abyssblade or
+                        ~/.local/share/abyssblade)
+  --seed N              random seed (headless runs default to a fixed seed, so they replay)
+  --headless            run without a window, on a manual clock
+  --frames N            frames to run (headless default )" +
+         std::to_string(kDefaultHeadlessFrames) + R"(; on the desktop, quit after N frames)
+  --screenshot FILE     write the last frame as PNG
+  --dump-scene FILE     write the last frame's node tree as JSON
+  --renderer KIND       headless drawing: software (default) or null (no pixels)
+  --script FILE         scripted input, one event per line:
+                          <frame> down|move|up <id> <x> <y>   (frame pixels, y up)
+                          <frame> back | background | foreground
+                        frames count from 0; '#' starts a comment
+  --sandbox             the engine showcase instead of the game
+  --help                this text
+
+Exit codes: 0 done, 1 no display or a run-time failure, 2 wrong options.
+)";
+}
+
+}  // namespace host

@@ -1,0 +1,17 @@
+# Shared by the scripts in this folder (sourced, not run).
+ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+JOBS="${AB_JOBS:-$(nproc 2>/dev/null || echo 2)}"  # AB_JOBS caps it on a shared machine
+
+# Configures and builds one build folder: ab_build DIR TARGET... -- CMAKE_ARGS...
+ab_build() {
+  local dir="$1"
+  shift
+  local targets=()
+  while [ $# -gt 0 ] && [ "$1" != "--" ]; do
+    targets+=("$1")
+    shift
+  done
+  [ $# -gt 0 ] && shift
+  cmake -S "$ROOT" -B "$dir" -G Ninja "$@"
+  cmake --build "$dir" --parallel "$JOBS" ${targets[@]+--target "${targets[@]}"}
+}

@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds Debug with the address and undefined-behaviour sanitizers and
+# runs every test. The window test gets a virtual display from xvfb-run.
+set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
+
+"$ROOT/scripts/setup.sh"
+BUILD="${AB_TEST_BUILD:-$ROOT/build/debug}"
+
+# Sanitized test binaries take a lot of memory to link: on small machines link one at a time.
+if [ "$JOBS" -le 2 ]; then LINKS=1; elif [ "$JOBS" -le 8 ]; then LINKS=2; else LINKS=4; fi
+
+ab_build "$BUILD" -- -DCMAKE_BUILD_TYPE=Debug -DAB_SANITIZE=ON -DAB_TESTS=ON \
+  -DCMAKE_JOB_POOLS="link=$LINKS" -DCMAKE_JOB_POOL_LINK=link
+
+cd "$BUILD"
+export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}"
+export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
+export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$ROOT/scripts/lsan.supp:print_suppressions=0}"
+export SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
+# The tests find the generated content here (the build's default content folder).
+export AB_ASSETS="${AB_ASSETS:-$BUILD/assets}"
+if command -v xvfb-run >/dev/null 2>&1; then
+  xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j "$JOBS" "$@"
+else
+  echo "test: xvfb-run is missing; the window test will be skipped" >&2
+  ctest --output-on-failure -j "$JOBS" "$@"
+fi
