@@ -18,19 +18,23 @@ void TouchDispatcher::insert(const Handler& h) {
   handlers_.insert(pos, h);
 }
 
+void TouchDispatcher::add(Handler h) {
+  h.order = ++nextOrder_;
+  if (dispatching_ > 0) {
+    pendingAdds_.push_back(h);
+    return;
+  }
+  removeDelegate(h.key());
+  insert(h);
+}
+
 void TouchDispatcher::addTargetedDelegate(TargetedTouchDelegate* d, int priority, bool swallows) {
   if (d == nullptr) return;
   Handler h;
   h.targeted = d;
   h.priority = priority;
   h.swallows = swallows;
-  h.order = ++nextOrder_;
-  if (dispatching_ > 0) {
-    pendingAdds_.push_back(h);
-    return;
-  }
-  removeDelegate(d);
-  insert(h);
+  add(h);
 }
 
 void TouchDispatcher::addStandardDelegate(StandardTouchDelegate* d, int priority) {
@@ -38,13 +42,7 @@ void TouchDispatcher::addStandardDelegate(StandardTouchDelegate* d, int priority
   Handler h;
   h.standard = d;
   h.priority = priority;
-  h.order = ++nextOrder_;
-  if (dispatching_ > 0) {
-    pendingAdds_.push_back(h);
-    return;
-  }
-  removeDelegate(d);
-  insert(h);
+  add(h);
 }
 
 void TouchDispatcher::removeDelegate(const void* delegate) {

@@ -66,6 +66,7 @@ class TouchDispatcher {
       return targeted ? static_cast<const void*>(targeted) : static_cast<const void*>(standard);
     }
   };
+  void add(Handler h);
   void insert(const Handler& h);
   void applyPending();
   void forget(Touch* t);

@@ -9,6 +9,7 @@
 #include "engine/core/Actions.h"
 #include "engine/core/Director.h"
 #include "engine/core/Layer.h"
+#include "tests/support/Headless.h"
 
 using namespace engine;
 
@@ -18,17 +19,15 @@ using Prepare = std::function<void(Node*)>;
 using Make = std::function<Action*()>;
 using Check = std::function<void(Node*)>;
 
-class ActionsTest : public ::testing::Test {
+class ActionsTest : public HeadlessTest {
  protected:
+  ActionsTest() { withPixels = false; }
   void SetUp() override {
-    setLogLevel(LogLevel::Off);
-    Director::getInstance()->setFrameSize({1136, 800});
-    scene_ = Scene::create();
-    Director::getInstance()->runWithScene(scene_);
+    HeadlessTest::SetUp();
+    scene_ = runScene(Scene::create());
     node_ = Node::create();
     scene_->addChild(node_);
   }
-  void TearDown() override { Director::destroyInstance(); }
   // Frames are counted from 1, so a callback can note the frame it ran in.
   void step(int frames = 1, double dt = 1.0 / 60) {
     for (int i = 0; i < frames; ++i) {

@@ -9,26 +9,16 @@
 #include "engine/core/Layer.h"
 #include "engine/core/Node.h"
 #include "engine/core/Renderer.h"
+#include "tests/support/Headless.h"
 
 using namespace engine;
 
 namespace {
 
-class CoreFixture : public ::testing::Test {
+class CoreFixture : public HeadlessTest {
  protected:
-  void SetUp() override {
-    setLogLevel(LogLevel::Off);
-    Director::getInstance()->setFrameSize({1136, 800});
-  }
-  void TearDown() override { Director::destroyInstance(); }
-  Scene* runScene() {
-    Scene* s = Scene::create();
-    Director::getInstance()->runWithScene(s);
-    return s;
-  }
-  void step(int frames = 1) {
-    for (int i = 0; i < frames; ++i) Director::getInstance()->drawFrame(1.0 / 60);
-  }
+  CoreFixture() { withPixels = false; }
+  Scene* runScene() { return HeadlessTest::runScene(Scene::create()); }
 };
 
 void expectRect(const Rect& r, float x, float y, float w, float h) {

@@ -7,22 +7,22 @@
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "engine/core/Layer.h"
+#include "tests/support/Headless.h"
 
 using namespace engine;
 
 namespace {
 
-class SchedulerFixture : public ::testing::Test {
+class SchedulerFixture : public HeadlessTest {
  protected:
+  SchedulerFixture() { withPixels = false; }
   void SetUp() override {
-    setLogLevel(LogLevel::Off);
-    Director::getInstance()->setFrameSize({1136, 800});
-    scene_ = Scene::create();
-    Director::getInstance()->runWithScene(scene_);
+    HeadlessTest::SetUp();
+    scene_ = runScene(Scene::create());
     node_ = Node::create();
     scene_->addChild(node_);
   }
-  void TearDown() override { Director::destroyInstance(); }
+  // Frames of any length, straight through the director.
   void step(int frames = 1, double dt = 1.0 / 60) {
     for (int i = 0; i < frames; ++i) Director::getInstance()->drawFrame(dt);
   }

@@ -9,6 +9,7 @@
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "engine/core/Layer.h"
+#include "tests/support/Headless.h"
 
 using namespace engine;
 
@@ -40,16 +41,14 @@ class TapLayer : public Layer {
   bool claims_;
 };
 
-class TouchFixture : public ::testing::Test {
+class TouchFixture : public HeadlessTest {
  protected:
+  TouchFixture() { withPixels = false; }
   void SetUp() override {
-    setLogLevel(LogLevel::Off);
+    HeadlessTest::SetUp();
     g_log.clear();
-    Director::getInstance()->setFrameSize({1136, 800});
-    scene_ = Scene::create();
-    Director::getInstance()->runWithScene(scene_);
+    scene_ = runScene(Scene::create());
   }
-  void TearDown() override { Director::destroyInstance(); }
   TapLayer* add(const std::string& name, int priority, bool claims, bool swallows = true,
                 TouchMode mode = TouchMode::OneByOne) {
     auto* l = new TapLayer(name, claims);
