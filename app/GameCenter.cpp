@@ -1,0 +1,61 @@
+#include "app/GameCenter.h"
+
+#include "data/Data.h"
+#include "engine/base/Log.h"
+#include "engine/core/Director.h"
+#include "engine/core/Layer.h"
+#include "screens/GameMenu.h"
+#include "shop/About.h"
+#include "shop/Help.h"
+
+namespace {
+
+void toScreen(engine::Node* layer, const char* what) {
+  if (layer == nullptr) {
+    ENGINE_ERROR("GameCenter: the %s could not be built", what);
+    return;
+  }
+  engine::Scene* scene = engine::Scene::create();
+  scene->addChild(layer);
+  Data::sharedData()->toScene(1, scene, 0);
+}
+
+void addOverlay(engine::Node* parent, engine::Node* layer) {
+  if (layer == nullptr) return;
+  if (parent == nullptr) parent = engine::Director::getInstance()->getRunningScene();
+  if (parent == nullptr) {
+    ENGINE_WARN("GameCenter: no running scene for the %s overlay", layer->typeName());
+    return;
+  }
+  parent->addChild(layer, GameCenter::kOverlayZ);
+}
+
+// Screens of later parts of the game: until they exist their switch only says so. No stand-in
+// screen is shown.
+void notBuilt(const char* what) { ENGINE_WARN("GameCenter: %s is not in this build yet", what); }
+
+}  // namespace
+
+void GameCenter::toMenu() { toScreen(GameMenu::create(), "main menu"); }
+
+void GameCenter::toAbout() { toScreen(About::create(), "about screen"); }
+
+void GameCenter::toStory() { notBuilt("the story intro"); }
+
+void GameCenter::toMap() {
+  // Every return to the hub writes the whole save.
+  Data::sharedData()->setDate();
+  notBuilt("the world hub");
+}
+
+void GameCenter::toGame() { notBuilt("the battle"); }
+
+void GameCenter::toHelp() { addOverlay(nullptr, Help::create()); }
+
+void GameCenter::toShop() { notBuilt("the shop"); }
+
+void GameCenter::toEvery() { notBuilt("the daily reward chain"); }
+
+void GameCenter::tolife() { notBuilt("the lives panel"); }
+
+void GameCenter::toDay(engine::Node*) { notBuilt("the daily reward"); }

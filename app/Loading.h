@@ -1,0 +1,61 @@
+#pragma once
+// The loading screen between the big screens: it asks for the next screen's textures
+// asynchronously on fixed frames, then a worker thread cuts the sprite sheets into frames and
+// clears `isloading`, which the main thread polls every 0.5 s before switching to the target.
+#include <atomic>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/core/Layer.h"
+#include "engine/gfx/Texture2D.h"
+
+class Loading : public engine::Layer {
+ public:
+  static Loading* create();
+  bool init() override;
+  ~Loading() override;
+
+  // Starts a load for a target: 1 menu, 6 story level, 9 hub, 11 tower floor.
+  void initLoading(int target);
+  // Completion of one asynchronous texture request.
+  void load(engine::Texture2D* texture);
+  void start();
+  void updateUI();
+  void callback();
+  void remove();
+  // Asks for the texture of an enemy kind (nothing for kinds without one).
+  void initRole(int kind);
+  // The worker: adds the sheets to the sprite-frame cache, then clears `isloading`.
+  static void updateInfo(std::vector<std::string> sheets);
+
+  bool onTouchBegan(engine::Touch*) override { return true; }
+  void onExit() override;
+
+  static int type;
+  static std::atomic<bool> isloading;
+
+  int getTick() const { return tick; }
+  int getLoaded() const { return loaded; }
+  int getRequested() const { return requested; }
+  // Every texture asked for, in order.
+  const std::vector<std::string>& getRequests() const { return requests; }
+  // The sheets the worker adds for a target, in order.
+  static std::vector<std::string> sheetsFor(int target);
+  bool isWorkerStarted() const { return workerStarted; }
+  bool isWorkerJoinable() const { return worker.joinable(); }
+  // Blocks until the worker has finished (tests; the screen itself only polls the flag).
+  void waitForWorker() { joinWorker(); }
+  const char* typeName() const override { return "Loading"; }
+
+ private:
+  void request(const std::string& name);
+  void joinWorker();
+
+  int tick = 0;
+  int loaded = 0;
+  int requested = 0;
+  std::thread worker;
+  bool workerStarted = false;
+  std::vector<std::string> requests;
+};

@@ -1,0 +1,128 @@
+// Scene flow, the dialog and the synchronous sheet cache of Data.
+#include <initializer_list>
+#include <string>
+
+#include "app/Loading.h"
+#include "data/Data.h"
+#include "engine/base/Log.h"
+#include "engine/core/Director.h"
+#include "engine/core/Layer.h"
+#include "engine/gfx/SpriteFrameCache.h"
+#include "engine/media/MessageBox.h"
+#include "screens/GameMenu.h"
+#include "widgets/MyDialog.h"
+
+namespace {
+
+constexpr int kLoadingZ = 9999;
+constexpr int kDialogZ = 999;
+constexpr const char* kClick = "Music/mp3/btn.mp3";
+
+void addSheets(std::initializer_list<const char*> names) {
+  engine::SpriteFrameCache& cache = engine::SpriteFrameCache::getInstance();
+  for (const char* name : names) cache.addSpriteFramesWithFile(std::string("ui_plist/") + name + ".plist");
+}
+
+}  // namespace
+
+void Data::toScene(int, engine::Scene* scene, int) {
+  if (scene == nullptr) {
+    ENGINE_WARN("toScene: no scene to show");
+    return;
+  }
+  engine::Director::getInstance()->replaceScene(scene);
+}
+
+void Data::toLoading(int target) {
+  engine::Director* director = engine::Director::getInstance();
+  Loading* loading = Loading::create();
+  if (loading == nullptr) {
+    ENGINE_ERROR("toLoading: the loading screen could not be built");
+    return;
+  }
+  engine::Scene* scene = director->getRunningScene();
+  if (scene == nullptr) {
+    scene = engine::Scene::create();
+    director->runWithScene(scene);
+  }
+  // The caller is usually one of these children, still inside its own handler: they stay alive
+  // to the end of the frame, stopped.
+  for (engine::Node* child : scene->getChildren()) {
+    child->retain();
+    child->autorelease();
+  }
+  scene->removeAllChildrenWithCleanup(true);
+  scene->addChild(loading, kLoadingZ);
+  loading->initLoading(target);
+  director->resume();
+}
+
+void Data::toMap() {
+  releaseCache(8);
+  toLoading(9);
+  toPlayMusic(kClick, false);
+}
+
+void Data::toNext(engine::Layer* layer, int kind) {
+  if (kind == 1) {
+    nextKind = 1;
+  } else if (kind == 2) {
+    nextKind = 0;
+  } else {
+    engine::MessageBox("LEVEL ERROR !", "");
+  }
+  if (nextKind == 1) {
+    ENGINE_WARN("toNext: the battle result screen is not in this build yet (layer %s)",
+                layer != nullptr ? layer->typeName() : "none");
+    return;
+  }
+  isLevelOpen = 0;
+  toPlayMusic(kClick, false);
+  toLoading(6);
+}
+
+void Data::toExit(GameMenu* menu) {
+  if (isDialog != 0) return;
+  if (menu == nullptr) {
+    ENGINE_WARN("toExit: no menu to ask from");
+    return;
+  }
+  menu->dialogKind = 1;
+  toDialog("d_t_exit.png", &GameMenu::okCallback, menu, 0);
+  toPlayMusic(kClick, false);
+}
+
+MyDialog* Data::toDialog(const std::string& image, std::function<void()> onOk, engine::Ref* target,
+                         int kind) {
+  if (isDialog != 0) return nullptr;
+  engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
+  if (scene == nullptr) {
+    ENGINE_WARN("toDialog: no running scene for %s", image.c_str());
+    return nullptr;
+  }
+  MyDialog* dialog = MyDialog::create();
+  if (dialog == nullptr) return nullptr;
+  dialog->initDialog(image, std::move(onOk), target, kind);
+  scene->addChild(dialog, kDialogZ);
+  return dialog;
+}
+
+void Data::initCache(int id) {
+  switch (id) {
+    case -1: addSheets({"buff", "Image_vfx_stop"}); break;
+    case 1: addSheets({"menu", "every_day"}); break;
+    case 9: addSheets({"Map", "Against", "title_level"}); break;
+    case 5:
+    case 10:
+    case 12:
+    case 13: addSheets({"Rw_shop_equipment_jn", "wushenT2", "Map", "Against", "title_level"}); break;
+    case 14: addSheets({"wushent", "wushenT2"}); break;
+    case 6:
+    case 11: addSheets({"Image_vfx_stop"}); break;
+    case 15: addSheets({"buff"}); break;
+    case 16: addSheets({"dialog"}); break;
+    case 8: addSheets({"task_game_fanpai"}); break;
+    case 17: addSheets({"day"}); break;
+    default: break;
+  }
+}

@@ -1,0 +1,38 @@
+#pragma once
+// The title screen: animated backdrop, new game, continue, help, about, the music toggle, the
+// first-start set-up, the daily check and the exit question on the back key.
+#include "engine/core/Layer.h"
+#include "engine/gfx/Sprite.h"
+
+class GameMenu : public engine::LayerColor {
+ public:
+  static GameMenu* create();
+  bool init() override;
+
+  // The confirm action of the menu's dialogs (new game or leave, by dialogKind).
+  void okCallback();
+  void showDay();
+
+  bool onTouchBegan(engine::Touch* touch) override;
+  void onTouchEnded(engine::Touch* touch) override;
+  void keyBackClicked() override;
+  const char* typeName() const override { return "GameMenu"; }
+
+  engine::Sprite* newBtn = nullptr;
+  engine::Sprite* continueBtn = nullptr;
+  engine::Sprite* helpBtn = nullptr;
+  engine::Sprite* aboutBtn = nullptr;
+  engine::Sprite* musicBtn = nullptr;
+  // 0: the open question is "start a new game", 1: "leave the game".
+  int dialogKind = 0;
+  bool isReady = false;
+
+ private:
+  void initUI();
+  void firstStart();
+  void toggleMusic();
+  engine::Sprite* addFrameLoop(const char* pattern, engine::Point at, float scale, int z);
+  engine::Sprite* place(engine::Sprite* sprite, engine::Point at, float scale, int z);
+  engine::Sprite* addPicture(const char* file, engine::Point at, float scale, int z);
+  engine::Sprite* addFrame(const char* frame, engine::Point at, float scale, int z);
+};

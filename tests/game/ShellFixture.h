@@ -1,0 +1,135 @@
+#pragma once
+// ShellTest: the headless fixture with the generated content, a fresh Data on a fixed calendar,
+// and helpers to launch the game as the host does, find layers in the running scene, and count
+// what the silent audio backend heard.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "app/AppDelegate.h"
+#include "app/Loading.h"
+#include "data/Data.h"
+#include "engine/base/KeyValueStore.h"
+#include "engine/base/Log.h"
+#include "engine/base/Missing.h"
+#include "engine/core/Application.h"
+#include "engine/core/Director.h"
+#include "engine/core/Layer.h"
+#include "engine/gfx/TextureCache.h"
+#include "engine/media/Audio.h"
+#include "screens/GameMenu.h"
+#include "tests/support/Headless.h"
+
+// A screen that claims every touch offered to it and counts the touches and its timer's calls:
+// what reaches it shows what the layers above let through.
+class CountingLayer : public engine::Layer {
+ public:
+  static CountingLayer* create() { return engine::createWith(&CountingLayer::initCounting); }
+  bool initCounting() {
+    if (!engine::Layer::init()) return false;
+    setTouchEnabled(true);
+    schedule("tick", [this](float) { ++ticks; });
+    return true;
+  }
+  bool onTouchBegan(engine::Touch*) override {
+    ++touches;
+    return true;
+  }
+  int touches = 0;
+  int ticks = 0;
+};
+
+class ShellTest : public HeadlessTest {
+ protected:
+  void SetUp() override {
+    HeadlessTest::SetUp();
+    Data::resetForTests();
+    Data::setCalendar([] { return CalendarDate{2024, 5, 1}; });
+    Loading::isloading = false;
+    // The sink runs under the log's lock, also for lines from the loading worker.
+    engine::setLogSink([this](engine::LogLevel, const std::string& line) {
+      if (line.rfind("missing ", 0) == 0) missingNames += line + "\n";
+    });
+  }
+
+  void TearDown() override {
+    engine::setLogSink(nullptr);
+    app.reset();
+    delegate.reset();
+    HeadlessTest::TearDown();
+    Data::resetForTests();
+  }
+
+  // The host's start: frame size, launch, then frames until the menu is up.
+  GameMenu* launchToMenu() {
+    delegate = std::make_unique<AppDelegate>();
+    app = std::make_unique<engine::Application>(*delegate);
+    EXPECT_TRUE(app->launch(frameSize));
+    return stepUntil<GameMenu>(60);
+  }
+
+  // Frames (each after the texture loader caught up) until a T is in the running scene.
+  template <class T>
+  T* stepUntil(int maxFrames) {
+    for (int i = 0; i < maxFrames; ++i) {
+      if (T* found = find<T>()) return found;
+      settle();
+    }
+    return find<T>();
+  }
+
+  // One frame, once every texture asked for so far is decoded: the loader thread's timing does
+  // not change what a test sees.
+  void settle(int frames = 1) {
+    for (int i = 0; i < frames; ++i) {
+      engine::TextureCache::getInstance().waitForLoader();
+      step();
+    }
+  }
+
+  template <class T>
+  static T* find() {
+    engine::Node* scene = engine::Director::getInstance()->getRunningScene();
+    if (scene == nullptr) return nullptr;
+    for (engine::Node* child : scene->getChildren()) {
+      if (auto* t = dynamic_cast<T*>(child)) return t;
+    }
+    return nullptr;
+  }
+
+  template <class T>
+  static int countOf() {
+    int n = 0;
+    engine::Node* scene = engine::Director::getInstance()->getRunningScene();
+    if (scene == nullptr) return 0;
+    for (engine::Node* child : scene->getChildren()) n += dynamic_cast<T*>(child) != nullptr;
+    return n;
+  }
+
+  static int heard(const std::string& op, const std::string& path = {}) {
+    int n = 0;
+    if (const auto* calls = engine::Audio::getInstance().recordedCalls()) {
+      for (const engine::AudioCall& c : *calls) n += c.op == op && (path.empty() || c.path == path);
+    }
+    return n;
+  }
+  static int clicks() { return heard("playEffect", "Music/mp3/btn.mp3"); }
+
+  static int missingTotal() {
+    using engine::MissingKind;
+    return engine::missingCount(MissingKind::Picture) + engine::missingCount(MissingKind::Frame) +
+           engine::missingCount(MissingKind::Sound);
+  }
+  // The names, for a failure message.
+  std::string missingNames;
+
+  // What the save file on disk holds (not the store in memory).
+  static engine::KeyValueStore savedOnDisk() {
+    return engine::KeyValueStore(engine::KeyValueStore::shared().path());
+  }
+
+  std::unique_ptr<AppDelegate> delegate;
+  std::unique_ptr<engine::Application> app;
+};

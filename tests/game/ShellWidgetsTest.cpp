@@ -1,0 +1,299 @@
+// The UI widgets: bitmap numbers, the paged scroll view, the clip layer, the visible rectangle.
+#include <climits>
+#include <vector>
+
+#include "data/Data.h"
+#include "engine/core/Actions.h"
+#include "engine/core/Director.h"
+#include "engine/core/Layer.h"
+#include "tests/support/GfxFixtures.h"
+#include "widgets/ClipLayer.h"
+#include "widgets/MKNumber.h"
+#include "widgets/ScrollView.h"
+#include "widgets/VisibleRect.h"
+
+namespace {
+
+class WidgetTest : public AssetDirTest {
+ protected:
+  void SetUp() override {
+    AssetDirTest::SetUp();
+    Data::resetForTests();
+    // 12 cells of 30 x 40: cell k is grey level 20 k, so a glyph's cell shows in its pixels.
+    writePicture(kSheet, 360, 40, [](int x, int) {
+      const auto v = static_cast<uint8_t>(20 * (x / 30));
+      return engine::Color4B{v, v, v, 255};
+    });
+  }
+  void TearDown() override {
+    AssetDirTest::TearDown();
+    Data::resetForTests();
+  }
+
+  // The cells shown, from the last digit leftwards (glyph tags 0, 1, ...).
+  static std::vector<int> cells(const MKNumber* number) {
+    std::vector<int> out;
+    for (int tag = 0; tag < number->getCount(); ++tag) {
+      const auto* glyph =
+          static_cast<const engine::Sprite*>(number->getContainer()->getChildByTag(tag));
+      out.push_back(glyph == nullptr ? -1 : static_cast<int>(glyph->getTextureRect().getMinX() / 30));
+    }
+    return out;
+  }
+
+  static constexpr const char* kSheet = "Util/number_bai.png";
+};
+
+TEST_F(WidgetTest, NumbersShowTheirDigitsAndSigns) {
+  struct Case {
+    int value;
+    bool hasSign;
+    std::vector<int> cells;
+  };
+  const Case cases[] = {
+      {0, false, {0}},
+      {0, true, {0}},
+      {-35, true, {5, 3, 10}},
+      {-35, false, {5, 3}},
+      {35, true, {5, 3, 11}},
+      {1200, false, {0, 0, 2, 1}},
+      {INT_MIN, true, {8, 4, 6, 3, 8, 4, 7, 4, 1, 2, 10}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.value << (c.hasSign ? " with sign" : ""));
+    MKNumber* number = MKNumber::create();
+    number->setNumber(c.value, kSheet, 0, c.hasSign);
+    EXPECT_EQ(cells(number), c.cells);
+    EXPECT_EQ(number->getContainer()->getChildrenCount(), c.cells.size());
+  }
+}
+
+TEST_F(WidgetTest, NumbersAlignRightLeftOrCentredWithTheGapTrimmed) {
+  MKNumber* number = MKNumber::create();
+  runLayer(number);
+  number->setPosition(500, 300);
+  number->setNumber(-42, kSheet, 5, true);  // three glyphs, 30 wide, 20 apart
+  struct Case {
+    int anchor;
+    float first, last;  // world x of the leftmost and rightmost glyph centres
+  };
+  const Case cases[] = {{1, 460, 500}, {2, 500, 540}, {0, 480, 520}, {7, 480, 520}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.anchor);
+    number->setAnchor(c.anchor);
+    const engine::Node* lastDigit = number->getContainer()->getChildByTag(0);
+    const engine::Node* sign = number->getContainer()->getChildByTag(2);
+    EXPECT_FLOAT_EQ(screenCentre(sign).x, c.first);
+    EXPECT_FLOAT_EQ(screenCentre(lastDigit).x, c.last);
+    EXPECT_FLOAT_EQ(screenCentre(lastDigit).y, 300);
+  }
+  // The picture really shows the cells: the "2" glyph (grey 40) sits centred at x = 520.
+  step();
+  EXPECT_EQ(screenshotPixel(520, 300).r, 40);
+  EXPECT_EQ(screenshotPixel(480, 300).r, 200) << "the minus sign, cell 10";
+}
+
+TEST_F(WidgetTest, UpdatingToTheShownValueKeepsTheGlyphs) {
+  MKNumber* number = MKNumber::create();
+  runLayer(number);
+  number->setNumber(35, kSheet, 0, false);
+  engine::Node* glyph = number->getContainer()->getChildByTag(0);
+  glyph->runAction(engine::MoveBy::create(10, engine::Point(5, 0)));
+  number->UpdateNumber(35);
+  EXPECT_EQ(number->getContainer()->getChildByTag(0), glyph);
+  EXPECT_EQ(glyph->numberOfRunningActions(), 1u);
+  number->UpdateNumber(-7);  // the stored choice of no sign stays
+  EXPECT_EQ(cells(number), (std::vector<int>{7}));
+  number->UpdateNumber(0);
+  EXPECT_EQ(cells(number), (std::vector<int>{0}));
+}
+
+TEST_F(WidgetTest, NumbersFadeInTenthSecondSteps) {
+  MKNumber* number = MKNumber::create();
+  runLayer(number);
+  number->setNumber(88, kSheet, 0, false);
+  number->setFadeTo(0.4f, 50, 0.6f);  // as a damage number does
+  std::vector<int> seen;
+  std::vector<int> frames;
+  for (int frame = 1; frame <= 90; ++frame) {
+    step();
+    const int o = number->getContainer()->getChildByTag(0)->getOpacity();
+    if (seen.empty() ? o != 255 : o != seen.back()) {
+      seen.push_back(o);
+      frames.push_back(frame);
+    }
+  }
+  EXPECT_EQ(seen, (std::vector<int>{204, 153, 102, 51, 50}));
+  ASSERT_EQ(frames.size(), 5u);
+  EXPECT_NEAR(frames.front(), 36, 1) << "first step after 0.6 s";
+  EXPECT_NEAR(frames.back(), 60, 1) << "last step at 1.0 s";
+  EXPECT_EQ(number->getContainer()->getChildByTag(1)->getOpacity(), 50) << "every glyph fades";
+  EXPECT_EQ(number->getContainer()->getOpacity(), 255);
+}
+
+// A page that counts the taps handed to it.
+class Page : public engine::Layer {
+ public:
+  static Page* create() { return engine::createWith(&Page::initPage); }
+  bool initPage() { return engine::Layer::init(); }
+  void onTouchEnded(engine::Touch*) override { ++taps; }
+  int taps = 0;
+};
+
+class ScrollTest : public WidgetTest {
+ protected:
+  void SetUp() override {
+    WidgetTest::SetUp();
+    scroll = ScrollView::create();
+    for (int i = 0; i < 3; ++i) {
+      pages[i] = Page::create();
+      scroll->addPage(pages[i]);
+    }
+    runLayer(scroll);
+    step();
+  }
+
+  // A finger dragged by dx in steps, then lifted; returns the x range the strip covered while
+  // it settled.
+  std::pair<float, float> drag(float dx) {
+    const engine::Point start(568, 400);
+    touchDown(0, start);
+    step();
+    for (int i = 1; i <= 4; ++i) {
+      touchMove(0, start + engine::Point(dx * static_cast<float>(i) / 4, 0));
+      step();
+    }
+    touchUp(0, start + engine::Point(dx, 0));
+    float lo = scroll->getPositionX(), hi = lo;
+    for (int i = 0; i < 40; ++i) {
+      step();
+      lo = std::min(lo, scroll->getPositionX());
+      hi = std::max(hi, scroll->getPositionX());
+    }
+    return {lo, hi};
+  }
+
+  ScrollView* scroll = nullptr;
+  Page* pages[3] = {};
+};
+
+TEST_F(ScrollTest, ATapReachesTheShownPageAndTheStripStaysPut) {
+  tapAt(engine::Point(300, 300));
+  EXPECT_EQ(pages[0]->taps, 1);
+  EXPECT_EQ(pages[1]->taps, 0);
+  EXPECT_TRUE(scroll->isBusyNow()) << "snapping back to the page";
+  step(3);
+  EXPECT_FALSE(scroll->isBusyNow());
+  EXPECT_EQ(scroll->getPositionX(), 0);
+  // A wobble of under 15 units is still a tap.
+  touchDown(0, engine::Point(300, 300));
+  step();
+  touchUp(0, engine::Point(310, 305));
+  step();
+  EXPECT_EQ(pages[0]->taps, 2);
+}
+
+TEST_F(ScrollTest, SwipesTurnPagesWithAnOvershootAndTheEndsBounce) {
+  struct Case {
+    const char* what;
+    int from;
+    float dx;
+    int to;
+    float lo, hi;  // extremes the strip reaches
+  };
+  const Case cases[] = {
+      {"swipe left", 0, -300, 1, -1136 - 45, -300},
+      {"swipe right", 1, 300, 0, -1136 + 300, 45},
+      {"first page dragged right bounces", 0, 200, 0, 0, 200},
+      {"last page dragged left bounces", 2, -200, 2, -2272 - 200, -2272},
+      {"a short drag snaps back", 1, -100, 1, -1236, -1136},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    scroll->setPage(c.from);
+    auto [lo, hi] = drag(c.dx);
+    EXPECT_EQ(scroll->getPage(), c.to);
+    EXPECT_FLOAT_EQ(scroll->getPositionX(), -1136.0f * static_cast<float>(c.to));
+    EXPECT_FALSE(scroll->isBusyNow());
+    EXPECT_NEAR(lo, c.lo, 0.5);
+    EXPECT_NEAR(hi, c.hi, 0.5);
+    for (Page* p : pages) EXPECT_EQ(p->taps, 0);
+  }
+}
+
+TEST_F(ScrollTest, TouchesDuringAPageAnimationChangeNothing) {
+  const engine::Point p(568, 400);
+  tapAt(p);
+  ASSERT_EQ(pages[0]->taps, 1);
+  step(5);
+  scroll->right();
+  step(5);
+  ASSERT_TRUE(scroll->isBusyNow());
+  const float x = scroll->getPositionX();
+  touchDown(0, p);
+  step();
+  touchMove(0, p + engine::Point(-400, 0));  // would drag a third of a page
+  step();
+  EXPECT_NEAR(scroll->getPositionX(), x, 150) << "only the animation moves it";
+  // The finger stays down past the animation's end and lifts where it began: it began while
+  // the strip was busy, so it is no tap on the page that slid in.
+  touchMove(0, p);
+  step(30);
+  ASSERT_FALSE(scroll->isBusyNow());
+  touchUp(0, p);
+  step(30);
+  EXPECT_EQ(scroll->getPage(), 1);
+  EXPECT_FLOAT_EQ(scroll->getPositionX(), -1136);
+  EXPECT_EQ(pages[0]->taps, 1);
+  EXPECT_EQ(pages[1]->taps, 0);
+}
+
+TEST_F(ScrollTest, ANullPageAddsNothing) {
+  scroll->addPage(nullptr);
+  EXPECT_EQ(scroll->getPageCount(), 3);
+  EXPECT_EQ(scroll->getChildrenCount(), 3u);
+  EXPECT_EQ(pages[2]->getPositionX(), 2272);
+}
+
+TEST_F(WidgetTest, AClipLayerDrawsOnlyInsideItsWindow) {
+  engine::Layer* root = engine::Layer::create();
+  ClipLayer* clip = ClipLayer::create(engine::Size(300, 200));
+  clip->setPosition(100, 50);
+  clip->addChild(engine::LayerColor::create(engine::Color4B{255, 0, 0, 255}));
+  root->addChild(clip);
+  runLayer(root);
+  step();
+  struct Case {
+    int x, y;
+    bool red;
+  };
+  const Case cases[] = {{101, 51, true}, {398, 248, true}, {99, 100, false}, {402, 100, false},
+                        {200, 48, false}, {200, 252, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.x << "," << c.y);
+    EXPECT_EQ(screenshotPixel(c.x, c.y).r, c.red ? 255 : 0);
+  }
+}
+
+class WideFrameTest : public WidgetTest {
+ protected:
+  WideFrameTest() { frameSize = {1280, 720}; }
+};
+
+TEST_F(WideFrameTest, VisibleRectPointsFollowTheFrame) {
+  EXPECT_EQ(VisibleRect::getVisibleRect(), engine::Rect(0, 0, 1280, 720));
+  struct Case {
+    engine::Point got, want;
+  };
+  const Case cases[] = {
+      {VisibleRect::center(), {640, 360}},   {VisibleRect::left(), {0, 360}},
+      {VisibleRect::right(), {1280, 360}},   {VisibleRect::top(), {640, 720}},
+      {VisibleRect::bottom(), {640, 0}},     {VisibleRect::leftTop(), {0, 720}},
+      {VisibleRect::rightTop(), {1280, 720}}, {VisibleRect::leftBottom(), {0, 0}},
+      {VisibleRect::rightBottom(), {1280, 0}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.got, c.want);
+  EXPECT_NEAR(Data::sharedData()->scale, 1.0134f, 1e-4);
+}
+
+}  // namespace

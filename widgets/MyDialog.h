@@ -1,0 +1,42 @@
+#pragma once
+// The game's one question and message box: a dimmed layer with a frame, a message picture and
+// an OK button, with or without cancel. Opened through Data::toDialog, which allows one at a time.
+#include <functional>
+#include <string>
+
+#include "engine/base/Ref.h"
+#include "engine/core/Layer.h"
+#include "engine/gfx/Sprite.h"
+
+class MyDialog : public engine::LayerColor {
+ public:
+  static MyDialog* create();
+  bool init() override;
+
+  // kind 0: OK and cancel; 1: OK only, any tap closes and never confirms; 2 or more: OK only,
+  // the message picture read from a file. `onOk` runs on the next tick, after the dialog is gone;
+  // `target` is kept alive until then.
+  void initDialog(const std::string& image, std::function<void()> onOk, engine::Ref* target,
+                  int kind);
+  void okCallback();
+
+  bool onTouchBegan(engine::Touch* touch) override;
+  void onTouchEnded(engine::Touch* touch) override;
+  void onExit() override;
+
+  int getKind() const { return kind; }
+  engine::Sprite* getOkBtn() const { return okBtn; }
+  engine::Sprite* getCancelBtn() const { return cancelBtn; }
+  const char* typeName() const override { return "MyDialog"; }
+
+ private:
+  void close();
+  void releaseFlag();
+
+  engine::RefPtr<engine::Ref> target;
+  int kind = 0;
+  engine::Sprite* okBtn = nullptr;
+  engine::Sprite* cancelBtn = nullptr;
+  std::function<void()> onOk;
+  bool holdsFlag = false;  // this dialog set Data::isDialog and must clear it when it goes
+};
