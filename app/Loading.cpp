@@ -60,9 +60,7 @@ bool isBattle(int target) { return target == 6 || target == 11; }
 
 // On the manual clock (tests, headless runs) a frame is no real time: the screen waits for the
 // texture loader and its worker at its check points, so a replay switches on the same frame.
-bool onManualClock() {
-  return dynamic_cast<engine::ManualClock*>(&engine::Director::getInstance()->clock()) != nullptr;
-}
+bool onManualClock() { return engine::Director::getInstance()->clock().isManual(); }
 
 }  // namespace
 

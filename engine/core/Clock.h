@@ -10,6 +10,9 @@ class Clock {
   virtual ~Clock() = default;
   // Blocks until the next frame is due (real clock) and returns the seconds since the last one.
   virtual double nextFrame(double interval) = 0;
+  // A manual clock's frames take no real time: work on other threads must be waited for at
+  // fixed points, or replays would differ.
+  virtual bool isManual() const { return false; }
 };
 
 class ManualClock : public Clock {
@@ -18,6 +21,7 @@ class ManualClock : public Clock {
   // A step of 0 means "one animation interval".
   void setStep(double step) { step_ = step; }
   double nextFrame(double interval) override { return step_ > 0 ? step_ : interval; }
+  bool isManual() const override { return true; }
 
  private:
   double step_;
