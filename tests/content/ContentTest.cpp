@@ -24,20 +24,13 @@
 #include "engine/media/ArmatureData.h"
 #include "engine/media/LabelBMFont.h"
 #include "engine/media/ParticleSystem.h"
+#include "tests/support/Headless.h"
 
 namespace {
 
 using engine::FileUtils;
 
-// The tree the build generated, or the one AB_ASSETS names.
-std::string treeDir() {
-  if (const char* env = std::getenv("AB_ASSETS"); env && *env) return env;
-#ifdef AB_ASSET_DIR
-  return AB_ASSET_DIR;
-#else
-  return {};
-#endif
-}
+std::string treeDir() { return contentDir(); }
 
 std::vector<std::string> range(const char* pattern, int first, int last) {
   std::vector<std::string> out;

@@ -47,6 +47,11 @@ engine::Point screenCentre(const engine::Node* node) {
   return {box.getMidX(), box.getMidY()};
 }
 
+std::string contentDir() {
+  const char* assets = std::getenv("AB_ASSETS");
+  return assets && *assets ? assets : host::defaultAssetDir();
+}
+
 HeadlessTest::HeadlessTest() = default;
 HeadlessTest::~HeadlessTest() = default;
 
@@ -55,9 +60,7 @@ void HeadlessTest::SetUp() {
   engine::seedRandom(kTestSeed);
   saveDir_ = std::make_unique<TempDir>();
   ASSERT_FALSE(saveDir_->path().empty()) << "cannot make a temporary save folder";
-  const char* assets = std::getenv("AB_ASSETS");
-  engine::FileUtils::getInstance().setAssetRoot(assets && *assets ? assets
-                                                                  : host::defaultAssetDir());
+  engine::FileUtils::getInstance().setAssetRoot(contentDir());
   engine::FileUtils::getInstance().setWritablePath(saveDir_->path());
   resetRecords();
   engine_ = std::make_unique<host::HeadlessEngine>(

@@ -83,5 +83,8 @@ class HeadlessTest : public ::testing::Test {
   std::unique_ptr<TempDir> saveDir_;
 };
 
+// The generated content tree: $AB_ASSETS when set, else this build's content folder.
+std::string contentDir();
+
 // The centre of a node's box on screen: where a finger presses it.
 engine::Point screenCentre(const engine::Node* node);
