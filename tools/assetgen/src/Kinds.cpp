@@ -635,7 +635,8 @@ Image drawUpgradeFx(const Entry& e) {
   return img;
 }
 
-// Flames: a few tongues rising from a hot base, shifting with the frame number.
+// Flames: a few tongues rising from a hot base, shifting with the frame number. Translucent, so
+// the menu's big backdrop fire reads as heat behind the hero rather than a wall in front of him.
 Image drawFire(const Entry& e) {
   Image img(e.w, e.h);
   float w = e.w, h = e.h;
@@ -647,11 +648,11 @@ Image drawFire(const Entry& e) {
     float base = w * (k == 2 ? 0.32f : 0.22f);
     Rgba col = k == 2 ? rgb(0xffb030) : rgb(0xff6a20);
     taperedLine(img, {x, h * 0.85f}, {x + std::sin(ph) * w * 0.08f, top}, base, 0,
-                withAlpha(col, 210));
+                withAlpha(col, 130));
   }
   taperedLine(img, {w * 0.5f, h * 0.88f}, {w * 0.5f + std::sin(f * 1.1f) * w * 0.04f, h * 0.35f},
-              w * 0.26f, 0, withAlpha(rgb(0xfff0a0), 230));
-  glow(img, w * 0.5f, h * 0.8f, w * 0.45f, withAlpha(rgb(0xff8020), 110));
+              w * 0.26f, 0, withAlpha(rgb(0xfff0a0), 150));
+  glow(img, w * 0.5f, h * 0.8f, w * 0.45f, withAlpha(rgb(0xff8020), 70));
   return img;
 }
 
