@@ -19,15 +19,8 @@ using Prepare = std::function<void(Node*)>;
 using Make = std::function<Action*()>;
 using Check = std::function<void(Node*)>;
 
-class ActionsTest : public HeadlessTest {
+class ActionsTest : public NodeInSceneTest {
  protected:
-  ActionsTest() { withPixels = false; }
-  void SetUp() override {
-    HeadlessTest::SetUp();
-    scene_ = runScene(Scene::create());
-    node_ = Node::create();
-    scene_->addChild(node_);
-  }
   // Frames are counted from 1, so a callback can note the frame it ran in.
   void step(int frames = 1, double dt = 1.0 / 60) {
     for (int i = 0; i < frames; ++i) {
@@ -47,8 +40,6 @@ class ActionsTest : public HeadlessTest {
     return CallFunc::create([this, &frames] { frames.push_back(frame_); });
   }
 
-  Scene* scene_ = nullptr;
-  Node* node_ = nullptr;
   int frame_ = 0;
 };
 

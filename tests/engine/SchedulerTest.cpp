@@ -13,21 +13,12 @@ using namespace engine;
 
 namespace {
 
-class SchedulerFixture : public HeadlessTest {
+class SchedulerFixture : public NodeInSceneTest {
  protected:
-  SchedulerFixture() { withPixels = false; }
-  void SetUp() override {
-    HeadlessTest::SetUp();
-    scene_ = runScene(Scene::create());
-    node_ = Node::create();
-    scene_->addChild(node_);
-  }
   // Frames of any length, straight through the director.
   void step(int frames = 1, double dt = 1.0 / 60) {
     for (int i = 0; i < frames; ++i) Director::getInstance()->drawFrame(dt);
   }
-  Scene* scene_ = nullptr;
-  Node* node_ = nullptr;
 };
 
 }  // namespace

@@ -52,6 +52,13 @@ std::string contentDir() {
   return assets && *assets ? assets : host::defaultAssetDir();
 }
 
+void NodeInSceneTest::SetUp() {
+  HeadlessTest::SetUp();
+  scene_ = runScene(engine::Scene::create());
+  node_ = engine::Node::create();
+  scene_->addChild(node_);
+}
+
 HeadlessTest::HeadlessTest() = default;
 HeadlessTest::~HeadlessTest() = default;
 

@@ -83,6 +83,16 @@ class HeadlessTest : public ::testing::Test {
   std::unique_ptr<TempDir> saveDir_;
 };
 
+// A running scene holding one node, with no pixels: for timer and action tests.
+class NodeInSceneTest : public HeadlessTest {
+ protected:
+  NodeInSceneTest() { withPixels = false; }
+  void SetUp() override;
+
+  engine::Scene* scene_ = nullptr;
+  engine::Node* node_ = nullptr;
+};
+
 // The generated content tree: $AB_ASSETS when set, else this build's content folder.
 std::string contentDir();
 
