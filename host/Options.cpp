@@ -35,7 +35,7 @@ std::string parseSize(std::string_view s, engine::Size& size) {
 
 using Handler = std::function<std::string(Options&, const std::string& value)>;
 
-struct Spec {
+struct OptionDef {
   std::string_view name;
   bool takesValue;
   Handler apply;
@@ -52,8 +52,8 @@ std::string setFile(std::string Options::*field, Options& o, const std::string& 
   return "";
 }
 
-const std::vector<Spec>& specs() {
-  static const std::vector<Spec> kSpecs = {
+const std::vector<OptionDef>& optionDefs() {
+  static const std::vector<OptionDef> kOptionDefs = {
       {"--size", true, [](Options& o, const std::string& v) { return parseSize(v, o.size); }},
       {"--assets", true,
        [](Options& o, const std::string& v) -> std::string {
@@ -118,12 +118,12 @@ const std::vector<Spec>& specs() {
        [](Options& o, const std::string&) { return setFlag(&Options::sandbox, o); }},
       {"--help", false, [](Options& o, const std::string&) { return setFlag(&Options::help, o); }},
   };
-  return kSpecs;
+  return kOptionDefs;
 }
 
-const Spec* findSpec(std::string_view name) {
+const OptionDef* findOption(std::string_view name) {
   if (name == "-h") name = "--help";
-  for (const Spec& s : specs()) {
+  for (const OptionDef& s : optionDefs()) {
     if (s.name == name) return &s;
   }
   return nullptr;
@@ -166,25 +166,25 @@ ParseResult parseOptions(const std::vector<std::string>& args, const Environment
       value = name.substr(eq + 1);
       name.resize(eq);
     }
-    const Spec* spec = findSpec(name);
-    if (spec == nullptr) {
+    const OptionDef* def = findOption(name);
+    if (def == nullptr) {
       r.error = "unknown option '" + args[i] + "' (see --help)";
       return r;
     }
-    if (!spec->takesValue && value) {
-      r.error = std::string(spec->name) + " takes no value";
+    if (!def->takesValue && value) {
+      r.error = std::string(def->name) + " takes no value";
       return r;
     }
-    if (spec->takesValue && !value) {
+    if (def->takesValue && !value) {
       if (i + 1 >= args.size()) {
-        r.error = std::string(spec->name) + " needs a value (see --help)";
+        r.error = std::string(def->name) + " needs a value (see --help)";
         return r;
       }
       value = args[++i];
     }
-    if (spec->name == "--renderer") rendererGiven = true;
-    if (std::string problem = spec->apply(o, value.value_or("")); !problem.empty()) {
-      r.error = problem.rfind("--", 0) == 0 ? problem : std::string(spec->name) + " " + problem;
+    if (def->name == "--renderer") rendererGiven = true;
+    if (std::string problem = def->apply(o, value.value_or("")); !problem.empty()) {
+      r.error = problem.rfind("--", 0) == 0 ? problem : std::string(def->name) + " " + problem;
       return r;
     }
   }
