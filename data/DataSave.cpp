@@ -133,6 +133,11 @@ void Data::readDate() {
     ENGINE_WARN("save: weapon_id=%d is no weapon class; using the dagger", weapon_id);
     weapon_id = 0;
   }
+  // The first level is always open; the selected level is an index into the level table.
+  if (m_Maxlevel < 1) {
+    ENGINE_WARN("save: m_Maxlevel=%d opens no level; using 1", m_Maxlevel);
+    m_Maxlevel = 1;
+  }
   m_CurLevel = m_Maxlevel - 1;
   m_CurWushen = 0;
   enemyKillTotal = 0;

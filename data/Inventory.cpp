@@ -49,11 +49,14 @@ void Data::subGoods(int id, bool fromSlots) {
   for (size_t i = 0; i < myGoods.size(); ++i) {
     MyGoodsInfo& entry = myGoods[i];
     if (entry.id != id) continue;
-    if (--entry.number <= 0) {
+    // Compared before the decrement: a damaged save's count may be the lowest int.
+    if (entry.number <= 1) {
       setGoodsInfohold(id, 0);
       if (fromSlots) setGoodsInfolevel(id, 0);
       myGoods.erase(myGoods.begin() + static_cast<std::ptrdiff_t>(i));
       --myGoodsCount;
+    } else {
+      --entry.number;
     }
     setDate();
     return;

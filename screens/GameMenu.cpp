@@ -5,6 +5,7 @@
 
 #include "app/GameCenter.h"
 #include "data/Data.h"
+#include "engine/base/Log.h"
 #include "engine/base/Random.h"
 #include "engine/core/Actions.h"
 #include "engine/core/Director.h"
@@ -130,6 +131,11 @@ void GameMenu::firstStart() {
   for (int k = 0; k < 3; ++k) {
     MyGoodsInfo entry;
     entry.id = data->getOnlyId(2, k, 0);
+    // An entry for goods the table lacks would hold a bag slot for good.
+    if (entry.id < 0 || static_cast<size_t>(entry.id) >= data->goodsInfos.size()) {
+      ENGINE_WARN("GameMenu: the item table has no first skill of class %d; not given", k);
+      continue;
+    }
     entry.number = 1;
     entry.type = 0;
     data->myGoods.push_back(entry);

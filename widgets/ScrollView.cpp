@@ -111,7 +111,13 @@ void ScrollView::onTouchEnded(engine::Touch* touch) {
   touchEnd = touch->getLocation();
   const engine::Point d = touchEnd - touchStart;
   if (d.x * d.x + d.y * d.y < kTapDistanceSquared) {
-    if (page >= 0 && page < pageCount) pages[static_cast<size_t>(page)]->onTouchEnded(touch);
+    if (page >= 0 && page < pageCount) {
+      // The page's tap may close the panel that holds this strip: stay alive through it, and
+      // leave a strip that is no longer on screen alone.
+      engine::RefPtr<ScrollView> keep(this);
+      pages[static_cast<size_t>(page)]->onTouchEnded(touch);
+      if (!isRunning()) return;
+    }
   } else {
     const float width = pageSize.width;
     const int dragged = static_cast<int>(std::trunc(getPositionX() + page * width));

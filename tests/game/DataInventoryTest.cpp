@@ -1,5 +1,6 @@
 // The inventory rules: adding, removing and upgrading goods carried and worn.
 #include <algorithm>
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -101,6 +102,15 @@ TEST_F(InventoryTest, AStackOfTwoLosesOneAtATime) {
   EXPECT_EQ(carried(*d), (std::vector<int>{kDagger1}));
   EXPECT_EQ(d->myGoods[0].number, 1);
   EXPECT_EQ(d->goodsInfos[kDagger1].hold, 1);
+  // Counts a damaged save can hold: the entry goes with its last item.
+  for (int number : {1, 0, INT_MIN}) {
+    SCOPED_TRACE(number);
+    d->myGoods[0].number = number;
+    d->subGoods(kDagger1, false);
+    EXPECT_TRUE(d->myGoods.empty());
+    EXPECT_EQ(d->goodsInfos[kDagger1].hold, 0);
+    d->addGoods(kDagger1);
+  }
 }
 
 TEST_F(InventoryTest, RemovingFromTheBagNeverTouchesTheSlots) {

@@ -264,7 +264,7 @@ TEST_F(DataTest, ADamagedSaveLoadsWhatItSafelyCan) {
     "MyGoodsId0": 4, "MyGoodsNumber0": 1, "MyGoodsType0": 2,
     "MyGoodsId1": 999, "MyGoodsNumber1": 1, "MyGoodsType1": 0,
     "weapon_id": 7, "skill_used10": 9, "skill_used11": -4, "skill_used12": 4,
-    "m_CurMoney": "lots", "m_CurArt": "x", "isMusic": 0
+    "m_CurMoney": "lots", "m_CurArt": "x", "isMusic": 0, "m_Maxlevel": -2147483648
   })";
   engine::KeyValueStore::resetShared();
   Data* d = loadedData();
@@ -284,6 +284,9 @@ TEST_F(DataTest, ADamagedSaveLoadsWhatItSafelyCan) {
   EXPECT_EQ(d->skill_used[1][0], -1);
   EXPECT_EQ(d->skill_used[1][1], -1);
   EXPECT_EQ(d->skill_used[1][2], 4);
+  // At least the first level is always open, and it is the one selected.
+  EXPECT_EQ(d->m_Maxlevel, 1);
+  EXPECT_EQ(d->m_CurLevel, 0);
   // Keys of the wrong type give their defaults.
   EXPECT_EQ(d->m_CurMoney, 500);
   EXPECT_EQ(d->m_CurArt, 1.0f);

@@ -7,6 +7,7 @@
 #include "engine/core/Touch.h"
 #include "shop/About.h"
 #include "shop/Help.h"
+#include "tests/game/DataFixture.h"
 #include "tests/game/ShellFixture.h"
 #include "widgets/MyDialog.h"
 
@@ -265,6 +266,20 @@ TEST_F(ShellTest, TurningMusicOnInAMenuEnteredSilentStartsTheTune) {
   EXPECT_TRUE(Data::sharedData()->isMusic);
   EXPECT_EQ(heard("playMusic", "Music/mp3/menu.mp3"), 1);
   EXPECT_TRUE(engine::Audio::getInstance().isBackgroundMusicPlaying());
+}
+
+TEST_F(DataTest, AFirstStartGivesNoItemTheTableLacks) {
+  // An item table with weapons and armour but no skills.
+  std::string goods = goodsTable();
+  goods = goods.substr(0, goods.find(",\n{\"goodsId\": 0, \"goodsName\": \"g36\"")) + "\n]\n";
+  writeAsset("Xml/itemsdata.json", goods);
+  Data* data = Data::sharedData();
+  data->readDate();
+  ASSERT_EQ(data->goodsInfos.size(), 36u);
+  ASSERT_NE(GameMenu::create(), nullptr);
+  EXPECT_TRUE(data->isOneGame);
+  EXPECT_TRUE(data->myGoods.empty());
+  EXPECT_EQ(data->myGoodsCount, 0);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The UI widgets: bitmap numbers, the paged scroll view, the clip layer, the visible rectangle.
 #include <climits>
+#include <functional>
 #include <vector>
 
 #include "data/Data.h"
@@ -131,13 +132,17 @@ TEST_F(WidgetTest, NumbersFadeInTenthSecondSteps) {
   EXPECT_EQ(number->getContainer()->getOpacity(), 255);
 }
 
-// A page that counts the taps handed to it.
+// A page that counts the taps handed to it, and runs `onTap` for each.
 class Page : public engine::Layer {
  public:
   static Page* create() { return engine::createWith(&Page::initPage); }
   bool initPage() { return engine::Layer::init(); }
-  void onTouchEnded(engine::Touch*) override { ++taps; }
+  void onTouchEnded(engine::Touch*) override {
+    ++taps;
+    if (onTap) onTap();
+  }
   int taps = 0;
+  std::function<void()> onTap;
 };
 
 class ScrollTest : public WidgetTest {
@@ -246,6 +251,15 @@ TEST_F(ScrollTest, TouchesDuringAPageAnimationChangeNothing) {
   EXPECT_FLOAT_EQ(scroll->getPositionX(), -1136);
   EXPECT_EQ(pages[0]->taps, 1);
   EXPECT_EQ(pages[1]->taps, 0);
+}
+
+TEST_F(ScrollTest, APageTapThatClosesTheStripLeavesItAlone) {
+  // As a shop page's close button does: the strip leaves the screen, and its last owner with it.
+  pages[0]->onTap = [this] { scroll->removeFromParentAndCleanup(true); };
+  engine::Node* scene = engine::Director::getInstance()->getRunningScene();
+  tapAt(engine::Point(300, 300));
+  step(5);
+  EXPECT_EQ(scene->getChildrenCount(), 0u);
 }
 
 TEST_F(ScrollTest, ANullPageAddsNothing) {
