@@ -106,7 +106,11 @@ void ArmatureAnimation::playByIndex(int index, int durationTo, int durationTween
 
 void ArmatureAnimation::pause() { paused_ = true; }
 void ArmatureAnimation::resume() { paused_ = false; }
-void ArmatureAnimation::stop() { playing_ = false; }
+void ArmatureAnimation::stop() {
+  playing_ = false;
+  pending_.clear();
+  ++stops_;
+}
 
 void ArmatureAnimation::queueMovementEvent(MovementEventType type) {
   Pending p;
@@ -141,7 +145,13 @@ void ArmatureAnimation::advance(float dt) {
     time_ += frames * speed_;
     blendDone_ += frames;
     for (int wraps = 0; time_ + kFrameEpsilon >= duration; ++wraps) {
-      if (!loop_ || wraps >= kMaxWrapsPerStep) {
+      if (loop_ && wraps >= kMaxWrapsPerStep) {
+        // Loops beyond the cap are skipped unreported: a looping movement never ends by itself.
+        time_ = std::fmod(time_, duration);
+        if (time_ + kFrameEpsilon >= duration) time_ = 0;
+        break;
+      }
+      if (!loop_) {
         queueFrameEvents(from, atStart_, duration, true);
         time_ = duration;
         playing_ = false;
@@ -184,8 +194,9 @@ void ArmatureAnimation::deliver() {
   events.swap(pending_);
   Armature* armature = armature_;
   armature->retain();
+  const unsigned stops = stops_;
   for (const Pending& e : events) {
-    if (armature->cleanedUp()) break;
+    if (armature->cleanedUp() || stops_ != stops) break;
     if (e.frameEvent) {
       if (FrameEventFunc fn = onFrame_) fn(e.bone, e.event, e.originFrame, e.currentFrame);
     } else if (MovementEventFunc fn = onMovement_) {

@@ -110,6 +110,7 @@ class ArmatureAnimation {
   TweenType easing_ = TweenType::Linear;
   bool playing_ = false, paused_ = false, complete_ = false;
   bool atStart_ = false;  // no step taken since the movement (or its loop) began
+  unsigned stops_ = 0;    // stop() calls, so a delivery under way drops the rest
   std::vector<BonePose> blendFrom_;
   std::vector<Pending> pending_;
   MovementEventFunc onMovement_;

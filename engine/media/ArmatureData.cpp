@@ -4,6 +4,8 @@
 #include <json/value.h>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <memory>
 #include <sstream>
 
@@ -61,15 +63,34 @@ struct Problems {
   }
 };
 
+// A number that a float holds; anything else (a string, 1e39) keeps the fallback.
 float number(const Json::Value& obj, const char* key, float fallback, Problems& problems,
              const std::string& where) {
+  const Json::Value& v = obj[key];
+  if (v.isNull()) return fallback;
+  if (!v.isNumeric() || !std::isfinite(v.asFloat())) {
+    problems.add(where + ": '" + key + "' is not a number");
+    return fallback;
+  }
+  return v.asFloat();
+}
+
+// Frames, z and codes as whole numbers. Json's asInt() throws on a value out of int range, and
+// a damaged file must not take the game down: clamp instead.
+int wholeNumber(const Json::Value& v, int lo = std::numeric_limits<int>::min()) {
+  constexpr double kHi = std::numeric_limits<int>::max();
+  return static_cast<int>(std::clamp(v.asDouble(), static_cast<double>(lo), kHi));
+}
+
+int wholeNumber(const Json::Value& obj, const char* key, int fallback, int lo, Problems& problems,
+                const std::string& where) {
   const Json::Value& v = obj[key];
   if (v.isNull()) return fallback;
   if (!v.isNumeric()) {
     problems.add(where + ": '" + key + "' is not a number");
     return fallback;
   }
-  return v.asFloat();
+  return wholeNumber(v, lo);
 }
 
 std::string text(const Json::Value& obj, const char* key) {
@@ -98,7 +119,7 @@ TweenType movementTween(const Json::Value& v, Problems& problems, const std::str
   TweenType t = TweenType::Linear;
   if (v.isNull()) return t;
   if (v.isString() && tweenByName(v.asString(), t)) return t;
-  if (v.isNumeric() && tweenFromCode(v.asInt(), t)) return t;
+  if (v.isNumeric() && tweenFromCode(wholeNumber(v), t)) return t;
   problems.add(where + ": unknown tweenEasing");
   return TweenType::Linear;
 }
@@ -109,7 +130,7 @@ BoneData readBone(const Json::Value& b, Problems& problems) {
   bone.parent = text(b, "parent");
   bone.display = text(b, "display");
   const std::string where = "bone " + bone.name;
-  bone.z = static_cast<int>(number(b, "z", 0, problems, where));
+  bone.z = wholeNumber(b, "z", 0, std::numeric_limits<int>::min(), problems, where);
   bone.rest.x = number(b, "x", 0, problems, where);
   bone.rest.y = number(b, "y", 0, problems, where);
   bone.rest.rotation = number(b, "rotation", 0, problems, where);
@@ -164,7 +185,7 @@ std::vector<KeyframeData> readTrack(const Json::Value& keys, const MovementData&
       problems.add(where + ": a keyframe without a frame");
       continue;
     }
-    raw.push_back({std::max(0, k["frame"].asInt()), &k});
+    raw.push_back({wholeNumber(k["frame"], 0), &k});
   }
   std::stable_sort(raw.begin(), raw.end(),
                    [](const Raw& a, const Raw& b) { return a.frame < b.frame; });
@@ -201,15 +222,15 @@ MovementData readMovement(const Json::Value& mj, const ArmatureData& a, Problems
   MovementData m;
   m.name = text(mj, "name");
   const std::string where = "movement " + m.name;
-  m.duration = std::max(1, static_cast<int>(number(mj, "duration", 1, problems, where)));
+  m.duration = wholeNumber(mj, "duration", 1, 1, problems, where);
   m.frameRate = number(mj, "frameRate", 60, problems, where);
   if (m.frameRate <= 0) {
     problems.add(where + ": frameRate must be positive");
     m.frameRate = 60;
   }
   const Json::Value& loop = mj["loop"];
-  m.loop = loop.isBool() ? loop.asBool() : loop.isNumeric() && loop.asInt() != 0;
-  m.durationTo = std::max(0, static_cast<int>(number(mj, "durationTo", 0, problems, where)));
+  m.loop = loop.isBool() ? loop.asBool() : loop.isNumeric() && loop.asDouble() != 0;
+  m.durationTo = wholeNumber(mj, "durationTo", 0, 0, problems, where);
   m.tweenEasing = movementTween(mj["tweenEasing"], problems, where);
   m.tracks.resize(a.bones.size());
   const Json::Value& tracks = mj["bones"];
@@ -230,7 +251,7 @@ MovementData readMovement(const Json::Value& mj, const ArmatureData& a, Problems
       problems.add(where + ": an event needs a frame and a name");
       continue;
     }
-    m.events.push_back({std::max(0, e["frame"].asInt()), text(e, "name"), text(e, "bone")});
+    m.events.push_back({wholeNumber(e["frame"], 0), text(e, "name"), text(e, "bone")});
   }
   std::stable_sort(
       m.events.begin(), m.events.end(),
@@ -306,7 +327,7 @@ bool parseArmatureExport(const std::string& json, const std::string& source,
   }
   Problems problems;
   problems.source = source;
-  if (root["version"].isNumeric() && root["version"].asInt() != 1) {
+  if (root["version"].isNumeric() && root["version"].asDouble() != 1) {
     problems.add("version " + root["version"].asString() + " read as version 1");
   }
   size_t before = out.size();

@@ -1,6 +1,7 @@
 #include "engine/media/LabelBMFont.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -79,14 +80,14 @@ std::string_view parseLine(std::string_view line, Fields& fields) {
   return tag;
 }
 
-// A number field; false when it is absent or not a number.
+// A number field; false when it is absent or not a finite number.
 bool numberField(const Fields& fields, std::string_view key, float& out) {
   for (const auto& [k, v] : fields) {
     if (k != key) continue;
     std::string text(v);
     char* end = nullptr;
     float f = std::strtof(text.c_str(), &end);
-    if (end == text.c_str() || *end != '\0') return false;
+    if (end == text.c_str() || *end != '\0' || !std::isfinite(f)) return false;
     out = f;
     return true;
   }
@@ -102,6 +103,7 @@ std::string_view textField(const Fields& fields, std::string_view key) {
 
 // Pages are capped well above any real font so a damaged id cannot ask for a huge table.
 constexpr int kMaxPages = 64;
+constexpr float kMaxCodepoint = 0x10FFFF;
 
 std::shared_ptr<const BMFont> parseFont(const std::string& fontFile, const std::string& text) {
   if (text.compare(0, 3, "BMF") == 0) {
@@ -138,7 +140,7 @@ std::shared_ptr<const BMFont> parseFont(const std::string& fontFile, const std::
     } else if (tag == "char") {
       float id = -1, page = 0;
       BMFont::Char c;
-      bool ok = numberField(fields, "id", id) && id >= 0 && id <= 0x10FFFF &&
+      bool ok = numberField(fields, "id", id) && id >= 0 && id <= kMaxCodepoint &&
                 numberField(fields, "x", c.x) && numberField(fields, "y", c.y) &&
                 numberField(fields, "width", c.width) && numberField(fields, "height", c.height);
       numberField(fields, "xoffset", c.xoffset);
@@ -155,7 +157,8 @@ std::shared_ptr<const BMFont> parseFont(const std::string& fontFile, const std::
     } else if (tag == "kerning") {
       float first = -1, second = -1, amount = 0;
       if (!numberField(fields, "first", first) || !numberField(fields, "second", second) ||
-          !numberField(fields, "amount", amount) || first < 0 || second < 0) {
+          !numberField(fields, "amount", amount) || first < 0 || first > kMaxCodepoint ||
+          second < 0 || second > kMaxCodepoint) {
         ++badLines;
         continue;
       }

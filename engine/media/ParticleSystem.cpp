@@ -22,17 +22,20 @@ namespace {
 constexpr int kMaxParticles = 10000;
 constexpr float kRadPerDeg = std::numbers::pi_v<float> / 180.0f;
 
-// Editors write numbers as <real>, <integer> or even <string>; an absent key keeps the default.
+// Editors write numbers as <real>, <integer> or even <string>; an absent key keeps the default,
+// and so does "nan" or "inf", which no emitter means.
 float number(const Json::Value& dict, const char* key, float fallback) {
   const Json::Value& v = dict[key];
-  if (v.isNumeric()) return v.asFloat();
-  if (v.isString()) {
+  float f = fallback;
+  if (v.isNumeric()) {
+    f = v.asFloat();
+  } else if (v.isString()) {
     const std::string s = v.asString();
     char* end = nullptr;
-    float f = std::strtof(s.c_str(), &end);
-    if (end != s.c_str()) return f;
+    f = std::strtof(s.c_str(), &end);
+    if (end == s.c_str()) return fallback;
   }
-  return fallback;
+  return std::isfinite(f) ? f : fallback;
 }
 
 // The first of two spellings that is present (editors disagree on some variance names).

@@ -1,6 +1,7 @@
 // Skeletal armatures from a tiny export and sheet written by the test: events, poses, drawing.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -295,6 +296,60 @@ TEST_F(ArmatureTest, UnknownArmaturesAndDamagedExportsNeverCrash) {
   EXPECT_TRUE(odd->getAnimation()->isComplete());  // a duration below 1 counts as 1 frame
   EXPECT_NE(odd->getBone("a"), nullptr);
   EXPECT_NE(odd->getBone("b"), nullptr);
+
+  // Numbers far out of range are clamped, not thrown or cast past an int; a movement that wraps
+  // past the per-step cap in one frame keeps looping.
+  writeText("Xml/huge.ExportJson", R"({"version": 1e20, "armatures": [{"name": "huge",
+    "bones": [{"name": "a", "display": "body.png", "z": 1e30, "x": 1e39}],
+    "movements": [{"name": "m", "duration": 1e12, "durationTo": -1e12, "loop": 1e10,
+                   "tweenEasing": 1e20, "bones": {"a": [{"frame": 1e10, "x": 1}]},
+                   "events": [{"frame": 1e15, "name": "far"}]},
+                  {"name": "fast", "duration": 1, "frameRate": 6000, "loop": true}]}]})");
+  ASSERT_TRUE(m.addArmatureFileInfo("Xml/hero0.png", "Xml/hero0.plist", "Xml/huge.ExportJson"));
+  Armature* huge = Armature::create("huge");
+  layer_->addChild(huge);
+  const MovementData& far = huge->getArmatureData()->movements[0];
+  EXPECT_EQ(far.duration, std::numeric_limits<int>::max());
+  EXPECT_EQ(far.durationTo, 0);
+  EXPECT_EQ(far.tracks[0][0].frame, std::numeric_limits<int>::max());
+  EXPECT_EQ(huge->getBone("a")->data().rest.x, 0);
+  huge->getAnimation()->play("fast");
+  step(3);
+  EXPECT_TRUE(huge->getAnimation()->isPlaying());
+  EXPECT_FALSE(huge->getAnimation()->isComplete());
+}
+
+TEST_F(ArmatureTest, StopEndsTheEventsOfTheMovement) {
+  struct Case {
+    const char* what;
+    bool stopInStart;  // else right after play()
+    std::vector<std::string> events;
+  };
+  // Stretched to 1 frame, the swing's START, hit and COMPLETE all come with the first step.
+  const Case cases[] = {
+      {"stopped before a step", false, {}},
+      {"stopped by its START handler", true, {"1 START swing"}},
+  };
+  for (const Case& c : cases) {
+    Armature* a = make();
+    events_.clear();
+    frame_ = 0;
+    record(a);
+    if (c.stopInStart) {
+      anim_->setMovementEventCallFunc([this](Armature* arm, MovementEventType type,
+                                             const std::string& id) {
+        events_.push_back(std::to_string(frame_) + " " + kEventNames[static_cast<int>(type)] +
+                          " " + id);
+        arm->getAnimation()->stop();
+      });
+    }
+    anim_->play("swing", -1, 1);
+    if (!c.stopInStart) anim_->stop();
+    run(10);
+    EXPECT_EQ(events_, c.events) << c.what;
+    EXPECT_FALSE(anim_->isPlaying()) << c.what;
+    a->removeFromParent();
+  }
 }
 
 }  // namespace

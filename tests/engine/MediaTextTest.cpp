@@ -106,6 +106,21 @@ TEST_F(LabelTest, MissingFontGivesAnEmptyLabelAndCountsItsGlyphs) {
   step(2);  // draws nothing, and does not crash
 }
 
+TEST_F(LabelTest, NumbersThatAreNotFiniteOrOutOfRangeSkipTheirLine) {
+  writeText("Font/odd.fnt",
+            "common lineHeight=20\n"
+            "page id=0 file=\"t.png\"\n"
+            "char id=65 x=nan y=0 width=10 height=12 xadvance=11\n"
+            "char id=66 x=16 y=0 width=8 height=14 xadvance=9\n"
+            "kerning first=1e20 second=66 amount=-2\n"
+            "kerning first=inf second=66 amount=-2\n"
+            "kerning first=66 second=66 amount=nan\n");
+  LabelBMFont* label = LabelBMFont::create("ABB", "Font/odd.fnt");
+  EXPECT_EQ(missingCount(MissingKind::Glyph), 1);  // A, whose picture place is not a number
+  ASSERT_EQ(label->glyphs().size(), 2u);
+  EXPECT_EQ(label->getContentSize(), Size(18, 20));  // no kerning survived
+}
+
 TEST_F(LabelTest, DrawsGlyphsFromTheirPageTintedByColourAndOpacity) {
   struct Case {
     Color3B colour;
@@ -219,6 +234,23 @@ TEST_F(ParticleTest, ParticlesAreDrawnAboveTheEmitterAndMoveWithIt) {
   step();
   expectColour(screenshotPixel(600, 325), {255, 255, 255, 255}, "after the emitter moved");
   expectColour(screenshotPixel(300, 325), kBlack, "where it was");
+}
+
+TEST_F(ParticleTest, NumbersThatAreNotFiniteKeepTheirDefaults) {
+  writeText("Xml/odd.plist",
+            "<plist version=\"1.0\"><dict>\n"
+            "<key>maxParticles</key><real>nan</real>\n"
+            "<key>particleLifespan</key><string>inf</string>\n"
+            "<key>speed</key><real>-inf</real>\n"
+            "<key>textureFileName</key><string>spark.png</string>\n"
+            "</dict></plist>\n");
+  ParticleSystem* ps = start("Xml/odd.plist");
+  ASSERT_NE(ps, nullptr);
+  EXPECT_EQ(ps->settings().maxParticles, 0);
+  EXPECT_EQ(ps->settings().life, 1);
+  EXPECT_EQ(ps->settings().speed, 0);
+  step(10);
+  EXPECT_EQ(ps->particleCount(), 0);
 }
 
 TEST_F(ParticleTest, DurationMissingTextureAndMissingFile) {

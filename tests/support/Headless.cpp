@@ -10,7 +10,9 @@
 #include "engine/base/Missing.h"
 #include "engine/base/Random.h"
 #include "engine/core/Director.h"
+#include "engine/media/ArmatureData.h"
 #include "engine/media/Audio.h"
+#include "engine/media/LabelBMFont.h"
 #include "engine/media/MessageBox.h"
 #include "host/HeadlessHost.h"
 #include "host/Options.h"
@@ -24,6 +26,9 @@ void resetRecords() {
   engine::Audio::getInstance().setBackend(engine::createSilentAudioBackend());
   engine::clearRecordedMessageBoxes();
   engine::KeyValueStore::resetShared();
+  // Parsed fonts and armatures outlive the director; one test's must not show up in the next.
+  engine::ArmatureDataManager::getInstance().purge();
+  engine::LabelBMFont::purgeCachedFonts();
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 // 1/60 s), a quiet log, a fixed random seed, an empty temporary save folder and the generated
 // content as asset root ($AB_ASSETS, else this build's content folder). TearDown destroys the
 // director (scenes, caches), resets the save store, the missing-content counts, the recorded
-// audio calls and message boxes, and deletes the save folder.
+// audio calls and message boxes, drops parsed fonts and armatures, and deletes the save folder.
 //
 //   class MenuTest : public HeadlessTest {};
 //   TEST_F(MenuTest, StartOpensTheHub) {
