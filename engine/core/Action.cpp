@@ -38,7 +38,10 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
   auto [it, inserted] = targets_.try_emplace(target);
   if (inserted) it->second.paused = paused;
   entries_.push_back({action, target});
-  action->startWithTarget(target);
+  if (!it->second.paused) {
+    entries_.back().started = true;
+    action->startWithTarget(target);
+  }
 }
 
 void ActionManager::removeAction(Action* action) {
@@ -63,14 +66,19 @@ void ActionManager::removeActionByTag(int tag, Node* target) {
 }
 
 void ActionManager::removeAllActionsFromTarget(Node* target) {
+  // The target's pause state stays: a paused node that stops its actions is still paused.
   for (Entry& e : entries_) {
     if (!e.removed && e.target == target) {
       e.removed = true;
       e.action->stop();
     }
   }
-  targets_.erase(target);
   if (updating_ == 0) compact();
+}
+
+void ActionManager::forgetTarget(Node* target) {
+  removeAllActionsFromTarget(target);
+  targets_.erase(target);
 }
 
 void ActionManager::removeAllActions() {
@@ -125,6 +133,10 @@ void ActionManager::update(float dt) {
     if (it == targets_.end() || it->second.paused) continue;
     e.target->retain();
     e.action->retain();
+    if (!e.started) {
+      entries_[i].started = true;
+      e.action->startWithTarget(e.target);
+    }
     e.action->step(dt);
     if (!entries_[i].removed && e.action->isDone()) {
       entries_[i].removed = true;

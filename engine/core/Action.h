@@ -86,6 +86,8 @@ class ActionManager {
   void removeActionByTag(int tag, Node* target);
   void removeAllActionsFromTarget(Node* target);
   void removeAllActions();
+  // Drops everything known about a target that is going away, its pause state included.
+  void forgetTarget(Node* target);
   Action* getActionByTag(int tag, const Node* target) const;
   size_t numberOfRunningActionsInTarget(const Node* target) const;
   void pauseTarget(Node* target);
@@ -98,6 +100,9 @@ class ActionManager {
     Action* action;
     Node* target;
     bool removed = false;
+    // An action run on a paused target (one not in the scene yet) captures its start state
+    // only when it first steps.
+    bool started = false;
   };
   struct TargetState {
     bool paused = false;

@@ -24,8 +24,8 @@ Node* Node::create() { return createWith(&Node::init); }
 Node::~Node() {
   // A node can die while removed without cleanup: its timers and actions must not outlive it.
   if (Director* d = Director::getInstanceIfAlive()) {
-    d->getScheduler().unscheduleAll(this);
-    d->getActionManager().removeAllActionsFromTarget(this);
+    d->getScheduler().forgetTarget(this);
+    d->getActionManager().forgetTarget(this);
   }
   for (Node* child : children_) {
     child->setParent(nullptr);
@@ -273,10 +273,12 @@ void Node::visit(Renderer& renderer, const AffineTransform& parentToWorld) {
     draw(renderer, world);
     return;
   }
-  // Drawing must not change the tree; a subclass that does so gets the change next frame.
+  // A draw may change the tree: the loops stay in bounds, and children it adds wait a frame.
   size_t i = 0;
   const size_t n = children_.size();
-  for (; i < n && children_[i]->zOrder_ < 0; ++i) children_[i]->visit(renderer, world);
+  for (; i < n && i < children_.size() && children_[i]->zOrder_ < 0; ++i) {
+    children_[i]->visit(renderer, world);
+  }
   draw(renderer, world);
   for (; i < n && i < children_.size(); ++i) children_[i]->visit(renderer, world);
 }

@@ -49,7 +49,9 @@ Scheduler::Timer* Scheduler::findTimer(const Node* target, const std::string& ke
 void Scheduler::schedule(Node* target, const std::string& key, std::function<void(float)> fn,
                          float interval, unsigned int repeat, float delay) {
   if (Timer* t = findTimer(target, key)) {
-    // Same key: update it in place, keeping the time it has counted.
+    // Same key: update it in place, keeping the time it has counted. Its count of calls starts
+    // again, so the new delay and repeat apply from here (a fired timer would skip the delay).
+    t->timesExecuted = 0;
     t->fn = std::move(fn);
     t->interval = std::max(0.0f, interval);
     t->repeat = repeat;
@@ -86,8 +88,13 @@ void Scheduler::unscheduleAll(Node* target) {
     }
   }
   unscheduleUpdate(target);
-  paused_.erase(target);
+  // The pause state stays: a paused node that drops its timers is still paused.
   if (!ticking_) compact();
+}
+
+void Scheduler::forgetTarget(Node* target) {
+  unscheduleAll(target);
+  paused_.erase(target);
 }
 
 void Scheduler::unscheduleEverything() {

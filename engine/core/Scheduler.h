@@ -27,6 +27,8 @@ class Scheduler {
   void unschedule(Node* target, const std::string& key);
   bool isScheduled(const Node* target, const std::string& key) const;
   void unscheduleAll(Node* target);
+  // Drops everything known about a target that is going away, its pause state included.
+  void forgetTarget(Node* target);
   void unscheduleEverything();
 
   // A paused target keeps its timers but they count no time.

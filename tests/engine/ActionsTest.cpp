@@ -469,6 +469,21 @@ TEST_F(ActionsTest, ActionsWaitForTheNodeToEnterAndPauseWhileItIsOut) {
   EXPECT_EQ(n->getPositionX(), 60);
 }
 
+TEST_F(ActionsTest, AnActionRunBeforeTheNodeEntersStartsFromItsStateOnEntering) {
+  Node* n = Node::create();
+  n->runAction(MoveBy::create(0.5f, Point(30, 0)));
+  n->runAction(FadeIn::create(0.5f));
+  n->setPosition(100, 0);
+  n->setOpacity(0);
+  scene_->addChild(n);
+  step(15);
+  EXPECT_NEAR(n->getPositionX(), 115, 1e-3);
+  EXPECT_NEAR(n->getOpacity(), 128, 1);
+  step(15);
+  expectAt(n, 130, 0);
+  EXPECT_EQ(n->getOpacity(), 255);
+}
+
 TEST_F(ActionsTest, DirectorPauseFreezesActions) {
   std::vector<int> fired;
   node_->runAction(Sequence::create({MoveBy::create(1, Point(60, 0)), noteFrame(fired)}));

@@ -269,3 +269,29 @@ TEST_F(CoreFixture, DestroyingANodeInItsOwnTimerIsSafe) {
   EXPECT_EQ(calls, 1);
   EXPECT_EQ(scene->getChildrenCount(), 0u);
 }
+
+TEST_F(CoreFixture, ADrawThatRemovesALaterSiblingIsSafe) {
+  // Drawing the first child takes the next one out of the tree, freeing it mid-visit.
+  class Remover : public Node {
+   public:
+    void draw(Renderer&, const AffineTransform&) override {
+      if (victim) getParent()->removeChild(victim);
+      victim = nullptr;
+    }
+    Node* victim = nullptr;
+  };
+  std::vector<std::string> log;
+  Node* root = new Marker("root", &log);
+  auto* remover = new Remover();
+  Node* victim = new Marker("victim", &log);
+  root->addChild(remover, -2);
+  root->addChild(victim, -1);
+  remover->release();
+  victim->release();
+  remover->victim = victim;
+  RecordingRenderer r;
+  root->visit(r, AffineTransform::identity());
+  EXPECT_EQ(log, (std::vector<std::string>{"root"}));
+  EXPECT_EQ(root->getChildrenCount(), 1u);
+  root->release();
+}

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/base/Log.h"
+#include "engine/core/Actions.h"
 #include "engine/core/Director.h"
 #include "engine/core/Layer.h"
 #include "tests/support/Headless.h"
@@ -78,6 +79,31 @@ TEST_F(SchedulerFixture, SchedulingAKeyAgainUpdatesIt) {
   step(3);
   EXPECT_EQ(a, 0);
   EXPECT_EQ(b, 3);
+}
+
+TEST_F(SchedulerFixture, ReschedulingAKeyThatFiredStartsItsCountAgain) {
+  // A repeating key turned into a one-shot still waits for its delay.
+  int ticks = 0, once = 0;
+  node_->schedule("k", [&](float) { ++ticks; }, 0.1f);
+  step(12);
+  EXPECT_EQ(ticks, 2);
+  node_->scheduleOnce("k", [&](float) { ++once; }, 0.5f);
+  step(25);
+  EXPECT_EQ(once, 0);
+  step(10);
+  EXPECT_EQ(once, 1);
+  step(60);
+  EXPECT_EQ(once, 1);
+  EXPECT_FALSE(node_->isScheduled("k"));
+
+  // A new repeat count counts from the rescheduling, not from the first start.
+  int calls = 0;
+  node_->schedule("r", [&](float) { ++calls; }, 0.1f, 1);
+  step(7);
+  EXPECT_EQ(calls, 1);
+  node_->schedule("r", [&](float) { ++calls; }, 0.1f, 1);
+  step(60);
+  EXPECT_EQ(calls, 3);
 }
 
 TEST_F(SchedulerFixture, UnschedulingAndReschedulingFromInsideTheCallback) {
@@ -154,6 +180,22 @@ TEST_F(SchedulerFixture, PerNodePauseLeavesChildrenRunning) {
   node_->resumeSchedulerAndActions();
   step(1);
   EXPECT_EQ(parentCalls, 1);
+}
+
+TEST_F(SchedulerFixture, APausedNodeStaysPausedWhenItDropsItsTimersAndActions) {
+  node_->pauseSchedulerAndActions();
+  node_->stopAllActions();
+  node_->unscheduleAllSelectors();
+  int calls = 0;
+  node_->schedule("t", [&](float) { ++calls; });
+  node_->runAction(MoveBy::create(1, Point(60, 0)));
+  step(10);
+  EXPECT_EQ(calls, 0);
+  EXPECT_EQ(node_->getPositionX(), 0);
+  node_->resumeSchedulerAndActions();
+  step(30);
+  EXPECT_EQ(calls, 30);
+  EXPECT_NEAR(node_->getPositionX(), 30, 1e-3);
 }
 
 TEST_F(SchedulerFixture, StopAnimationStopsWholeFrames) {
