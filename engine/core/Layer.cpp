@@ -28,9 +28,9 @@ void Layer::registerTouch() {
   if (registered_) return;
   TouchDispatcher& td = Director::getInstance()->getTouchDispatcher();
   if (touchMode_ == TouchMode::OneByOne) {
-    td.addTargetedDelegate(this, touchPriority_, swallows_);
+    td.addTargetedDelegate(this, touchPriority_, swallows_, this);
   } else {
-    td.addStandardDelegate(this, touchPriority_);
+    td.addStandardDelegate(this, touchPriority_, this);
   }
   registered_ = true;
 }

@@ -28,19 +28,22 @@ void TouchDispatcher::add(Handler h) {
   insert(h);
 }
 
-void TouchDispatcher::addTargetedDelegate(TargetedTouchDelegate* d, int priority, bool swallows) {
+void TouchDispatcher::addTargetedDelegate(TargetedTouchDelegate* d, int priority, bool swallows,
+                                          Ref* owner) {
   if (d == nullptr) return;
   Handler h;
   h.targeted = d;
+  h.owner = owner;
   h.priority = priority;
   h.swallows = swallows;
   add(h);
 }
 
-void TouchDispatcher::addStandardDelegate(StandardTouchDelegate* d, int priority) {
+void TouchDispatcher::addStandardDelegate(StandardTouchDelegate* d, int priority, Ref* owner) {
   if (d == nullptr) return;
   Handler h;
   h.standard = d;
+  h.owner = owner;
   h.priority = priority;
   add(h);
 }
@@ -96,6 +99,7 @@ void TouchDispatcher::dispatch(TouchPhase phase, const std::vector<Touch*>& touc
     for (size_t i = 0; i < handlers_.size() && !swallowed; ++i) {
       if (handlers_[i].removed || handlers_[i].targeted == nullptr) continue;
       TargetedTouchDelegate* d = handlers_[i].targeted;
+      RefPtr<Ref> keep(handlers_[i].owner);
       if (phase == TouchPhase::Began) {
         if (d->onTouchBegan(touch) && i < handlers_.size() && !handlers_[i].removed) {
           handlers_[i].claimed.insert(touch);
@@ -116,6 +120,7 @@ void TouchDispatcher::dispatch(TouchPhase phase, const std::vector<Touch*>& touc
   for (size_t i = 0; i < handlers_.size() && !left.empty(); ++i) {
     if (handlers_[i].removed || handlers_[i].standard == nullptr) continue;
     StandardTouchDelegate* d = handlers_[i].standard;
+    RefPtr<Ref> keep(handlers_[i].owner);
     switch (phase) {
       case TouchPhase::Began: d->onTouchesBegan(left); break;
       case TouchPhase::Moved: d->onTouchesMoved(left); break;

@@ -34,8 +34,11 @@ enum class TouchPhase { Began, Moved, Ended, Cancelled };
 class TouchDispatcher {
  public:
   ~TouchDispatcher();
-  void addTargetedDelegate(TargetedTouchDelegate* d, int priority, bool swallows);
-  void addStandardDelegate(StandardTouchDelegate* d, int priority);
+  // `owner`, when given, is kept alive through each of its callbacks, so a handler may remove and
+  // release its own layer from inside them.
+  void addTargetedDelegate(TargetedTouchDelegate* d, int priority, bool swallows,
+                           Ref* owner = nullptr);
+  void addStandardDelegate(StandardTouchDelegate* d, int priority, Ref* owner = nullptr);
   void removeDelegate(const void* delegate);
   void removeAllDelegates();
   bool isRegistered(const void* delegate) const;
@@ -57,6 +60,7 @@ class TouchDispatcher {
   struct Handler {
     TargetedTouchDelegate* targeted = nullptr;
     StandardTouchDelegate* standard = nullptr;
+    Ref* owner = nullptr;
     int priority = 0;
     bool swallows = false;
     unsigned long long order = 0;

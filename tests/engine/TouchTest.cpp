@@ -157,3 +157,23 @@ TEST_F(TouchFixture, InputArrivesAtTheStartOfTheNextFrame) {
   Director::getInstance()->drawFrame(1.0 / 60);
   EXPECT_EQ(g_log.size(), 1u);
 }
+
+TEST_F(TouchFixture, ALayerMayRemoveItselfInsideItsOwnHandler) {
+  class ClosingLayer : public TapLayer {
+   public:
+    ClosingLayer() : TapLayer("panel", true) {}
+    void onTouchEnded(Touch*) override {
+      removeFromParentAndCleanup(true);  // the scene held the only reference
+      g_log.push_back(label + " closed");  // still alive until the callback returns
+    }
+    std::string label = "panel";
+  };
+  auto* panel = new ClosingLayer();
+  panel->autorelease();
+  panel->setTouchEnabled(true);
+  scene_->addChild(panel);
+  step(1);  // the pool lets go of its reference
+  tap();
+  EXPECT_EQ(g_log, (std::vector<std::string>{"panel began 0", "panel closed"}));
+  EXPECT_EQ(scene_->getChildrenCount(), 0u);
+}
