@@ -193,8 +193,10 @@ bool KeyValueStore::flush() {
     Json::Value previous;
     std::string why;
     if (!parseStore(current, previous, why)) {
-      ENGINE_WARN("save: replacing the damaged %s (%s); the backup stays as it was", path_.c_str(),
-                  why.c_str());
+      ENGINE_WARN("save: replacing the damaged %s (%s); it is kept as %s and the backup stays as it "
+                  "was",
+                  path_.c_str(), why.c_str(), damagedPath().c_str());
+      renameOver(path_, damagedPath());
     } else {
       const std::string backupTemp = backupPath() + ".tmp";
       if (!writeSynced(backupTemp, current, nullptr) || !renameOver(backupTemp, backupPath())) {

@@ -46,6 +46,8 @@ class KeyValueStore {
   const std::string& path() const { return path_; }
   std::string backupPath() const { return path_ + ".bak"; }
   std::string tempPath() const { return path_ + ".tmp"; }
+  // Where a damaged save is moved when a good one replaces it, so it can still be inspected.
+  std::string damagedPath() const { return path_ + ".damaged"; }
 
   // Test hook: called between the steps of a flush with the step's name
   // ("written", "synced", "backed-up", "renamed") so fault tests can stop the process there.

@@ -128,8 +128,8 @@ TEST_F(KeyValueStoreTest, DamagedFilesLoadWithoutACrashAndStayUntilAGoodSave) {
     }
     EXPECT_EQ(readFile(path()), std::string(bytes));
 
-    // With a good backup: the backup's values; a flush replaces the damaged file but must not
-    // push the good backup out with it.
+    // With a good backup: the backup's values; a flush replaces the damaged file (kept aside for
+    // inspection) but must not push the good backup out with it.
     writeFile(path() + ".bak", R"({"gen": 7})");
     KeyValueStore store(path());
     EXPECT_EQ(store.getIntegerForKey("gen"), 7);
@@ -138,6 +138,7 @@ TEST_F(KeyValueStoreTest, DamagedFilesLoadWithoutACrashAndStayUntilAGoodSave) {
     ASSERT_TRUE(store.flush());
     EXPECT_EQ(KeyValueStore(path()).getIntegerForKey("gen"), 8);
     EXPECT_EQ(readFile(path() + ".bak"), std::string(R"({"gen": 7})"));
+    EXPECT_EQ(readFile(store.damagedPath()), std::string(bytes));
   }
 }
 
