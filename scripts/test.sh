@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds Debug with the address and undefined-behaviour sanitizers and
-# runs every test. The window test gets a virtual display from xvfb-run.
+# runs every test. The window test gets a virtual display from xvfb-run. Before the run it also
+# builds the default Release configuration (tests on, sanitizers off), the one a developer tries
+# first, so code that only compiles with the sanitizers cannot slip in; those tests are not run
+# a second time. AB_SKIP_RELEASE=1 leaves that build out.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
@@ -12,6 +15,10 @@ if [ "$JOBS" -le 2 ]; then LINKS=1; elif [ "$JOBS" -le 8 ]; then LINKS=2; else L
 
 ab_build "$BUILD" -- -DCMAKE_BUILD_TYPE=Debug -DAB_SANITIZE=ON -DAB_TESTS=ON \
   -DCMAKE_JOB_POOLS="link=$LINKS" -DCMAKE_JOB_POOL_LINK=link
+
+if [ "${AB_SKIP_RELEASE:-0}" != 1 ]; then
+  ab_build "${AB_RELEASE_BUILD:-$ROOT/build/release-tests}" -- -DCMAKE_BUILD_TYPE=Release
+fi
 
 cd "$BUILD"
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}"

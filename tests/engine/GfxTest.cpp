@@ -398,4 +398,72 @@ TEST_F(GfxTest, AnimationByNameCountsMissingFrames) {
   EXPECT_EQ(Animate::create(nullptr), nullptr);
 }
 
+// --- frame entries with values of the wrong kind -------------------------------------------
+
+TEST_F(GfxTest, AFrameWithAValueOfTheWrongKindIsSkippedWithALogLine) {
+  const struct Case {
+    const char* what;
+    std::string entry;  // the inside of frame "bad"'s dict
+  } cases[] = {
+      {"rotated as an array",
+       "<key>frame</key><string>{{0,0},{1,1}}</string>"
+       "<key>rotated</key><array/>"},
+      {"rotated as a dict",
+       "<key>frame</key><string>{{0,0},{1,1}}</string>"
+       "<key>rotated</key><dict/>"},
+      {"rotated as a word",
+       "<key>frame</key><string>{{0,0},{1,1}}</string>"
+       "<key>rotated</key><string>maybe</string>"},
+      {"textureRotated as an array",
+       "<key>textureRect</key><string>{{0,0},{1,1}}</string>"
+       "<key>textureRotated</key><array/>"},
+      {"offset as a dict",
+       "<key>frame</key><string>{{0,0},{1,1}}</string>"
+       "<key>offset</key><dict/>"},
+      {"sourceSize as a number",
+       "<key>frame</key><string>{{0,0},{1,1}}</string>"
+       "<key>sourceSize</key><integer>3</integer>"},
+      {"x as an array",
+       "<key>x</key><array/><key>y</key><integer>0</integer><key>width</key>"
+       "<integer>1</integer><key>height</key><integer>1</integer>"},
+      {"width as a word",
+       "<key>x</key><integer>0</integer><key>y</key><integer>0</integer>"
+       "<key>width</key><string>wide</string><key>height</key>"
+       "<integer>1</integer>"},
+      {"offsetX as a dict",
+       "<key>x</key><integer>0</integer><key>y</key><integer>0</integer>"
+       "<key>width</key><integer>1</integer><key>height</key>"
+       "<integer>1</integer><key>offsetX</key><dict/>"},
+  };
+  writePicture("w/sheet.png", 8, 8, kRed);
+  captureLog();
+  SpriteFrameCache& cache = SpriteFrameCache::getInstance();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    cache.removeAll();
+    log.clear();
+    writeText("w/sheet.plist", sheetXml(frameXml("good", Rect(0, 0, 2, 2)) +
+                                        "<key>bad</key><dict>" + c.entry + "</dict>"));
+    ASSERT_TRUE(cache.addSpriteFramesWithFile("w/sheet.plist"));
+    EXPECT_NE(cache.findFrame("good"), nullptr);
+    EXPECT_EQ(cache.findFrame("bad"), nullptr);
+    EXPECT_EQ(logLinesWith("bad"), 1);
+  }
+}
+
+TEST_F(GfxTest, FlagsWrittenAsWordsStillLoad) {
+  writePicture("w/words.png", 8, 8, kRed);
+  writeText("w/words.plist",
+            sheetXml("<key>yes</key><dict><key>frame</key><string>{{0,0},{2,1}}</string>"
+                     "<key>rotated</key><string>true</string></dict>"
+                     "<key>no</key><dict><key>frame</key><string>{{0,0},{2,1}}</string>"
+                     "<key>rotated</key><string>false</string></dict>"));
+  SpriteFrameCache& cache = SpriteFrameCache::getInstance();
+  ASSERT_TRUE(cache.addSpriteFramesWithFile("w/words.plist"));
+  ASSERT_NE(cache.findFrame("yes"), nullptr);
+  ASSERT_NE(cache.findFrame("no"), nullptr);
+  EXPECT_TRUE(cache.findFrame("yes")->isRotated());
+  EXPECT_FALSE(cache.findFrame("no")->isRotated());
+}
+
 }  // namespace
