@@ -6,6 +6,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
 #include "engine/base/Missing.h"
 #include "engine/core/Director.h"
@@ -464,6 +465,40 @@ TEST_F(GfxTest, FlagsWrittenAsWordsStillLoad) {
   ASSERT_NE(cache.findFrame("no"), nullptr);
   EXPECT_TRUE(cache.findFrame("yes")->isRotated());
   EXPECT_FALSE(cache.findFrame("no")->isRotated());
+}
+
+// --- names that climb out of the asset root ---------------------------------------------------
+
+TEST_F(GfxTest, NamesThatClimbOutOfTheRootAreRefusedEvenWhenTheFileExists) {
+  // The asset root is a folder inside the test's own, so "../" names real files next to it.
+  writePicture("outside.png", 4, 4, kRed);
+  writeText("outside.plist", sheetXml(frameXml("out.png", Rect(0, 0, 2, 2)),
+                                      "<key>textureFileName</key><string>outside.png</string>"));
+  writePicture("root/inside.png", 4, 4, kRed);
+  writeText("root/climbing.plist",
+            sheetXml(frameXml("climb.png", Rect(0, 0, 2, 2)),
+                     "<key>textureFileName</key><string>../outside.png</string>"));
+  FileUtils& files = FileUtils::getInstance();
+  files.setAssetRoot(assets.file("root"));
+  ASSERT_TRUE(files.isFileExist("inside.png"));
+
+  for (const char* name : {"../outside.png", "sub/../../outside.png", "./../outside.png",
+                           "../root/inside.png", "sub/../inside.png"}) {
+    SCOPED_TRACE(name);
+    EXPECT_FALSE(files.isFileExist(name));
+    EXPECT_EQ(files.fullPathForFilename(name), "");
+    EXPECT_FALSE(files.getFileData(name).has_value());
+    Sprite* sprite = Sprite::create(name);
+    ASSERT_NE(sprite, nullptr);
+    EXPECT_EQ(sprite->getTexture(), nullptr);
+    EXPECT_EQ(sprite->getContentSize(), Size(0, 0));
+  }
+  SpriteFrameCache& frames = SpriteFrameCache::getInstance();
+  EXPECT_FALSE(frames.addSpriteFramesWithFile("../outside.plist"));
+  EXPECT_FALSE(frames.addSpriteFramesWithFile("climbing.plist")) << "its picture lies outside";
+  EXPECT_EQ(frames.findFrame("out.png"), nullptr);
+  EXPECT_EQ(frames.findFrame("climb.png"), nullptr);
+  EXPECT_EQ(TextureCache::getInstance().size(), 0u);
 }
 
 }  // namespace

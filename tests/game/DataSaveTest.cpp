@@ -222,11 +222,14 @@ TEST_F(DataTest, ANewGameResetsProgressAndKeepsTheSettings) {
   Data* d = loadedData();
   fillProgress(*d);
   d->isWushen = true;
+  d->m_CurLevel = 2;  // a level past the first, so the reset shows
+  d->m_CurWushen = 3;
   d->clearDate();
 
   EXPECT_EQ(d->m_CurMoney, 500);
   EXPECT_EQ(d->m_Maxlevel, 1);
   EXPECT_EQ(d->m_CurLevel, 0);
+  EXPECT_EQ(d->m_CurWushen, 0);
   EXPECT_EQ(d->m_HeroLevel, 1);
   EXPECT_EQ(d->myPageSize, 8);
   EXPECT_EQ(d->weapon_id, 0);
@@ -411,6 +414,30 @@ TEST_F(DataTest, AFailedSaveIsLoggedOncePerStreakAndTheNextSaveTriesAgain) {
   d->setDate();
   EXPECT_EQ(log.with("progress not saved"), 2);  // a new streak is told again
   std::filesystem::remove(engine::KeyValueStore::shared().tempPath());
+}
+
+// --- the exact ranges of the saved indices ---------------------------------------------------
+
+TEST_F(DataTest, SavedSkillAndWeaponIdsAreKeptOnlyInsideTheirRanges) {
+  // Skill ids pick sheets and records by class * 5 + id (-1 is an empty slot); weapon_id picks a
+  // row of the skill tables.
+  struct Case {
+    int skillSaved, skillLoaded;
+    int weaponSaved, weaponLoaded;
+  };
+  const Case cases[] = {
+      {-2, -1, -1, 0}, {-1, -1, 0, 0}, {0, 0, 2, 2}, {4, 4, 3, 0}, {5, -1, 1, 1},
+  };
+  engine::KeyValueStore& store = engine::KeyValueStore::shared();
+  Data* d = loadedData();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "skill " << c.skillSaved << ", weapon " << c.weaponSaved);
+    store.setIntegerForKey("skill_used21", c.skillSaved);
+    store.setIntegerForKey("weapon_id", c.weaponSaved);
+    d->readDate();
+    EXPECT_EQ(d->skill_used[2][1], c.skillLoaded);
+    EXPECT_EQ(d->weapon_id, c.weaponLoaded);
+  }
 }
 
 }  // namespace
