@@ -24,8 +24,14 @@ if ! command -v clang++ >/dev/null 2>&1; then
   exit 1
 fi
 "$ROOT/scripts/setup.sh"
-ab_build "$BUILD" -- -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_COMPILER=clang \
-  -DCMAKE_CXX_COMPILER=clang++ -DAB_FUZZ=ON -DAB_TESTS=OFF -DAB_SANITIZE=OFF >/dev/null
+mkdir -p "$BUILD"
+if ! ab_build "$BUILD" -- -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_COMPILER=clang \
+  -DCMAKE_CXX_COMPILER=clang++ -DAB_FUZZ=ON -DAB_TESTS=OFF -DAB_SANITIZE=OFF \
+  >"$BUILD/fuzz-build.log" 2>&1; then
+  tail -n 40 "$BUILD/fuzz-build.log" >&2
+  echo "fuzz: the build failed; all of it is in $BUILD/fuzz-build.log" >&2
+  exit 1
+fi
 
 mapfile -t ALL < "$BUILD/fuzz/targets.txt"
 TARGETS=("$@")

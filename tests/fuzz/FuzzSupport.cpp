@@ -43,7 +43,8 @@ const std::string& scratchDir() {
     std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/abyssblade-fuzz-XXXXXX";
     std::vector<char> buf(pattern.begin(), pattern.end());
     buf.push_back('\0');
-    if (mkdtemp(buf.data()) == nullptr) fail("cannot make a scratch folder from %s", pattern.c_str());
+    if (mkdtemp(buf.data()) == nullptr)
+      fail("cannot make a scratch folder from %s", pattern.c_str());
     g_scratch = buf.data();
     std::atexit(removeScratch);
   }

@@ -49,7 +49,7 @@ void endRun();
 
 }  // namespace fuzz
 
-#define FUZZ_CHECK(cond, ...)                          \
-  do {                                                 \
+#define FUZZ_CHECK(cond, ...)                                             \
+  do {                                                                    \
     if (!(cond)) ::fuzz::fail("check failed: " #cond " -- " __VA_ARGS__); \
   } while (0)

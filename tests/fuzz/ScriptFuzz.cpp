@@ -15,12 +15,18 @@ using host::ScriptEvent;
 
 const char* kindWord(ScriptEvent::Kind k) {
   switch (k) {
-    case ScriptEvent::Kind::Down: return "down";
-    case ScriptEvent::Kind::Move: return "move";
-    case ScriptEvent::Kind::Up: return "up";
-    case ScriptEvent::Kind::Back: return "back";
-    case ScriptEvent::Kind::Background: return "background";
-    case ScriptEvent::Kind::Foreground: return "foreground";
+    case ScriptEvent::Kind::Down:
+      return "down";
+    case ScriptEvent::Kind::Move:
+      return "move";
+    case ScriptEvent::Kind::Up:
+      return "up";
+    case ScriptEvent::Kind::Back:
+      return "back";
+    case ScriptEvent::Kind::Background:
+      return "background";
+    case ScriptEvent::Kind::Foreground:
+      return "foreground";
   }
   return "?";
 }

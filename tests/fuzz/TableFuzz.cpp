@@ -37,8 +37,7 @@ void checkOnlyId(Data& d) {
         }
         if (index == -1) continue;
         FUZZ_CHECK(index >= 0 && static_cast<size_t>(index) < d.goodsInfos.size(),
-                   "onlyId[%d][%d][%d]=%d of %zu goods", type, cls, id, index,
-                   d.goodsInfos.size());
+                   "onlyId[%d][%d][%d]=%d of %zu goods", type, cls, id, index, d.goodsInfos.size());
         const GoodsInfo g = d.getGoodsInfo(index);
         FUZZ_CHECK(g.goodsType == type && g.goodsClass == cls && g.goodsId == id,
                    "onlyId[%d][%d][%d]=%d names goods %d/%d/%d", type, cls, id, index, g.goodsType,
