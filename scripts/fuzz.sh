@@ -9,6 +9,8 @@
 #
 # AB_FUZZ_BUILD: the build folder (default build/fuzz). AB_FUZZ_KEEP_GOING=1: a target goes on
 # after a finding (libFuzzer's fork mode), so a long run collects every finding, not the first.
+# AB_FUZZ_CONTENT: a content tree another build generated, used for the seeds instead of
+# generating one in the fuzz folder.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
@@ -25,8 +27,9 @@ if ! command -v clang++ >/dev/null 2>&1; then
 fi
 "$ROOT/scripts/setup.sh"
 mkdir -p "$BUILD"
-if ! ab_build "$BUILD" -- -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_COMPILER=clang \
+if ! ab_build "$BUILD" fuzz -- -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_COMPILER=clang \
   -DCMAKE_CXX_COMPILER=clang++ -DAB_FUZZ=ON -DAB_TESTS=OFF -DAB_SANITIZE=OFF \
+  -DAB_FUZZ_CONTENT="${AB_FUZZ_CONTENT:-}" \
   >"$BUILD/fuzz-build.log" 2>&1; then
   tail -n 40 "$BUILD/fuzz-build.log" >&2
   echo "fuzz: the build failed; all of it is in $BUILD/fuzz-build.log" >&2
@@ -92,31 +95,40 @@ summary_of() {
 }
 
 found=0
-printf '\n%-15s %10s %8s %8s %9s  %s\n' target execs exec/s cov corpus findings
+printf '\n%-15s %10s %8s %8s %8s  %s\n' target runs runs/s cov corpus findings
 for t in "${TARGETS[@]}"; do
   log="$OUT/logs/$t.log"
-  execs="$(grep -a -m1 -oE 'stat::number_of_executed_units:[[:space:]]+[0-9]+' "$log" | grep -oE '[0-9]+$' || true)"
-  rate="$(grep -a -m1 -oE 'stat::average_exec_per_sec:[[:space:]]+[0-9]+' "$log" | grep -oE '[0-9]+$' || true)"
-  last="$(grep -a -E 'cov: [0-9]+' "$log" | tail -n 1 || true)"
+  # The last progress line, in either mode: "#N ... cov: C ... exec/s: R" or "#N: cov: C ... exec/s R".
+  last="$(grep -a -E '^#[0-9]+.*cov: [0-9]+' "$log" | tail -n 1 || true)"
+  runs="$(grep -oE '^#[0-9]+' <<<"$last" | tr -d '#' || true)"
+  rate="$(grep -oE 'exec/s:? [0-9]+' <<<"$last" | grep -oE '[0-9]+' || true)"
   cov="$(grep -oE 'cov: [0-9]+' <<<"$last" | grep -oE '[0-9]+' || true)"
   corpus="$(find "$OUT/corpus/$t" -type f | wc -l)"
   mapfile -t artifacts < <(find "$OUT/findings/$t" -type f \( -name 'crash-*' -o -name 'leak-*' \
-    -o -name 'timeout-*' -o -name 'oom-*' \) | sort)
-  printf '%-15s %10s %8s %8s %9s  %s\n' "$t" "${execs:--}" "${rate:--}" "${cov:--}" "$corpus" \
+    -o -name 'timeout-*' -o -name 'oom-*' \) -printf '%s %p\n' | sort -n | cut -d' ' -f2-)
+  printf '%-15s %10s %8s %8s %8s  %s\n' "$t" "${runs:--}" "${rate:--}" "${cov:--}" "$corpus" \
     "${#artifacts[@]}"
   status="$(cat "$OUT/logs/$t.status" 2>/dev/null || echo 1)"
   if [ "${#artifacts[@]}" -eq 0 ] && [ "$status" != 0 ]; then
-    echo "  $t stopped with status $status and no finding; the end of $log:"
+    echo "  stopped with status $status and no finding; the end of $log:"
     tail -n 5 "$log" | sed 's/^/    /'
     found=1
   fi
+  # One line for each different fault, with its smallest input; each input replays once more
+  # for a clean report of what it breaks.
+  declare -A seen=()
   for a in "${artifacts[@]}"; do
     found=1
-    # Run the input once more for a clean report of what it breaks.
     "$BUILD/tests/fuzz/$t" "$a" >"$a.log" 2>&1 || true
-    echo "  $(basename "$a") ($(stat -c %s "$a") bytes): $(summary_of "$a.log")"
-    echo "    replay: $BUILD/tests/fuzz/$t $a"
+    what="$(summary_of "$a.log" | cut -c1-160)"
+    kind="${what%% -- *}"  # a check's details differ from input to input
+    if [ -z "${seen[$kind]:-}" ]; then
+      seen[$kind]=1
+      echo "  $what"
+      echo "    smallest input ($(stat -c %s "$a") bytes): $BUILD/tests/fuzz/$t $a"
+    fi
   done
+  unset seen
 done
 if [ "$found" -ne 0 ]; then
   echo "fuzz: findings above; each replays with its command" >&2

@@ -34,7 +34,9 @@ FUZZ_SECONDS="${AB_FUZZ_SECONDS:-8}"
 if [ $# -gt 0 ] || [ "$FUZZ_SECONDS" = 0 ]; then
   :
 elif command -v clang++ >/dev/null 2>&1; then
-  AB_FUZZ_BUILD="${AB_FUZZ_BUILD:-$(dirname "$BUILD")/fuzz}" "$ROOT/scripts/fuzz.sh" "$FUZZ_SECONDS"
+  # The seeds come from the content this build has generated already.
+  AB_FUZZ_BUILD="${AB_FUZZ_BUILD:-$(dirname "$BUILD")/fuzz}" AB_FUZZ_CONTENT="$BUILD/assets" \
+    "$ROOT/scripts/fuzz.sh" "$FUZZ_SECONDS"
 else
   echo "test: clang++ is missing; the short fuzz pass is skipped (scripts/setup.sh installs it)" >&2
 fi

@@ -15,6 +15,7 @@
 #include "engine/base/Missing.h"
 #include "engine/base/Random.h"
 #include "engine/base/Ref.h"
+#include "engine/gfx/TextureCache.h"
 #include "host/HeadlessHost.h"
 #include "host/Options.h"
 
@@ -28,6 +29,9 @@ namespace {
 std::string g_scratch;
 // Never destroyed: the caches it would tear down are gone by the time exit handlers run.
 host::HeadlessEngine* g_engine = nullptr;
+// The targets' own pictures, held so that dropping unused textures after each run keeps them.
+// Never destroyed either, for the same reason.
+auto* g_pictures = new std::vector<engine::RefPtr<engine::Texture2D>>;
 
 void removeScratch() {
   if (g_scratch.empty()) return;
@@ -74,6 +78,7 @@ void writePicture(const std::string& name, int width, int height) {
   const int saved = IMG_SavePNG(s, scratchPath(name).c_str());
   SDL_FreeSurface(s);
   if (saved != 0) fail("cannot write %s: %s", name.c_str(), SDL_GetError());
+  g_pictures->emplace_back(engine::TextureCache::getInstance().addImage(name));
 }
 
 void setUpEngine() {
@@ -97,6 +102,8 @@ std::string contentDir() {
 
 void endRun() {
   engine::AutoreleasePool::instance().drain();
+  // A damaged file may name one picture many ways ("a.png", "./a.png"); each is cached apart.
+  engine::TextureCache::getInstance().removeUnusedTextures();
   engine::resetMissingCounts();
 }
 

@@ -30,7 +30,8 @@ void writeFile(const std::string& path, std::string_view bytes);
 // Writes under the scratch folder, which setUpEngine makes the asset root.
 void writeAsset(const std::string& name, const uint8_t* data, size_t size);
 void writeAsset(const std::string& name, std::string_view bytes);
-// A plain PNG of one colour under the scratch folder.
+// A plain PNG of one colour under the scratch folder, loaded and kept for the whole run.
+// Call it after setUpEngine.
 void writePicture(const std::string& name, int width, int height);
 
 // Once per process: the log off, a fixed random seed, the director with the null renderer and
@@ -40,8 +41,8 @@ engine::Renderer& renderer();
 // The generated content tree: $AB_ASSETS, else the one this build made.
 std::string contentDir();
 
-// After each input: releases what the run autoreleased and forgets missing names, so a long
-// run neither grows nor stops logging.
+// After each input: releases what the run autoreleased, drops the textures nothing holds and
+// forgets missing names, so a long run neither grows nor stops logging.
 void endRun();
 
 // Prints the broken promise and aborts, which libFuzzer reports as a crash with the input.
