@@ -36,7 +36,13 @@ if ! ab_build "$BUILD" fuzz -- -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_COMPILER=clang
   exit 1
 fi
 
-mapfile -t ALL < "$BUILD/fuzz/targets.txt"
+# A target a line, with its dictionary when it has one.
+declare -A DICT
+ALL=()
+while read -r name dict; do
+  ALL+=("$name")
+  DICT[$name]="$dict"
+done <"$BUILD/fuzz/targets.txt"
 TARGETS=("$@")
 [ ${#TARGETS[@]} -gt 0 ] || TARGETS=("${ALL[@]}")
 for t in "${TARGETS[@]}"; do
@@ -64,7 +70,9 @@ run_target() {
   rm -rf "$OUT/findings/$t"
   mkdir -p "$OUT/corpus/$t" "$OUT/findings/$t"
   # The targets' own output is the engine's log (off) and libFuzzer's lines; both go to the log.
-  "$BUILD/tests/fuzz/$t" "${FLAGS[@]}" -artifact_prefix="$OUT/findings/$t/" \
+  local dict=()
+  [ -z "${DICT[$t]}" ] || dict=(-dict="${DICT[$t]}")
+  "$BUILD/tests/fuzz/$t" "${FLAGS[@]}" "${dict[@]}" -artifact_prefix="$OUT/findings/$t/" \
     "$OUT/corpus/$t" "$OUT/seeds/$t" >"$OUT/logs/$t.log" 2>&1
 }
 
@@ -76,7 +84,7 @@ for t in "${TARGETS[@]}"; do
     wait -n || true
     running=$((running - 1))
   fi
-  ( run_target "$t"; echo $? >"$OUT/logs/$t.status" ) &
+  ( status=0; run_target "$t" || status=$?; echo "$status" >"$OUT/logs/$t.status" ) &
   running=$((running + 1))
 done
 wait
