@@ -110,6 +110,9 @@ for t in "${TARGETS[@]}"; do
   last="$(grep -a -E '^#[0-9]+.*cov: [0-9]+' "$log" | tail -n 1 || true)"
   runs="$(grep -oE '^#[0-9]+' <<<"$last" | tr -d '#' || true)"
   rate="$(grep -oE 'exec/s:? [0-9]+' <<<"$last" | grep -oE '[0-9]+' || true)"
+  # Fork mode's rate is the last job's; over the whole run is what counts.
+  elapsed="$(grep -oE 'time: [0-9]+s' <<<"$last" | grep -oE '[0-9]+' || true)"
+  if [ -n "$runs" ] && [ -n "$elapsed" ] && [ "$elapsed" -gt 0 ]; then rate=$((runs / elapsed)); fi
   cov="$(grep -oE 'cov: [0-9]+' <<<"$last" | grep -oE '[0-9]+' || true)"
   corpus="$(find "$OUT/corpus/$t" -type f | wc -l)"
   mapfile -t artifacts < <(find "$OUT/findings/$t" -type f \( -name 'crash-*' -o -name 'leak-*' \
@@ -123,10 +126,16 @@ for t in "${TARGETS[@]}"; do
     found=1
   fi
   # One line for each different fault, with its smallest input; each input replays once more
-  # for a clean report of what it breaks.
+  # for a clean report of what it breaks (the smallest ones, when a long run kept many).
   declare -A seen=()
+  replayed=0
   for a in "${artifacts[@]}"; do
     found=1
+    if [ "$replayed" -ge 40 ]; then
+      echo "  ... and $(( ${#artifacts[@]} - replayed )) larger inputs not replayed, in $OUT/findings/$t"
+      break
+    fi
+    replayed=$((replayed + 1))
     "$BUILD/tests/fuzz/$t" "$a" >"$a.log" 2>&1 || true
     what="$(summary_of "$a.log" | cut -c1-160)"
     kind="${what%% -- *}"  # a check's details differ from input to input
