@@ -53,7 +53,12 @@ for t in "${TARGETS[@]}"; do
 done
 
 # The store and save targets sync every file they write; memory-backed scratch keeps them fast.
-if [ -z "${TMPDIR:-}" ] && [ -d /dev/shm ] && [ -w /dev/shm ]; then export TMPDIR=/dev/shm; fi
+# A target that crashes leaves its scratch folder behind, so the whole run gets one to remove.
+SCRATCH_ROOT="${TMPDIR:-}"
+if [ -z "$SCRATCH_ROOT" ] && [ -d /dev/shm ] && [ -w /dev/shm ]; then SCRATCH_ROOT=/dev/shm; fi
+TMPDIR="$(mktemp -d "${SCRATCH_ROOT:-/tmp}/abyssblade-fuzz-run.XXXXXX")"
+export TMPDIR
+trap 'rm -rf "$TMPDIR"' EXIT
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 export SDL_AUDIODRIVER=dummy
