@@ -33,3 +33,17 @@ else
   echo "test: xvfb-run is missing; the window test will be skipped" >&2
   ctest --output-on-failure -j "$JOBS" "$@"
 fi
+
+# The short fuzz pass: each reader of outside input fuzzed for a few seconds on its corpus, so a
+# reader that breaks on damaged input fails the tests. Needs clang; skipped when ctest is given a
+# selection or AB_FUZZ_SECONDS=0.
+FUZZ_SECONDS="${AB_FUZZ_SECONDS:-8}"
+if [ $# -gt 0 ] || [ "$FUZZ_SECONDS" = 0 ]; then
+  :
+elif command -v clang++ >/dev/null 2>&1; then
+  # The seeds come from the content this build has generated already.
+  AB_FUZZ_BUILD="${AB_FUZZ_BUILD:-$(dirname "$BUILD")/fuzz}" AB_FUZZ_CONTENT="$BUILD/assets" \
+    "$ROOT/scripts/fuzz.sh" "$FUZZ_SECONDS"
+else
+  echo "test: clang++ is missing; the short fuzz pass is skipped (scripts/setup.sh installs it)" >&2
+fi
