@@ -122,10 +122,9 @@ void Data::ParseJsonFromFile(const char* path, int kind) {
     return;
   }
   Json::CharReaderBuilder builder;  // comments allowed and kept
-  std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
   Json::Value root;
   std::string errors;
-  if (!reader->parse(text->data(), text->data() + text->size(), &root, &errors)) {
+  if (!engine::parseJson(builder, *text, root, errors)) {
     ENGINE_WARN("table %s does not parse: %s", path, errors.c_str());
     return;
   }

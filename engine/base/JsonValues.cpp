@@ -1,8 +1,21 @@
 #include "engine/base/JsonValues.h"
 
 #include <cmath>
+#include <memory>
 
 namespace engine {
+
+bool parseJson(const Json::CharReaderBuilder& builder, std::string_view text, Json::Value& root,
+               std::string& errors) {
+  std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+  try {
+    return reader->parse(text.data(), text.data() + text.size(), &root, &errors);
+  } catch (const Json::Exception& e) {
+    errors = e.what();
+    root = Json::Value();
+    return false;
+  }
+}
 
 const Json::Value* jsonMember(const Json::Value& object, std::string_view key) {
   if (!object.isObject()) return nullptr;

@@ -3,6 +3,7 @@
 // jsoncpp's asInt, asString and the like throw Json::LogicError on a value of another kind, and
 // nothing up the call chain may have to catch that: a damaged file must only log and carry on.
 // Each of these gives nullopt (or null) for an absent value or one of another kind; none throws.
+#include <json/reader.h>
 #include <json/value.h>
 
 #include <optional>
@@ -21,6 +22,12 @@ std::optional<double> jsonNumber(const Json::Value& v);
 std::optional<double> jsonReal(const Json::Value& v);
 std::optional<bool> jsonBool(const Json::Value& v);
 std::optional<std::string> jsonString(const Json::Value& v);
+
+// Parses `text` with `builder`'s settings. False, with the reason in `errors`, for text that does
+// not parse, including text nested past the reader's depth limit, which jsoncpp reports by
+// throwing rather than by its return value.
+bool parseJson(const Json::CharReaderBuilder& builder, std::string_view text, Json::Value& root,
+               std::string& errors);
 
 // True when `s` is well-formed UTF-8 (no overlong forms, surrogates or values past U+10FFFF).
 bool isValidUtf8(std::string_view s);

@@ -169,9 +169,8 @@ bool parseStore(const std::string& text, Json::Value& out, std::string& why) {
   Json::CharReaderBuilder builder;
   builder["failIfExtra"] = true;
   builder["rejectDupKeys"] = false;
-  std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
   Json::Value root;
-  if (!reader->parse(text.data(), text.data() + text.size(), &root, &why)) return false;
+  if (!engine::parseJson(builder, text, root, why)) return false;
   if (!root.isObject()) {
     why = "the top level is not an object";
     return false;

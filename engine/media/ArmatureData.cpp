@@ -322,10 +322,9 @@ bool parseArmatureExport(const std::string& json, const std::string& source,
                          std::vector<std::shared_ptr<const ArmatureData>>& out) {
   Json::CharReaderBuilder builder;
   builder["allowComments"] = true;
-  std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
   Json::Value root;
   std::string error;
-  if (!reader->parse(json.data(), json.data() + json.size(), &root, &error) || !root.isObject()) {
+  if (!parseJson(builder, json, root, error) || !root.isObject()) {
     ENGINE_ERROR("armature export %s is not a JSON object: %s", source.c_str(), error.c_str());
     return false;
   }

@@ -106,7 +106,7 @@ TEST_F(KeyValueStoreTest, TheBackupIsThePreviousGoodSave) {
 }
 
 TEST_F(KeyValueStoreTest, DamagedFilesLoadWithoutACrashAndStayUntilAGoodSave) {
-  const char* damaged[] = {
+  const std::string damaged[] = {
       "",                          // empty
       "{\"gen\": 1, \"x\":",       // truncated
       "\x7f\x45\x4c\x46 garbage",  // not JSON at all
@@ -114,8 +114,9 @@ TEST_F(KeyValueStoreTest, DamagedFilesLoadWithoutACrashAndStayUntilAGoodSave) {
       "42",
       "null",
       "{\"gen\": 1} {\"gen\": 2}",  // trailing data
+      std::string(5000, '['),       // nested past the reader's depth limit
   };
-  for (const char* bytes : damaged) {
+  for (const std::string& bytes : damaged) {
     SCOPED_TRACE(testing::PrintToString(bytes));
     std::filesystem::remove(path());
     std::filesystem::remove(path() + ".bak");
@@ -127,19 +128,19 @@ TEST_F(KeyValueStoreTest, DamagedFilesLoadWithoutACrashAndStayUntilAGoodSave) {
       EXPECT_FALSE(store.hasKey("gen"));
       EXPECT_EQ(store.getIntegerForKey("gen", -1), -1);
     }
-    EXPECT_EQ(readFile(path()), std::string(bytes));
+    EXPECT_EQ(readFile(path()), bytes);
 
     // With a good backup: the backup's values; a flush replaces the damaged file (kept aside for
     // inspection) but must not push the good backup out with it.
     writeFile(path() + ".bak", R"({"gen": 7})");
     KeyValueStore store(path());
     EXPECT_EQ(store.getIntegerForKey("gen"), 7);
-    EXPECT_EQ(readFile(path()), std::string(bytes));
+    EXPECT_EQ(readFile(path()), bytes);
     store.setIntegerForKey("gen", 8);
     ASSERT_TRUE(store.flush());
     EXPECT_EQ(KeyValueStore(path()).getIntegerForKey("gen"), 8);
     EXPECT_EQ(readFile(path() + ".bak"), std::string(R"({"gen": 7})"));
-    EXPECT_EQ(readFile(store.damagedPath()), std::string(bytes));
+    EXPECT_EQ(readFile(store.damagedPath()), bytes);
   }
 }
 

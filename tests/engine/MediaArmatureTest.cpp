@@ -281,6 +281,8 @@ TEST_F(ArmatureTest, UnknownArmaturesAndDamagedExportsNeverCrash) {
   writeText("Xml/broken.ExportJson", "{ \"armatures\": [ ");
   EXPECT_FALSE(m.addArmatureFileInfo("Xml/hero0.png", "Xml/hero0.plist", "Xml/broken.ExportJson"));
   EXPECT_FALSE(m.addArmatureFileInfo("Xml/hero0.png", "Xml/hero0.plist", "Xml/none.ExportJson"));
+  writeText("Xml/deep.ExportJson", std::string(5000, '['));
+  EXPECT_FALSE(m.addArmatureFileInfo("Xml/hero0.png", "Xml/hero0.plist", "Xml/deep.ExportJson"));
 
   // Parents that loop, a keyframe for a bone that is not there and a bad number: what is usable
   // still loads.
