@@ -1,5 +1,6 @@
 #include "app/GameCenter.h"
 
+#include "battle/GameEngine.h"
 #include "data/Data.h"
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
@@ -48,7 +49,7 @@ void GameCenter::toMap() {
   notBuilt("the world hub");
 }
 
-void GameCenter::toGame() { notBuilt("the battle"); }
+void GameCenter::toGame() { toScreen(GameEngine::create(), "battle"); }
 
 void GameCenter::toHelp() { addOverlay(nullptr, Help::create()); }
 

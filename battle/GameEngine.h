@@ -1,5 +1,12 @@
 #pragma once
-// The battle layer: the scrolling field, the fighters, the spawner and the battle's clocks.
+// GameEngine: the battle. One layer, alone in its scene, that builds a story level or a tower
+// floor, holds the hero and the enemies and runs the battle's clock. While it lives,
+// Data::gameEngine points to it; fighters and result screens call back through that pointer.
+//
+//   GameEngine.cpp        set-up, retry, the per-frame update, the clocks, pause and end
+//   GameEngineField.cpp   backgrounds, hero movement, camera, depth, pickup, target points
+//   GameEngineSpawn.cpp   the wave spawner
+//   GameEngineCombat.cpp  blows, damage numbers, combo, effects, the enemy tick, level-up
 #include <string>
 #include <vector>
 
@@ -16,74 +23,132 @@ class Player;
 class Robot;
 class MKNumber;
 
+// Timer keys of the battle layer.
+namespace battlekey {
+constexpr const char* kCooldowns = "cdupdate";
+constexpr const char* kReorder = "reOrderRoles";
+constexpr const char* kRobots = "robotLogic";
+constexpr const char* kFootsteps = "toPool";
+constexpr const char* kWarning = "toWar";
+constexpr const char* kSpawner = "updateAddRole";
+constexpr const char* kClock = "updateTime";
+constexpr const char* kComboReset = "lianjicallback";
+constexpr const char* kGameOver = "gameover";
+}  // namespace battlekey
+
+// Tags and z-orders of the battle's nodes.
+namespace battletag {
+constexpr int kHurtFlash = 98;     // the red screen flash
+constexpr int kLevelUp = 1101;     // the level-up badge
+constexpr int kOverlayZ = 999;     // the flash, result layers
+constexpr int kNumberZ = 999;      // damage numbers in the fighters' layer
+constexpr int kCritZ = 99999;      // the critical label
+constexpr int kPuffZ = 99;         // the death puff
+constexpr int kLevelUpZ = 10001;   // the level-up badge
+constexpr int kFighterZ = 2;       // a new enemy, before the first depth sort
+}  // namespace battletag
+
+// battleState values.
+enum BattleState : int { kFighting = 1, kWon = 2, kLost = 3 };
+// bossPhase from 0 to 6 counts kills towards the boss; then the intro and the boss.
+enum BossPhase : int { kBossDue = 6, kBossIntro = 7, kBossIntroOver = 8, kBossOnField = 9 };
+
 class GameEngine : public engine::Layer {
  public:
+  // A new scene holding one battle.
   static engine::Scene* scene();
   static GameEngine* create();
   bool init() override;
   ~GameEngine() override;
+  // Data::gameEngine names this battle exactly while it is on screen.
+  void onEnter() override;
+  void onExit() override;
 
   // (Re)starts the battle from scratch in this layer.
   void retry();
+  // The field, the fighters and the HUD.
   void initUI();
+  // The hero, the level record and the boss flag.
   void initRole();
 
-  // Per frame, hero movement and camera.
+  // --- every frame ---------------------------------------------------------------------------
   void update(float dt) override;
+  // Hero movement for the joystick velocity v, and the camera.
   virtual void updatingPosition(engine::Point v, float dt);
+  // Scrolls the field so p is centred, never past the field's ends.
   void setViewpointCenter(engine::Point p);
 
-  // Timed callbacks.
-  void updateAddRole(float dt);
-  void reOrderRoles(float dt);
-  void updateTime(float dt);
-  void toPool(float dt);
-  void toWar(float dt);
-  void robotLogic(float dt);
-  void cdupdate(float dt);
+  // --- timed ---------------------------------------------------------------------------------
+  void updateAddRole(float dt);  // spawner, every 1.0 s
+  void reOrderRoles(float dt);   // victory, depth, potion pickup, every 0.2 s
+  void updateTime(float dt);     // battle clock, every 1.0 s
+  void toPool(float dt);         // footsteps, every 0.5 s
+  void toWar(float dt);          // low-blood warning, every 1.0 s
+  void robotLogic(float dt);     // the enemy tick, every 1.0 s
+  void cdupdate(float dt);       // skill cooldowns, every 1.0 s
 
+  // A target point for skills: a visible enemy or the visible centre.
   engine::Point getEnemyPos(int n);
 
-  // Combat.
-  void hitcallback1();             // the hero's swing lands
-  void hitcallback2(Robot* e);     // enemy e's strike lands
+  // --- combat --------------------------------------------------------------------------------
+  void hitcallback1();          // the hero's swing lands
+  void hitcallback2(Robot* e);  // enemy e's strike lands
+  // A floating damage number; negative n in red (blows on the hero).
   void MKNumberHurt(int n, engine::Point p, bool facingRight);
-  void critvfx(engine::Point p);
-  void deavfx(engine::Point p);
-  void toHurt();
-  void HurtCallBack();
-  void tolianji();
-  void lianjicallback();
+  void critvfx(engine::Point p);   // the critical label
+  void deavfx(engine::Point p);    // the death puff
+  void deacallback(engine::Node* effect);
+  void MKcallback(engine::Node* number);
+  void toHurt();                   // the red flash
+  void HurtCallBack(engine::Node* flash);
+  void tolianji();                 // one combo hit
+  void lianjicallback();           // the combo ends
   void toSkill();                  // a skill movement completed
   void updateHero();               // level-up effect
   void updateHeroBack(engine::Node* badge);
-  void updateF();                  // refresh of the buff icons
-  void updatelife();               // redraw of the blood bars
 
-  // Battle end (the result screens follow later).
+  // --- HUD and story hooks -------------------------------------------------------------------
+  void updatelife();  // redraw of the blood bar
+  void updateF();     // refresh of the buff icons
+  void updateEQ();    // the buff guide
+  void toTeach();     // the first-battle picture or the level's dialogue
+
+  // --- bosses --------------------------------------------------------------------------------
+  void addBossvfx();  // starts the boss intro
+
+  // --- end and pause -------------------------------------------------------------------------
   void gameover();
+  void toViewSlow();
+  void onEnemyPause();
+  void onEnemyResume();
+  void onPause();
+  void onResume();
 
-  // The field.
-  engine::Layer* mapLayer = nullptr;
-  engine::Layer* roleLayer = nullptr;
-  Player* player = nullptr;
+  // Brings an enemy of a kind onto the field near the hero, fading in, and counts it in
+  // enemiesOnField; null when it could not be built. Waves and summons share it.
+  Robot* addEnemy(int type);
+
+  // --- fields --------------------------------------------------------------------------------
+  engine::Layer* mapLayer = nullptr;   // the scrolling field: backgrounds and roleLayer
+  engine::Layer* roleLayer = nullptr;  // the fighters and their effects, ordered by depth
+  Player* player = nullptr;            // the hero; also held by roles
   std::vector<engine::RefPtr<Role>> roles;  // the hero first, then every enemy on the field
   engine::Size fieldSize;
-  MapInfo mapInfo;
+  MapInfo mapInfo;  // the level record; the spawner consumes its counts
   int enemiesOnField = 0;
   int enemiesLeft = 0;
   bool hasBoss = false;
   int bossPhase = 0;
-  Robot* boss = nullptr;
+  engine::RefPtr<Robot> boss;  // the boss now on the field
   int summonPhase = 2;
-  int battleState = 1;
+  int battleState = kFighting;
   bool isPaused = false;
   bool attackHeld = false;
   bool isTeaching = false;
   float healPool = 0;
   bool potionDropped = false;
   bool potionOnField = false;
-  engine::Sprite* potionSprite = nullptr;
+  engine::RefPtr<engine::Sprite> potionSprite;
   int playMinutes = 0;
   int playSeconds = 0;
   int combo = 0;
@@ -95,9 +160,7 @@ class GameEngine : public engine::Layer {
   int trailStep = 1;
   engine::Point velocity;
   bool isHurtFlashing = false;
-  bool isSkilling = false;
 
-  // HUD pieces the combat updates.
   engine::Sprite* comboLabel = nullptr;
   MKNumber* comboNumber = nullptr;
   MKNumber* levelNumber = nullptr;
@@ -106,4 +169,12 @@ class GameEngine : public engine::Layer {
 
  public:
   GameEngine();
+
+ private:
+  void initField();
+  void initCombo();
+  void startClocks();
+  bool isVisible(Role* r) const;
+  void removeDead(Robot* e);
+  void dropPotion(engine::Point at);
 };
