@@ -1,6 +1,7 @@
 #include "battle/Robot.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 
 #include "battle/EnemyKinds.h"

@@ -5,7 +5,6 @@
 //
 // Enemies show their poses with five sprite-frame actions built by the subclass; the hero shows
 // them with an armature child, which isArmature() plays instead.
-#include <array>
 #include <vector>
 
 #include "battle/BattleRules.h"
