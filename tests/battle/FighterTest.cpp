@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "battle/EnemyKinds.h"
 #include "battle/Player.h"
@@ -15,6 +16,7 @@
 #include "engine/core/Director.h"
 #include "engine/core/Layer.h"
 #include "engine/media/Armature.h"
+#include "tests/battle/FieldFixture.h"
 #include "tests/support/Headless.h"
 
 using engine::Point;
@@ -411,4 +413,40 @@ TEST_F(FighterTest, AWeaponSwitchChangesTheReachAtOnce) {
   p->changeActions();
   EXPECT_FLOAT_EQ(p->getAttRect().size.width, 330 * data->scale);
   EXPECT_EQ(movement(p), "rjd00");
+}
+
+// --- the hero in a battle ------------------------------------------------------------------------
+
+namespace {
+class HeroInBattleTest : public FieldTest {};
+}  // namespace
+
+TEST_F(HeroInBattleTest, AHeldAttackChainsSwingsEachResolvedOnce) {
+  startLevel(0);
+  Player* hero = battle->player;
+  hero->isInvincible = true;  // the enemies walking up must not end the test
+  auto resolved = [] {
+    return heard("playEffect", "Music/mp3/hurt1.mp3") + heard("playEffect", "Music/mp3/hurt2.mp3");
+  };
+  const int before = resolved();
+  battle->attackHeld = true;
+  hero->hit();
+  auto current = [hero] { return hero->armature->getAnimation()->getCurrentMovementID(); };
+  std::vector<std::string> swings{current()};
+  for (int f = 0; f < 240; ++f) {
+    step();
+    if (current() != swings.back()) swings.push_back(current());
+  }
+  ASSERT_GE(swings.size(), 6u);
+  // The next swing follows at once, in combo order: the idle pose played at a swing's end never
+  // overwrites it, and each swing steps the combo once.
+  const char* order[] = {"rbg00", "rbg01", "rbg02"};
+  for (size_t i = 0; i < swings.size(); ++i) EXPECT_EQ(swings[i], order[i % 3]) << "swing " << i;
+  EXPECT_EQ(resolved() - before, static_cast<int>(swings.size()) - 1);
+
+  battle->attackHeld = false;
+  for (int f = 0; f < 60 && hero->state == RoleState::attack; ++f) step();
+  EXPECT_EQ(hero->state, RoleState::idle);
+  EXPECT_EQ(current(), "rbd00");
+  EXPECT_EQ(resolved() - before, static_cast<int>(swings.size()));
 }
