@@ -42,6 +42,15 @@ TEST(FieldRules, TrailingBarDrainsToTheBloodAndStops) {
   }
 }
 
+TEST(FieldRules, WalkSpeedByWeaponClassHoldsAnUnknownClassToTheNearest) {
+  const std::vector<std::pair<int, int>> cases = {{-1, 40}, {0, 40}, {1, 35}, {2, 30}, {7, 30}};
+  for (const auto& [weapon, k] : cases) {
+    SCOPED_TRACE(weapon);
+    EXPECT_EQ(heroSpeedFactor(weapon), k);
+    EXPECT_FLOAT_EQ(heroStep(Point(0.25f, 0), weapon, 1, 1.0f / 60).x, 2 + 0.25f * k);
+  }
+}
+
 // --- the camera on two frame shapes ------------------------------------------------------------
 
 class CameraTest : public FieldTest, public ::testing::WithParamInterface<Size> {
@@ -232,6 +241,30 @@ TEST_F(BattleFieldTest, SkillTargetIsAVisibleEnemyOrTheCentre) {
   }
   e->setPosition(Point(battle->fieldSize.width - 10, 200), battle->fieldSize);
   EXPECT_EQ(battle->getEnemyPos(0), VisibleRect::center());
+}
+
+TEST_F(BattleFieldTest, RetryStartsTheBattleAfresh) {
+  startLevel(0);
+  battle->player->isInvincible = true;
+  kill(nextLiveEnemy());
+  seconds(3);
+  ASSERT_FALSE(enemies().empty());
+  battle->onEnemyPause();
+  engine::Director::getInstance()->getScheduler().setTimeScale(0.25f);  // the slow finish
+
+  battle->retry();
+  EXPECT_EQ(battle->roles.size(), 1u);
+  EXPECT_EQ(battle->enemiesLeft, 7);
+  EXPECT_EQ(battle->enemiesOnField, 0);
+  EXPECT_EQ(battle->battleState, kFighting);
+  EXPECT_FALSE(battle->isPaused);
+  EXPECT_EQ(battle->player->getCurrentBlood(), battle->player->getTotalBlood());
+  EXPECT_EQ(data->gameEngine, battle);
+  EXPECT_FLOAT_EQ(engine::Director::getInstance()->getScheduler().getTimeScale(), 1.0f);
+  // Its clocks run again: the waves come back.
+  seconds(3);
+  EXPECT_FALSE(enemies().empty());
+  EXPECT_EQ(battle->playSeconds, 3);
 }
 
 // --- replay ------------------------------------------------------------------------------------
