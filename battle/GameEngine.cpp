@@ -14,7 +14,6 @@
 namespace {
 
 constexpr size_t kRolesCapacity = 100;
-constexpr float kBattleEndDelay = 2.0f;
 
 }  // namespace
 

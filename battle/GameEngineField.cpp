@@ -10,6 +10,12 @@
 #include "engine/gfx/Sprite.h"
 #include "widgets/VisibleRect.h"
 
+namespace {
+
+constexpr float kBattleEndDelay = 2.0f;  // from the decision to the result
+
+}  // namespace
+
 void GameEngine::initField() {
   Data* data = Data::sharedData();
   mapLayer = engine::Layer::create();
@@ -91,7 +97,7 @@ void GameEngine::reOrderRoles(float) {
       battleState = kWon;
       if (bossBeaten) toViewSlow();
       // One-shot: it runs even if the battle is paused meanwhile.
-      scheduleOnce(battlekey::kGameOver, [this](float) { gameover(); }, 2.0f);
+      scheduleOnce(battlekey::kGameOver, [this](float) { gameover(); }, kBattleEndDelay);
     }
   }
 
