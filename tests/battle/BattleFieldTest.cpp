@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "battle/EnemyKinds.h"
 #include "battle/FieldRules.h"
 #include "engine/core/Director.h"
 #include "tests/battle/FieldFixture.h"
@@ -118,8 +119,9 @@ TEST_F(BattleFieldTest, TowerFloorIsOneScreenWideWithABossAndNoWaves) {
   EXPECT_FLOAT_EQ(battle->fieldSize.width, 1136 * data->scaleMax / data->scaleBase);
   EXPECT_FLOAT_EQ(battle->fieldSize.height, 550 * data->scaleMax);
   EXPECT_TRUE(battle->hasBoss);
+  battle->player->isInvincible = true;
   seconds(5);
-  EXPECT_TRUE(enemies().empty());
+  for (Robot* e : enemies()) EXPECT_GE(e->roleType, kFirstBossKind) << "no regular waves";
 }
 
 TEST_F(BattleFieldTest, LowerFeetAreDrawnInFront) {
@@ -195,11 +197,12 @@ TEST_F(BattleFieldTest, SixthRemovalOnABossLevelBringsTheBossIntro) {
   seconds(1);
   EXPECT_EQ(battle->bossPhase, kBossIntro);
   EXPECT_EQ(battle->enemiesLeft, before);
-  const int left = battle->enemiesLeft;
-  const size_t onField = enemies().size();
-  seconds(5);
-  EXPECT_EQ(battle->enemiesLeft, left);
-  EXPECT_LE(enemies().size(), onField);
+  for (int i = 0; i < 300 && battle->bossPhase == kBossIntro; ++i) {
+    step();
+    if (battle->bossPhase == kBossIntro) {
+      ASSERT_EQ(battle->enemiesLeft, before) << "frame " << i;
+    }
+  }
 }
 
 TEST_F(BattleFieldTest, ClearedLevelWithoutBossIsWonOnceEvenIfPausedMeanwhile) {

@@ -76,9 +76,13 @@ class FieldTest : public ShellTest {
  private:
   GameEngine* start() {
     engine::seedRandom(7);
+    // The first-battle picture was dismissed long ago; a level's dialogue, if it opens, is
+    // skipped: these tests are about the fight.
+    data->view_story_index = 6;
     battle = GameEngine::create();
     EXPECT_NE(battle, nullptr);
     runLayer(battle);
+    if (battle != nullptr && battle->isPaused) battle->onResume();
     return battle;
   }
 };
