@@ -1,12 +1,11 @@
 #include "battle/GameEngine.h"
 
+#include "battle/EndRules.h"
 #include "battle/FieldRules.h"
 #include "battle/Player.h"
 #include "battle/Robot.h"
 #include "data/Data.h"
 #include "engine/base/Log.h"
-#include "engine/core/Director.h"
-#include "engine/core/Scheduler.h"
 #include "engine/gfx/Sprite.h"
 #include "widgets/MKNumber.h"
 #include "widgets/VisibleRect.h"
@@ -31,6 +30,7 @@ void GameEngine::onEnter() {
 }
 
 void GameEngine::onExit() {
+  endSlowMotion();
   Data* data = Data::sharedData();
   if (data->gameEngine == this) data->gameEngine = nullptr;
   engine::Layer::onExit();
@@ -84,16 +84,18 @@ void GameEngine::retry() {
   summonPhase = 2;
 
   onResume();
-  // A restart during the slow-motion finish would otherwise lose the step that ends it.
-  engine::Director::getInstance()->getScheduler().setTimeScale(1.0f);
+  endSlowMotion();
   data->gameEngine = this;
   removeAllChildren();
+  clearHud();
   comboLabel = nullptr;
   comboNumber = nullptr;
   levelNumber = nullptr;
   mapLayer = nullptr;
   player = nullptr;
   boss = nullptr;
+  bossIntro = nullptr;
+  teachPicture = nullptr;
   roleLayer = engine::Layer::create();
   roles.clear();
   unscheduleAllSelectors();
@@ -133,6 +135,7 @@ void GameEngine::initUI() {
   initRole();
   if (player == nullptr) return;
   initCombo();
+  initHud();
   setPosition(VisibleRect::leftBottom());
   trailBlood = player->getCurrentBlood();
   trailStep = 1;
@@ -156,7 +159,8 @@ void GameEngine::initRole() {
   hasBoss = false;
   boss = nullptr;
 
-  mapInfo = data->getMapInfo(data->m_CurLevel);
+  mapInfo = data->getMapInfo(
+      storyLevelIndex(data->m_CurLevel, static_cast<int>(data->mapInfos.size())));
   enemiesLeft = mapInfo.number1 + mapInfo.number2 + mapInfo.number3;
   ENGINE_LOG("max=%d", enemiesLeft);
   if (mapInfo.number3 >= 1 || data->isWushen) {
@@ -176,6 +180,8 @@ void GameEngine::update(float dt) {
     updatelife();
     if (healPool <= 0) updateF();
   }
+  updateBoss();
+  updateExpBar();
   if (player->getCurrentBlood() * 2 < player->getTotalBlood() && data->view_equip_index == 0) {
     data->view_equip_index = 1;
     updateEQ();
@@ -183,6 +189,7 @@ void GameEngine::update(float dt) {
   updatingPosition(velocity, dt);
   if (trailBlood > player->getCurrentBlood()) {
     trailBlood = trailNext(trailBlood, trailStep, player->getCurrentBlood());
+    updateTrailBar();
   }
 }
 
@@ -209,54 +216,4 @@ void GameEngine::toPool(float) {
 
 void GameEngine::toWar(float) {
   if (isLowBlood) Data::sharedData()->toPlayMusic("Music/mp3/war.mp3", false);
-}
-
-void GameEngine::cdupdate(float) {}
-
-// --- HUD, story and boss hooks: their screens come with the controls, the skills and the bosses.
-
-void GameEngine::updatelife() {}
-void GameEngine::updateF() {}
-void GameEngine::updateEQ() {}
-void GameEngine::toTeach() {}
-void GameEngine::toSkill() {}
-void GameEngine::addBossvfx() {}
-void GameEngine::toViewSlow() {}
-
-// --- end and pause -------------------------------------------------------------------------
-
-void GameEngine::gameover() {
-  Data* data = Data::sharedData();
-  data->buffState = 0;
-  attackHeld = false;
-  if (player != nullptr) {
-    player->idle();
-    ENGINE_LOG("hp===%d/%d", player->getCurrentBlood(), player->totalBlood);
-  }
-  onEnemyPause();
-  ENGINE_INFO("GameEngine: the battle is %s; the result screens are not in this build yet",
-              battleState == kWon ? "won" : "lost");
-  data->toPlayMusic(battleState == kWon ? "Music/mp3/win.mp3" : "Music/mp3/lose.mp3", false);
-}
-
-void GameEngine::onEnemyPause() {
-  isPaused = true;
-  attackHeld = false;
-  for (const engine::RefPtr<Role>& r : roles) r->pauseSchedulerAndActions();
-  if (player != nullptr) player->idle();
-}
-
-void GameEngine::onEnemyResume() {
-  isPaused = false;
-  for (const engine::RefPtr<Role>& r : roles) r->resumeSchedulerAndActions();
-}
-
-void GameEngine::onPause() {
-  onEnemyPause();
-  if (!isTeaching) engine::Director::getInstance()->pause();
-}
-
-void GameEngine::onResume() {
-  onEnemyResume();
-  engine::Director::getInstance()->resume();
 }

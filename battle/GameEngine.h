@@ -3,21 +3,30 @@
 // floor, holds the hero and the enemies and runs the battle's clock. While it lives,
 // Data::gameEngine points to it; fighters and result screens call back through that pointer.
 //
-//   GameEngine.cpp        set-up, retry, the per-frame update, the clocks, pause and end
-//   GameEngineField.cpp   backgrounds, hero movement, camera, depth, pickup, target points
-//   GameEngineSpawn.cpp   the wave spawner
-//   GameEngineCombat.cpp  blows, damage numbers, combo, effects, the enemy tick, level-up
+//   GameEngine.cpp          set-up, retry, the per-frame update, the clocks
+//   GameEngineField.cpp     backgrounds, hero movement, camera, depth, pickup, target points
+//   GameEngineSpawn.cpp     the wave spawner
+//   GameEngineCombat.cpp    blows, damage numbers, combo, effects, the enemy tick, level-up
+//   GameEngineControls.cpp  touches and the battle's buttons
+//   GameEngineHud.cpp       the HUD, its bars and the skills' side of the battle
+//   GameEngineBoss.cpp      the boss, summons and story hooks
+//   GameEngineEnd.cpp       the end of a battle, revive, slow-motion finish and pause
+#include <array>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "battle/Buttons.h"
 #include "data/Records.h"
 #include "engine/base/Geometry.h"
 #include "engine/base/Ref.h"
 #include "engine/core/Layer.h"
+#include "engine/media/Armature.h"
 
 namespace engine {
 class Sprite;
-}
+class Touch;
+}  // namespace engine
 class Role;
 class Player;
 class Robot;
@@ -107,18 +116,87 @@ class GameEngine : public engine::Layer {
   void updateHero();               // level-up effect
   void updateHeroBack(engine::Node* badge);
 
-  // --- HUD and story hooks -------------------------------------------------------------------
+  // --- HUD (GameEngineHud.cpp) and story hooks (GameEngineBoss.cpp) ---------------------------
   void updatelife();  // redraw of the blood bar
   void updateF();     // refresh of the buff icons
   void updateEQ();    // the buff guide
   void toTeach();     // the first-battle picture or the level's dialogue
 
-  // --- bosses --------------------------------------------------------------------------------
-  void addBossvfx();  // starts the boss intro
+  // --- controls (GameEngineControls.cpp) -----------------------------------------------------
+  void onTouchesBegan(const std::vector<engine::Touch*>& touches) override;
+  void onTouchesMoved(const std::vector<engine::Touch*>& touches) override;
+  void onTouchesEnded(const std::vector<engine::Touch*>& touches) override;
+  void onTouchesCancelled(const std::vector<engine::Touch*>& touches) override;
+  // The one place a press becomes an action: touch, keys and pads all come through these.
+  BattleButton buttonAt(engine::Point p) const;
+  bool pressButton(BattleButton b);
+  void moveButton(BattleButton b, engine::Point p);
+  void releaseButton(BattleButton b);
+  void initWithRect();
+  void updateVelocity(engine::Point offset);
+  virtual void actionHit();
+  void change();
+  // --- HUD and skills (GameEngineHud.cpp) ------------------------------------------------------
+  void initHud();        // builds the HUD over the field; called by initUI after initCombo()
+  void clearHud();       // forgets the HUD's nodes and the touch table; called by retry
+  void updateExpBar();
+  void updateTrailBar();
+  void updatePotionCount();
+  void initskill();
+  void skillback(engine::Rect area, int damage, bool hitsAll);
+  void skillremove();
 
-  // --- end and pause -------------------------------------------------------------------------
+  engine::Sprite* lifeBar = nullptr;
+  engine::Sprite* lifeTrailBar = nullptr;
+  engine::Sprite* expBar = nullptr;
+  engine::Sprite* buffButton = nullptr;
+  std::array<engine::Sprite*, 4> buffIcons{};  // damage, defense, blood, potion
+  engine::Sprite* artIcon = nullptr;
+  engine::Sprite* buffStateIcon = nullptr;
+  std::array<engine::Sprite*, 3> statusSlots{};
+  engine::Sprite* pauseButton = nullptr;
+  engine::Sprite* potionIcon = nullptr;
+  engine::Sprite* potionButton = nullptr;
+  MKNumber* potionNumber = nullptr;
+  std::array<engine::Sprite*, 3> skillIcons{};
+  std::array<engine::Sprite*, 3> skillButtons{};
+  engine::Sprite* attackButton = nullptr;
+  engine::Sprite* joystickBase = nullptr;
+  engine::Sprite* joystickKnob = nullptr;
+  engine::Sprite* weaponButton = nullptr;
+  engine::Sprite* weaponIcon = nullptr;
+  engine::Sprite* guideCircle = nullptr;
+  engine::Sprite* guideArrow = nullptr;
+  engine::Point joystickCentre;
+  engine::Point knobOffset;
+  std::map<int, BattleButton> touchTargets;  // finger id -> the control it began on
+  SkillInfo skills[3][3];                    // weapon class x slot
+  int potionCooldown = 5;
+  int potionCooldownLeft = 0;
+  int castWeapon = -1;  // the skill pressed and not landed yet, or -1
+  int castSkill = -1;
+
+  // --- bosses and story hooks (GameEngineBoss.cpp) ---------------------------------------
+  void addBossvfx();   // starts the boss intro; also brings the boss after 1.2 s by itself
+  void animationEvent(engine::Armature* armature, engine::MovementEventType type,
+                      const std::string& movementName);
+  void addBoss();      // puts the boss on the field; once a battle
+  void initzhaohuan(); // one wave of a tower boss's summons, by summonPhase
+  // The boss step of the per-frame update: the tower summons at 80 % and 20 % of its blood.
+  void updateBoss();
+  void toCallBackTeach(engine::Node* picture);  // the teaching picture has shrunk away
+  void toJuqing();     // the level's dialogue
+  // --- end, revive and pause (GameEngineEnd.cpp) -------------------------------------------
   void gameover();
+  void relife();
   void toViewSlow();
+  void toSeepSlow();
+  void toSeepRest();
+  void toViewRest();
+  void addsss();
+  void ssscallback(engine::Node* flourish);
+  // Back to normal speed without the cinema bars: a restart or leaving during the finish.
+  void endSlowMotion();
   void onEnemyPause();
   void onEnemyResume();
   void onPause();
@@ -160,6 +238,8 @@ class GameEngine : public engine::Layer {
   int trailStep = 1;
   engine::Point velocity;
   bool isHurtFlashing = false;
+  engine::RefPtr<engine::Armature> bossIntro;  // the boss intro while it plays
+  engine::Sprite* teachPicture = nullptr;      // the first-battle picture while it is up
 
   engine::Sprite* comboLabel = nullptr;
   MKNumber* comboNumber = nullptr;

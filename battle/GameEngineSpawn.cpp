@@ -1,6 +1,7 @@
 // The wave spawner: one enemy a second from one of the level's two regular groups, at most six
 // on the field, until the kills bring the boss.
 #include "battle/BattleRules.h"
+#include "battle/EndRules.h"
 #include "battle/EnemyKinds.h"
 #include "battle/GameEngine.h"
 #include "battle/Player.h"
@@ -19,7 +20,7 @@ constexpr float kFadeIn = 1.0f;
 void GameEngine::updateAddRole(float) {
   Data* data = Data::sharedData();
   if (isPaused || data->isWushen || enemiesOnField >= kMaxOnField || player == nullptr) return;
-  if (hasBoss && bossPhase == kBossDue) {
+  if (hasBoss && bossIntroDue(bossPhase, mapInfo.number1, mapInfo.number2, enemiesOnField)) {
     bossPhase = kBossIntro;
     addBossvfx();
   }

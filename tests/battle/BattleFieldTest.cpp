@@ -256,6 +256,7 @@ TEST_F(BattleFieldTest, RetryStartsTheBattleAfresh) {
   engine::Director::getInstance()->getScheduler().setTimeScale(0.25f);  // the slow finish
 
   battle->retry();
+  skipOpening();
   EXPECT_EQ(battle->roles.size(), 1u);
   EXPECT_EQ(battle->enemiesLeft, 7);
   EXPECT_EQ(battle->enemiesOnField, 0);

@@ -10,7 +10,9 @@
 #include "battle/Robot.h"
 #include "data/Data.h"
 #include "engine/base/Random.h"
+#include "story/JuqingView.h"
 #include "tests/game/ShellFixture.h"
+#include "widgets/VisibleRect.h"
 
 class FieldTest : public ShellTest {
  protected:
@@ -32,6 +34,19 @@ class FieldTest : public ShellTest {
     data->m_CurWushen = floor;
     data->isWushen = true;
     return start();
+  }
+
+  // Taps through the level's dialogue, as a player would, so the fight begins.
+  void skipOpening() {
+    auto talking = [this] {
+      for (engine::Node* n : battle->getChildren()) {
+        if (dynamic_cast<JuqingView*>(n) != nullptr) return true;
+      }
+      return false;
+    };
+    for (int i = 0; i < 20 && talking(); ++i) tapAt(VisibleRect::center());
+    ASSERT_FALSE(talking());
+    ASSERT_FALSE(battle->isPaused);
   }
 
   void seconds(double s) { step(static_cast<int>(s * 60 + 0.5)); }
@@ -76,13 +91,13 @@ class FieldTest : public ShellTest {
  private:
   GameEngine* start() {
     engine::seedRandom(7);
-    // The first-battle picture was dismissed long ago; a level's dialogue, if it opens, is
-    // skipped: these tests are about the fight.
+    // The first-battle picture was dismissed long ago, and the level's dialogue is tapped
+    // through: these tests are about the fight.
     data->view_story_index = 6;
     battle = GameEngine::create();
     EXPECT_NE(battle, nullptr);
     runLayer(battle);
-    if (battle != nullptr && battle->isPaused) battle->onResume();
+    if (battle != nullptr) skipOpening();
     return battle;
   }
 };
