@@ -23,6 +23,7 @@
 #include "engine/base/Random.h"
 #include "engine/core/Director.h"
 #include "engine/core/Renderer.h"
+#include "engine/core/TouchDispatcher.h"
 #include "host/HeadlessHost.h"
 #include "host/Options.h"
 
@@ -104,8 +105,19 @@ class BusyBattle {
     data->readDate();
     data->m_CurLevel = kBusyLevel;
     data->isWushen = false;
+    // A player who has seen the first-battle picture and the buff guide: nothing pauses the fight.
+    data->view_story_index = 6;
+    data->view_equip_index = 2;
     director->runWithScene(GameEngine::scene());
     battle_ = data->gameEngine;
+    // Taps through the level's dialogue.
+    for (int i = 0; i < 40 && battle_ != nullptr && battle_->isPaused; ++i) {
+      const engine::Point centre(kFrameW / 2.0f, kFrameH / 2.0f);
+      director->queueTouch(engine::TouchPhase::Began, 1, centre);
+      director->drawFrame(kDt);
+      director->queueTouch(engine::TouchPhase::Ended, 1, centre);
+      director->drawFrame(kDt);
+    }
     for (int i = 0; i < kWarmUpFrames; ++i) frame();
   }
   ~BusyBattle() {
@@ -115,7 +127,7 @@ class BusyBattle {
     if (!saveDir_.empty()) std::filesystem::remove_all(saveDir_, ec);
   }
 
-  bool ok() const { return battle_ != nullptr && battle_->player != nullptr; }
+  bool ok() const { return battle_ != nullptr && battle_->player != nullptr && !battle_->isPaused; }
 
   void frame() {
     if (battle_ != nullptr && battle_->player != nullptr) {
