@@ -4,7 +4,7 @@
 // skills' side of the battle: cooldowns, casting's landing, strikes.
 //
 //   building    initHud, clearHud, initSkills
-//   bars        updatelife, updateTrailBar, updateExpBar, updatePotionCount
+//   bars        updatelife, updateTrailBar, updateExpBar, updateBossBar, updatePotionCount
 //   buffs       updateF, updateEQ
 //   skills      initskill, cdupdate, skillremove, toSkill, skillback
 #include <cmath>
@@ -32,6 +32,7 @@ constexpr engine::Color3B kWhite{255, 255, 255};
 constexpr float kFrameScale = 1136.0f / 854.0f;  // the blood frame is drawn for a smaller screen
 constexpr const char* kLifeBar = "Util/herolife1.png";
 constexpr const char* kExpBar = "Util/herolife2.png";
+constexpr const char* kBossBar = "Util/bosslife.png";
 constexpr const char* kPotionPicture = "skill/life.png";
 constexpr const char* kStatusPictures[3] = {"skill/j2skill.png", "skill/d2skill.png",
                                             "skill/b2skill.png"};
@@ -112,7 +113,7 @@ void showRecharge(engine::Sprite* button, engine::Sprite* icon, const std::strin
 // --- building ----------------------------------------------------------------------------------
 
 void GameEngine::clearHud() {
-  lifeBar = lifeTrailBar = expBar = buffButton = artIcon = buffStateIcon = nullptr;
+  lifeBar = lifeTrailBar = expBar = bossBar = buffButton = artIcon = buffStateIcon = nullptr;
   buffIcons = {};
   statusSlots = {};
   pauseButton = potionIcon = potionButton = attackButton = nullptr;
@@ -139,9 +140,10 @@ void GameEngine::initHud() {
   lifeTrailBar->setOpacity(100);
   lifeBar = hudFile(this, kLifeBar, at(lt, 308, -120), 1);
   levelNumber = hudNumber(this, data->m_HeroLevel, "Util/number_lv.png", 0, at(lt, 36, -130), 1);
+  // The frame first: it is a filled trough, and the bar must show inside it.
+  hudFrame(this, "level_ex.png", at(lt, 10, -160), 1, left);
   expBar = hudEmpty(this, at(lt, 22, -165), 1, left);
   expBar->setTextureFile(kExpBar);
-  hudFrame(this, "level_ex.png", at(lt, 10, -160), 1, left);
 
   buffButton = hudFrame(this, "buff_buy1.png", at(lt, 202, -65), 1, left);
   const char* buffPictures[3] = {"bg/shop_art_icon.png", "bg/shop_defense_icon.png",
@@ -174,6 +176,12 @@ void GameEngine::initHud() {
     statusSlots[i] = hudEmpty(this, at(lt, 442 + 70.0f * static_cast<float>(i), -175), 0.7f, left);
   }
   pauseButton = hudFrame(this, "ui_options.png", at(rt, -60, -60), 1);
+  if (hasBoss || data->isWushen) {
+    hudFrame(this, "bossbg.png", at(rt, -230, -116), kFrameScale, {1, 0.5f});
+    bossBar = hudFile(this, kBossBar, at(rt, -230, -116), 1, {1, 0.5f});
+    hudFrame(this, "bossicon.png", at(rt, -190, -100), 1);
+    updateBossBar();
+  }
 
   // The grey icons first, so the recharging pictures and the potion count lie over them.
   const engine::Point skillAt[3] = {{-200, 200}, {-80, 250}, {-80, 370}};
@@ -237,6 +245,17 @@ void GameEngine::updateTrailBar() {
 void GameEngine::updateExpBar() {
   if (expBar == nullptr || player == nullptr) return;
   expBar->setTextureRect(expBarRect(Data::sharedData()->m_CurEx, player->expToNext, sb()));
+}
+
+void GameEngine::updateBossBar() {
+  if (bossBar == nullptr) return;
+  // Full until the boss is on the field; once it is gone the bar keeps its last, empty look.
+  if (bossPhase != kBossOnField) {
+    bossBar->setTextureRect(bossBarRect(1, 1, sb()));
+    return;
+  }
+  if (!boss) return;
+  bossBar->setTextureRect(bossBarRect(boss->getCurrentBlood(), boss->getTotalBlood(), sb()));
 }
 
 void GameEngine::updatePotionCount() {
@@ -317,6 +336,7 @@ void GameEngine::toSkill() {
   const int w = castWeapon;
   const int id = castSkill;
   castWeapon = castSkill = -1;
+  if (skillRecord(w, id) == nullptr) return;
   Data* data = Data::sharedData();
   ToSkill* effect = ToSkill::create();
   if (effect == nullptr) return;

@@ -35,3 +35,9 @@ engine::Rect expBarRect(int exp, int expToNext, float scaleBase) {
   }
   return engine::Rect(0, 0, w, 23 * scaleBase);
 }
+
+engine::Rect bossBarRect(int current, int total, float scaleBase) {
+  const float full = 272 * scaleBase;
+  const float lost = std::max(1.0f, std::trunc(full * (1 - fraction(current, total))));
+  return engine::Rect(0, 0, std::max(0.0f, full - lost), 34 * scaleBase);
+}

@@ -10,5 +10,8 @@ engine::Rect lifeBarRect(int current, int total, float scaleBase);
 int lifeBarOffsetX(int current, int total);
 // The trailing bar shows `trail` of total; anchored at its left end.
 engine::Rect trailBarRect(int trail, int total, float scaleBase);
+// The boss's bar picture (272 × 34 units), anchored at its right end so it shrinks towards it:
+// the blood lost is taken off, at least 1 unit, so a boss at full blood shows 271.
+engine::Rect bossBarRect(int current, int total, float scaleBase);
 // The experience bar picture (128 × 23 units): at least 1 wide, 1 when expToNext is not positive.
 engine::Rect expBarRect(int exp, int expToNext, float scaleBase);

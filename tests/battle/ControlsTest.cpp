@@ -346,3 +346,20 @@ TEST_F(ControlsTest, BarsShowBloodTrailAndExperience) {
   step();
   EXPECT_FLOAT_EQ(battle->expBar->getTextureRect().size.width, 64);
 }
+
+TEST_F(ControlsTest, TheBossBarStandsFullUntilTheBossComesAndShrinksWithItsBlood) {
+  startTower(0);
+  battle->player->isInvincible = true;
+  ASSERT_NE(battle->bossBar, nullptr);
+  EXPECT_FLOAT_EQ(battle->bossBar->getTextureRect().size.width, 271);
+  for (int i = 0; i < 10 * 60 && !(battle->boss && battle->bossPhase == kBossOnField); ++i) step();
+  ASSERT_TRUE(battle->boss);
+  Robot* boss = battle->boss.get();
+  boss->currentBlood = boss->getTotalBlood() / 2;
+  step();
+  EXPECT_NEAR(battle->bossBar->getTextureRect().size.width, 136, 1);
+
+  // A story level without a boss has no boss bar.
+  startLevel(0);
+  EXPECT_EQ(battle->bossBar, nullptr);
+}

@@ -155,4 +155,8 @@ TEST(HudRules, BloodBarShrinksFromTheRightAndStaysWithinItsEnds) {
   EXPECT_FLOAT_EQ(expBarRect(50, 100, 1).size.width, 64);
   EXPECT_FLOAT_EQ(expBarRect(50, 0, 1).size.width, 1);
   EXPECT_FLOAT_EQ(trailBarRect(190, 380, 1).size.width, 163.5f);
+  EXPECT_FLOAT_EQ(bossBarRect(1000, 1000, 1).size.width, 271);
+  EXPECT_FLOAT_EQ(bossBarRect(500, 1000, 1).size.width, 136);
+  EXPECT_FLOAT_EQ(bossBarRect(0, 1000, 1).size.width, 0);
+  EXPECT_FLOAT_EQ(bossBarRect(-50, 0, 1).size.width, 0);
 }
