@@ -8,6 +8,7 @@
 #include "battle/BattleRules.h"
 #include "battle/EnemyKinds.h"
 #include "tests/battle/FieldFixture.h"
+#include "widgets/MKNumber.h"
 
 using engine::Point;
 
@@ -49,6 +50,13 @@ TEST_F(CombatTest, LevelOneHeroKillsALevelOneEnemyInTheBlowsTheFiguresAllow) {
   const int fewest = static_cast<int>(std::ceil(blood / strongest));
   const int most = static_cast<int>(std::ceil(blood / weakest));
 
+  auto numbers = [this] {
+    std::vector<MKNumber*> out;
+    for (engine::Node* n : battle->roleLayer->getChildren()) {
+      if (auto* m = dynamic_cast<MKNumber*>(n)) out.push_back(m);
+    }
+    return out;
+  };
   int blows = 0;
   while (!e->isDead() && blows <= most) {
     placeInReach(e);
@@ -57,6 +65,14 @@ TEST_F(CombatTest, LevelOneHeroKillsALevelOneEnemyInTheBlowsTheFiguresAllow) {
     swing();
     ++blows;
     EXPECT_LT(e->currentBlood, before) << "blow " << blows;
+    if (blows == 1) {
+      // The blow's number floats up over the enemy: what it lost, give or take the fraction.
+      const std::vector<MKNumber*> shown = numbers();
+      ASSERT_EQ(shown.size(), 1u);
+      EXPECT_NEAR(shown[0]->getValue(), before - e->currentBlood, 1);
+      seconds(0.7);
+      EXPECT_TRUE(numbers().empty()) << "the number goes away by itself";
+    }
   }
   EXPECT_TRUE(e->isDead());
   EXPECT_GE(blows, fewest);
