@@ -181,6 +181,7 @@ void GameEngine::update(float dt) {
     if (healPool <= 0) updateF();
   }
   updateBoss();
+  updateBossBar();
   updateExpBar();
   if (player->getCurrentBlood() * 2 < player->getTotalBlood() && data->view_equip_index == 0) {
     data->view_equip_index = 1;

@@ -142,11 +142,13 @@ class GameEngine : public engine::Layer {
   void updateExpBar();
   void updateTrailBar();
   void updatePotionCount();
+  void updateBossBar();  // the boss's blood, while the boss is on the field
   void initskill();
   void skillback(engine::Rect area, int damage, bool hitsAll);
   void skillremove();
 
   engine::Sprite* lifeBar = nullptr;
+  engine::Sprite* bossBar = nullptr;
   engine::Sprite* lifeTrailBar = nullptr;
   engine::Sprite* expBar = nullptr;
   engine::Sprite* buffButton = nullptr;
