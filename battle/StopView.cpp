@@ -5,6 +5,7 @@
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "engine/core/Touch.h"
+#include "engine/media/Audio.h"
 #include "widgets/FramePanel.h"
 #include "widgets/VisibleRect.h"
 
@@ -157,6 +158,10 @@ void StopView::pressButton(Button b) {
       break;
     case Button::music:
       data->setMusic(!data->isMusic);
+      // A battle entered with the music off never started its tune: turning it on starts one.
+      if (data->isMusic && !engine::Audio::getInstance().isBackgroundMusicPlaying()) {
+        data->toPlayMusic(data->isWushen ? "Music/mp3/game2.mp3" : "Music/mp3/game1.mp3", true);
+      }
       showSwitches();
       break;
     case Button::pool:
