@@ -448,3 +448,55 @@ TEST_F(BattleEndTest, AFewRegularsOrASilentIntroStillBringTheBoss) {
   EXPECT_TRUE(battle->boss);
   EXPECT_EQ(bossesOnField(), 1);
 }
+
+TEST_F(BattleEndTest, TheTaskDetailClaimsOnceAndTheListAlwaysLeadsToTheResults) {
+  // A fresh launch with every boss kind beaten: the kill task is claimable, and claimed once.
+  for (int& flag : data->ach_enemys) flag = 1;
+  data->setDate();
+  data->readDate();
+  playTower(0);  // any battle: the chain runs over it
+  battle->onEnemyPause();
+  battle->addChild(TaskView1::create(), battletag::kOverlayZ);
+  tap(over<TaskView1>()->continueBtn);
+  TaskView2* list = over<TaskView2>();
+  ASSERT_NE(list, nullptr);
+  tap(list->lookBtns[2]);
+  TaskView3* detail = over<TaskView3>();
+  ASSERT_NE(detail, nullptr);
+  EXPECT_EQ(detail->progressNumber->getValue(), 10);
+  EXPECT_EQ(detail->targetNumber->getValue(), 10);
+  ASSERT_TRUE(detail->claimable);
+  tap(detail->getBtn);
+  EXPECT_FLOAT_EQ(data->m_CurHurt, 15);
+  EXPECT_FALSE(detail->claimable);
+  MyDialog* message = find<MyDialog>();
+  ASSERT_NE(message, nullptr);
+  tapAt({568, 400});
+  step(2);
+  EXPECT_EQ(find<MyDialog>(), nullptr);
+  EXPECT_FLOAT_EQ(savedOnDisk().getFloatForKey("m_CurHurt", 0), 15);
+
+  // Back to the list, the detail again: done, and the get button does nothing.
+  tap(detail->backBtn);
+  tap(over<TaskView2>()->lookBtns[2]);
+  detail = over<TaskView3>();
+  ASSERT_NE(detail, nullptr);
+  EXPECT_FALSE(detail->claimable);
+  tap(detail->getBtn);
+  EXPECT_EQ(find<MyDialog>(), nullptr);
+  EXPECT_FLOAT_EQ(data->m_CurHurt, 15);
+
+  // A refused claim says so and changes nothing.
+  tap(detail->backBtn);
+  tap(over<TaskView2>()->lookBtns[1]);
+  tap(over<TaskView3>()->getBtn);
+  ASSERT_NE(find<MyDialog>(), nullptr);
+  EXPECT_FLOAT_EQ(data->m_CurHurt, 15);
+  tapAt({568, 400});
+  step(2);
+
+  tap(over<TaskView3>()->backBtn);
+  tap(over<TaskView2>()->closeBtn);
+  EXPECT_NE(over<GameOver>(), nullptr);
+  EXPECT_EQ(over<TaskView2>(), nullptr);
+}
