@@ -123,19 +123,20 @@ class GameEngine : public engine::Layer {
   void toTeach();     // the first-battle picture or the level's dialogue
 
   // --- controls (GameEngineControls.cpp) -----------------------------------------------------
+  // Fingers: each is routed to the control it began on (touchTargets); cancelled is ended.
   void onTouchesBegan(const std::vector<engine::Touch*>& touches) override;
   void onTouchesMoved(const std::vector<engine::Touch*>& touches) override;
   void onTouchesEnded(const std::vector<engine::Touch*>& touches) override;
   void onTouchesCancelled(const std::vector<engine::Touch*>& touches) override;
   // The one place a press becomes an action: touch, keys and pads all come through these.
-  BattleButton buttonAt(engine::Point p) const;
-  bool pressButton(BattleButton b);
-  void moveButton(BattleButton b, engine::Point p);
-  void releaseButton(BattleButton b);
-  void initWithRect();
-  void updateVelocity(engine::Point offset);
-  virtual void actionHit();
-  void change();
+  BattleButton buttonAt(engine::Point p) const;   // the control taking a finger at p, or none
+  bool pressButton(BattleButton b);               // press look (and the attack); false if refused
+  void moveButton(BattleButton b, engine::Point p);  // a held finger slides to p
+  void releaseButton(BattleButton b);             // let go: the button's action, or the release
+  void initWithRect();                            // centres the joystick
+  void updateVelocity(engine::Point offset);      // knob and velocity for a finger's offset
+  virtual void actionHit();                       // starts a swing when the hero may
+  void change();                                  // the weapon icon and skills of weapon_id
   // --- HUD and skills (GameEngineHud.cpp) ------------------------------------------------------
   void initHud();        // builds the HUD over the field; called by initUI after initCombo()
   void clearHud();       // forgets the HUD's nodes and the touch table; called by retry
@@ -143,36 +144,38 @@ class GameEngine : public engine::Layer {
   void updateTrailBar();
   void updatePotionCount();
   void updateBossBar();  // the boss's blood, while the boss is on the field
-  void initskill();
+  void initskill();      // redraws the skill and potion buttons as recharging pictures
+  // A skill's strike: every enemy in the area (hitsAll) or the first one found takes damage.
   void skillback(engine::Rect area, int damage, bool hitsAll);
-  void skillremove();
+  void skillremove();    // ends the lock between casts
 
+  // The HUD's nodes, children of this layer (null before initHud and after retry clears them).
   engine::Sprite* lifeBar = nullptr;
-  engine::Sprite* bossBar = nullptr;
+  engine::Sprite* bossBar = nullptr;  // only in a battle with a boss
   engine::Sprite* lifeTrailBar = nullptr;
   engine::Sprite* expBar = nullptr;
   engine::Sprite* buffButton = nullptr;
   std::array<engine::Sprite*, 4> buffIcons{};  // damage, defense, blood, potion
-  engine::Sprite* artIcon = nullptr;
-  engine::Sprite* buffStateIcon = nullptr;
-  std::array<engine::Sprite*, 3> statusSlots{};
+  engine::Sprite* artIcon = nullptr;           // the bought damage tier
+  engine::Sprite* buffStateIcon = nullptr;     // the daily challenge bonus
+  std::array<engine::Sprite*, 3> statusSlots{};  // the buff skills at work
   engine::Sprite* pauseButton = nullptr;
-  engine::Sprite* potionIcon = nullptr;
+  engine::Sprite* potionIcon = nullptr;    // grey, under the recharging potion picture
   engine::Sprite* potionButton = nullptr;
   MKNumber* potionNumber = nullptr;
-  std::array<engine::Sprite*, 3> skillIcons{};
+  std::array<engine::Sprite*, 3> skillIcons{};    // grey, under the recharging skill pictures
   std::array<engine::Sprite*, 3> skillButtons{};
   engine::Sprite* attackButton = nullptr;
   engine::Sprite* joystickBase = nullptr;
   engine::Sprite* joystickKnob = nullptr;
   engine::Sprite* weaponButton = nullptr;
   engine::Sprite* weaponIcon = nullptr;
-  engine::Sprite* guideCircle = nullptr;
+  engine::Sprite* guideCircle = nullptr;  // the buff guide, over the buff button
   engine::Sprite* guideArrow = nullptr;
-  engine::Point joystickCentre;
+  engine::Point joystickCentre;  // where the knob rests
   engine::Point knobOffset;
   std::map<int, BattleButton> touchTargets;  // finger id -> the control it began on
-  SkillInfo skills[3][3];                    // weapon class x slot
+  SkillInfo skills[3][3];                    // weapon class x slot, with their cooldowns
   int potionCooldown = 5;
   int potionCooldownLeft = 0;
   int castWeapon = -1;  // the skill pressed and not landed yet, or -1
