@@ -46,7 +46,9 @@ void GameCenter::toStory() { notBuilt("the story intro"); }
 void GameCenter::toMap() {
   // Every return to the hub writes the whole save.
   Data::sharedData()->setDate();
-  notBuilt("the world hub");
+  // Until the hub exists, "back to the hub" ends on the title screen rather than on nothing.
+  notBuilt("the world hub; showing the main menu instead");
+  toMenu();
 }
 
 void GameCenter::toGame() { toScreen(GameEngine::create(), "battle"); }

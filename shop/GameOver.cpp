@@ -172,8 +172,6 @@ void GameOver::pressButton(Button b) {
       return;
     }
     data->toNext(this, 1);
-    // Until toNext hands the result screen its next battle, take the step here.
-    if (getParent() != nullptr && data->nextKind == 1) tonext();
   } else if (data->buff_relife > 0) {
     data->buff_relife -= 1;
     data->setDate();

@@ -273,6 +273,7 @@ TEST_F(BattleEndTest, TheLastFloorWonLeadsToTheHub) {
   tap(result->rightBtn);
   settle(2);
   EXPECT_NE(find<Loading>(), nullptr) << "no floor 13: the next button goes to the hub";
+  EXPECT_NE(stepUntil<GameMenu>(300), nullptr) << "which, until it exists, is the title screen";
 }
 
 TEST_F(BattleEndTest, ADefeatRevivesWithATokenOrForMoney) {
@@ -395,6 +396,8 @@ TEST_F(BattleEndTest, ThePauseMenuKeepsTheStoryLevelAndItsSwitchesAct) {
   EXPECT_NE(find<Loading>(), nullptr);
   EXPECT_EQ(data->m_CurLevel, 1) << "a replayed level stays the one being played";
   EXPECT_FALSE(director()->isPaused());
+  EXPECT_NE(stepUntil<GameMenu>(300), nullptr);
+  EXPECT_EQ(data->gameEngine, nullptr);
 }
 
 TEST_F(BattleEndTest, ABossLevelBringsExactlyOneBossAfterTheSixthRemoval) {

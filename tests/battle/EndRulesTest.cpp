@@ -215,8 +215,7 @@ TEST_F(ProgressTest, TheBossKindTaskIsClaimedOnceAcrossLaunchesAndAgainInANewGam
   EXPECT_FALSE(claimTask(*data, 2));
   EXPECT_FLOAT_EQ(data->m_CurHurt, 15);
 
-  clearTaskClaims();  // a new game
-  data->clearDate();
+  data->clearDate();  // a new game
   for (int& flag : data->ach_enemys) flag = 1;
   data->enemyKillTotal = 10;
   EXPECT_TRUE(claimTask(*data, 2));
