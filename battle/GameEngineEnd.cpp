@@ -87,8 +87,9 @@ void GameEngine::toViewSlow() {
     float dy;
     int tag;
   };
-  for (const Bar& b : {Bar{VisibleRect::top() + engine::Point(0, 50 * k), -70 * k, kTopBarTag},
-                       Bar{VisibleRect::bottom() - engine::Point(0, 50 * k), 70 * k, kBottomBarTag}}) {
+  const Bar bars[] = {{VisibleRect::top() + engine::Point(0, 50 * k), -70 * k, kTopBarTag},
+                      {VisibleRect::bottom() - engine::Point(0, 50 * k), 70 * k, kBottomBarTag}};
+  for (const Bar& b : bars) {
     removeChildByTag(b.tag);  // never two pairs
     engine::Sprite* bar = engine::Sprite::create("Util/black.png");
     bar->setPosition(b.at);

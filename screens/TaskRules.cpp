@@ -15,7 +15,14 @@ constexpr TaskRecord kTasks[kTaskCount] = {
     {"task2_t6.png", "task3_txt6.png", "d_t_addall15.png"},
 };
 
-enum Task : int { kDailyKills = 0, kLevel20 = 1, kBossKinds = 2, kLevel40 = 3, kRich = 4, kEnd = 5 };
+enum Task : int {
+  kDailyKills = 0,
+  kLevel20 = 1,
+  kBossKinds = 2,
+  kLevel40 = 3,
+  kRich = 4,
+  kEnd = 5,
+};
 
 constexpr int kDailyTarget = 50;
 constexpr int kBossKindsTarget = 10;

@@ -29,7 +29,9 @@ bool TaskView1::continueHit(engine::Point p) const {
 }
 
 bool TaskView1::onTouchBegan(engine::Touch* touch) {
-  if (continueHit(convertTouchToNodeSpace(touch))) continueBtn->setDisplayFrameName("task1_jixu2.png");
+  if (continueHit(convertTouchToNodeSpace(touch))) {
+    continueBtn->setDisplayFrameName("task1_jixu2.png");
+  }
   return true;
 }
 

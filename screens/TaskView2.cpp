@@ -20,7 +20,8 @@ bool TaskView2::init() {
   for (int i = 0; i < kTaskCount; ++i) {
     engine::Sprite* caption = taskviews::addFrame(this, taskRecord(i).caption, -330, kRowY[i], 1);
     caption->setAnchorPoint({0, 0.5f});
-    lookBtns[static_cast<size_t>(i)] = taskviews::addFrame(this, "task2_look1.png", 250, kRowY[i], 1);
+    lookBtns[static_cast<size_t>(i)] =
+        taskviews::addFrame(this, "task2_look1.png", 250, kRowY[i], 1);
   }
   closeBtn = taskviews::addPicture(this, "Util/tuichu1.png", 352, 265, 1);
   return true;

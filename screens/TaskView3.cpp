@@ -91,7 +91,9 @@ void TaskView3::claim() {
   if (claimTask(*data, taskIndex)) {
     claimable = false;
     getBtn->setDisplayFrameName("task3_end.png");
-    if (taskIndex == kDailyTask) progressNumber->UpdateNumber(taskProgress(*data, taskIndex).progress);
+    if (taskIndex == kDailyTask) {
+      progressNumber->UpdateNumber(taskProgress(*data, taskIndex).progress);
+    }
     data->toDialog(taskRecord(taskIndex).message, nullptr, this, 1);
   } else {
     data->toDialog("d_t_not.png", nullptr, this, 1);

@@ -367,6 +367,21 @@ TEST_F(BattleEndTest, RestartFromThePauseMenuDuringTheFinishReplaysTheSameFloorA
   EXPECT_EQ(battle->battleState, kFighting) << "no end left over from the last run";
 }
 
+TEST_F(BattleEndTest, LeavingForTheMapDuringTheFinishLeavesTheGameAtFullSpeed) {
+  playTower(0);
+  seconds(1.25);
+  killEverything();
+  seconds(0.4);
+  ASSERT_FLOAT_EQ(timeScale(), 0.25f);
+  tap(battle->pauseButton);
+  StopView* menu = over<StopView>();
+  ASSERT_NE(menu, nullptr);
+  tap(menu->mapButton);
+  EXPECT_FLOAT_EQ(timeScale(), 1.0f);
+  EXPECT_NE(stepUntil<GameMenu>(300), nullptr);
+  EXPECT_FLOAT_EQ(timeScale(), 1.0f);
+}
+
 TEST_F(BattleEndTest, ThePauseMenuKeepsTheStoryLevelAndItsSwitchesAct) {
   data->m_Maxlevel = 6;
   data->isMusic = false;
@@ -446,7 +461,8 @@ TEST_F(BattleEndTest, AFewRegularsOrASilentIntroStillBringTheBoss) {
   }
   ASSERT_EQ(battle->bossPhase, kBossIntro);
   ASSERT_TRUE(battle->bossIntro);
-  battle->bossIntro->getAnimation()->setMovementEventCallFunc(nullptr);  // an intro that says nothing
+  // An intro that says nothing.
+  battle->bossIntro->getAnimation()->setMovementEventCallFunc(nullptr);
   seconds(1.3);
   EXPECT_TRUE(battle->boss);
   EXPECT_EQ(bossesOnField(), 1);
