@@ -55,6 +55,8 @@ constexpr int kCritZ = 99999;      // the critical label
 constexpr int kPuffZ = 99;         // the death puff
 constexpr int kLevelUpZ = 10001;   // the level-up badge
 constexpr int kFighterZ = 2;       // a new enemy, before the first depth sort
+constexpr int kTopBar = 10087;     // the slow-motion finish's cinema bars
+constexpr int kBottomBar = 10088;
 }  // namespace battletag
 
 // battleState values.

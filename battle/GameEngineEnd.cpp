@@ -18,8 +18,6 @@ namespace {
 
 constexpr const char* kSlowKey = "toSeepSlow";
 constexpr const char* kRestKey = "toViewRest";
-constexpr int kTopBarTag = 10087;
-constexpr int kBottomBarTag = 10088;
 constexpr float kSlowTimeScale = 0.25f;
 constexpr int kFlourishZ = 99;
 
@@ -87,8 +85,9 @@ void GameEngine::toViewSlow() {
     float dy;
     int tag;
   };
-  const Bar bars[] = {{VisibleRect::top() + engine::Point(0, 50 * k), -70 * k, kTopBarTag},
-                      {VisibleRect::bottom() - engine::Point(0, 50 * k), 70 * k, kBottomBarTag}};
+  const Bar bars[] = {
+      {VisibleRect::top() + engine::Point(0, 50 * k), -70 * k, battletag::kTopBar},
+      {VisibleRect::bottom() - engine::Point(0, 50 * k), 70 * k, battletag::kBottomBar}};
   for (const Bar& b : bars) {
     removeChildByTag(b.tag);  // never two pairs
     engine::Sprite* bar = engine::Sprite::create("Util/black.png");
@@ -110,8 +109,8 @@ void GameEngine::toSeepRest() { director()->getScheduler().setTimeScale(1.0f); }
 
 void GameEngine::toViewRest() {
   toSeepRest();
-  removeChildByTag(kTopBarTag);
-  removeChildByTag(kBottomBarTag);
+  removeChildByTag(battletag::kTopBar);
+  removeChildByTag(battletag::kBottomBar);
 }
 
 void GameEngine::endSlowMotion() {

@@ -226,11 +226,11 @@ TEST_F(BattleEndTest, ATowerFloorBringsOneBossWithItsSummonsAndPaysOneCard) {
   killEverything();
   seconds(0.4);
   EXPECT_FLOAT_EQ(timeScale(), 0.25f) << "the slow-motion finish";
-  EXPECT_NE(battle->getChildByTag(10087), nullptr);
+  EXPECT_NE(battle->getChildByTag(battletag::kTopBar), nullptr);
   FanpaiView* cards = stepUntilOver<FanpaiView>(4);
   ASSERT_NE(cards, nullptr);
   EXPECT_FLOAT_EQ(timeScale(), 1.0f);
-  EXPECT_EQ(battle->getChildByTag(10087), nullptr);
+  EXPECT_EQ(battle->getChildByTag(battletag::kTopBar), nullptr);
   EXPECT_FALSE(cards->backBtn->isVisible()) << "no leaving before a card is turned";
 
   tap(cards->cards[1].card);
@@ -347,7 +347,7 @@ TEST_F(BattleEndTest, RestartFromThePauseMenuDuringTheFinishReplaysTheSameFloorA
   EXPECT_EQ(over<StopView>(), nullptr);
   EXPECT_FALSE(director()->isPaused());
   EXPECT_FLOAT_EQ(timeScale(), 1.0f);
-  EXPECT_EQ(battle->getChildByTag(10087), nullptr);
+  EXPECT_EQ(battle->getChildByTag(battletag::kTopBar), nullptr);
   EXPECT_EQ(battle->battleState, kFighting);
   EXPECT_EQ(data->m_CurWushen, 3) << "the same floor, not the first";
   EXPECT_EQ(data->m_CurMoney, 800);
