@@ -363,3 +363,21 @@ TEST_F(ControlsTest, TheBossBarStandsFullUntilTheBossComesAndShrinksWithItsBlood
   startLevel(0);
   EXPECT_EQ(battle->bossBar, nullptr);
 }
+
+class HudPixelsTest : public FieldTest {
+ protected:
+  HudPixelsTest() { withPixels = true; }
+};
+
+TEST_F(HudPixelsTest, TheExperienceBarShowsInsideItsFrame) {
+  data->view_equip_index = 2;
+  startLevel(0);
+  battle->player->isInvincible = true;
+  data->m_CurEx = battle->player->expToNext - 1;
+  step();
+  const engine::Rect bar = battle->expBar->boundingBox();
+  const engine::Color4B p = screenshotPixel(static_cast<int>(bar.origin.x + bar.size.width / 2),
+                                            static_cast<int>(bar.origin.y + bar.size.height / 2));
+  // The bar's blue, not the frame's dark trough.
+  EXPECT_GT(p.b, 150) << int(p.r) << "," << int(p.g) << "," << int(p.b);
+}
