@@ -256,6 +256,34 @@ TEST_F(BattleEndTest, ATowerFloorBringsOneBossWithItsSummonsAndPaysOneCard) {
   EXPECT_EQ(savedOnDisk().getIntegerForKey("m_MaxWushen", 0), 2);
 }
 
+TEST_F(BattleEndTest, EachSummonWaveComesOnceAtItsShareOfTheBossBlood) {
+  data->m_MaxWushen = 3;
+  playTower(2);
+  seconds(1.25);
+  ASSERT_TRUE(battle->boss);
+  EXPECT_EQ(battle->boss->roleType, 22);
+  EXPECT_FLOAT_EQ(battle->boss->bodyScale, 2.0f) << "kind 22 is drawn at double size";
+  const int total = battle->boss->getTotalBlood();
+  struct Step {
+    int blood;
+    int summonPhase;
+    size_t enemies;
+  };
+  const Step steps[] = {{total * 81 / 100, 2, 1}, {total * 8 / 10, 1, 2}, {total * 7 / 10, 1, 2},
+                        {total * 2 / 10, 0, 4}, {total / 20, 0, 4}};
+  for (const Step& s : steps) {
+    battle->boss->currentBlood = s.blood;
+    step();
+    EXPECT_EQ(battle->summonPhase, s.summonPhase) << s.blood << " of " << total;
+    EXPECT_EQ(enemies().size(), s.enemies) << s.blood << " of " << total;
+  }
+  for (Robot* e : enemies()) {
+    if (e != battle->boss.get()) {
+      EXPECT_EQ(e->roleType, 2);
+    }
+  }
+}
+
 TEST_F(BattleEndTest, TheLastFloorWonLeadsToTheHub) {
   data->m_MaxWushen = 12;
   playTower(11);
