@@ -253,6 +253,8 @@ void GameEngine::releaseButton(BattleButton b) {
     case BattleButton::potion: {
       if (potionCooldownLeft != 0 || data->m_xue <= 0) break;
       data->m_xue -= 1;
+      // The count is saved progress: a potion drunk stays drunk if the game is closed now.
+      data->setDate();
       updatePotionCount();
       data->curSkill = kPotionSkill;
       potionCooldownLeft = potionCooldown;

@@ -112,6 +112,7 @@ void GameEngine::reOrderRoles(float) {
     potionSprite->removeFromParent();
     potionSprite = nullptr;
     data->m_xue += 1;
+    data->setDate();
     updatePotionCount();
   }
 }

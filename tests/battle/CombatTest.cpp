@@ -212,6 +212,8 @@ TEST_F(CombatTest, BossKindsCountOnceAndOnlyOnePotionDropsPerBattle) {
   seconds(0.25);
   EXPECT_FALSE(battle->potionOnField);
   EXPECT_EQ(data->m_xue, potions + 1);
+  EXPECT_EQ(battle->potionNumber->getValue(), potions + 1);
+  EXPECT_EQ(savedOnDisk().getIntegerForKey("m_xue", -1), potions + 1);
   for (int i = 0; i < 40; ++i) {
     Robot* e = battle->addEnemy(0);
     e->live();

@@ -188,6 +188,7 @@ TEST_F(ControlsTest, PotionHealsCountsDownAndRecharges) {
   EXPECT_EQ(battle->potionNumber->getValue(), 1);
   EXPECT_EQ(hero->currentBlood, 100 + static_cast<int>(std::trunc(total * data->buff_yao)));
   EXPECT_EQ(battle->potionCooldownLeft, 5);
+  EXPECT_EQ(savedOnDisk().getIntegerForKey("m_xue", -1), 1);
   EXPECT_EQ(data->curSkill, 5);
   EXPECT_EQ(heard("playEffect", "Music/mp3/addlife.mp3"), 1);
   EXPECT_FLOAT_EQ(battle->potionButton->getTextureRect().size.height, 1);
