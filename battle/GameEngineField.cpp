@@ -123,10 +123,14 @@ bool GameEngine::isVisible(Role* r) const {
 }
 
 engine::Point GameEngine::getEnemyPos(int n) {
+  // The effects live in the scrolled field: "the screen's centre" is where the player sees it,
+  // not the field's point under the unscrolled centre, which may be off screen.
+  const engine::Point centre =
+      VisibleRect::center() - engine::Point(mapLayer != nullptr ? mapLayer->getPositionX() : 0, 0);
   const size_t count = roles.size();
   if (count < 2) {
     ENGINE_LOG("count=%d", static_cast<int>(count));
-    return VisibleRect::center();
+    return centre;
   }
   if (n != 0) {
     Role* r = roles[randMagnitude(n) % count].get();
@@ -138,5 +142,5 @@ engine::Point GameEngine::getEnemyPos(int n) {
   for (const engine::RefPtr<Role>& e : roles) {
     if (e.get() != player && isVisible(e.get())) return e->getPosition();
   }
-  return VisibleRect::center();
+  return centre;
 }

@@ -7,6 +7,7 @@
 #include "battle/SkillTable.h"
 #include "battle/ToSkill.h"
 #include "tests/battle/FieldFixture.h"
+#include "widgets/VisibleRect.h"
 
 using engine::Point;
 
@@ -206,4 +207,20 @@ TEST_F(SkillCastTest, AWeaponSwitchDuringTheSkillMovementCancelsTheCast) {
   EXPECT_EQ(effectOnField(), nullptr);
   EXPECT_EQ(enemy->currentBlood, before);
   EXPECT_GT(battle->skills[0][0].cdLeft, 0) << "the cooldown stays";
+}
+
+TEST_F(SkillCastTest, WithNoEnemyInSightATargetedSkillLandsInTheMiddleOfTheScreen) {
+  startWith(0, 0);
+  Player* hero = battle->player;
+  hero->setPosition(Point(battle->fieldSize.width - 200, hero->getPositionY()), battle->fieldSize);
+  enemy->setPosition(Point(100, 200), battle->fieldSize);
+  step(2);
+  const float scroll = battle->mapLayer->getPositionX();
+  ASSERT_LT(scroll, -100) << "the camera follows the hero to the field's far end";
+  tap(battle->skillButtons[0]);
+  for (int i = 0; i < 120 && effectOnField() == nullptr; ++i) step();
+  ToSkill* effect = effectOnField();
+  ASSERT_NE(effect, nullptr);
+  EXPECT_NEAR(effect->anchor.x + battle->mapLayer->getPositionX(), VisibleRect::center().x, 1);
+  EXPECT_NEAR(effect->anchor.y, VisibleRect::center().y, 1);
 }
