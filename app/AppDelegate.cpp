@@ -1,14 +1,15 @@
 #include "app/AppDelegate.h"
 
 #include "app/Logo.h"
+#include "screens/GameMenu.h"
 #include "data/Data.h"
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "engine/core/Layer.h"
 #include "engine/media/Audio.h"
 
-std::unique_ptr<engine::ApplicationDelegate> makeGameDelegate() {
-  return std::make_unique<AppDelegate>();
+std::unique_ptr<engine::ApplicationDelegate> makeGameDelegate(LaunchBattle battle) {
+  return std::make_unique<AppDelegate>(battle);
 }
 
 bool AppDelegate::applicationDidFinishLaunching() {
@@ -20,8 +21,10 @@ bool AppDelegate::applicationDidFinishLaunching() {
   // The first use of Data computes the screen scales from the frame size the host set.
   Data::sharedData()->readDate();
   director->setAnimationInterval(1.0 / 60);
+  const int target = prepareBattle();
   Logo* logo = Logo::create();
   if (logo == nullptr) return false;
+  logo->nextTarget = target;
   engine::Scene* scene = engine::Scene::create();
   scene->addChild(logo);
   director->runWithScene(scene);
@@ -39,4 +42,24 @@ void AppDelegate::applicationWillEnterForeground() {
   engine::Director::getInstance()->startAnimation();
   engine::Audio::getInstance().resumeBackgroundMusic();
   engine::Audio::getInstance().resumeAllEffects();
+}
+
+int AppDelegate::prepareBattle() {
+  if (battle.level <= 0 && battle.tower <= 0) return 0;
+  Data* data = Data::sharedData();
+  // A save that was never started gets what the main menu would have given it, and keeps it.
+  if (!data->isOneGame) {
+    GameMenu::firstStart();
+    data->setDate();
+  }
+  if (battle.tower > 0) {
+    data->m_CurWushen = battle.tower - 1;
+    data->isWushen = true;
+    ENGINE_INFO("AppDelegate: straight to tower floor %d", battle.tower);
+    return 11;
+  }
+  data->m_CurLevel = battle.level - 1;
+  data->isWushen = false;
+  ENGINE_INFO("AppDelegate: straight to story level %d", battle.level);
+  return 6;
 }

@@ -4,8 +4,17 @@
 
 #include "engine/core/Application.h"
 
+// A battle to go straight to after launch, numbered from 1 as players count them; 0 for none.
+struct LaunchBattle {
+  int level = 0;  // story level 1..36
+  int tower = 0;  // tower floor 1..12
+};
+
 class AppDelegate : public engine::ApplicationDelegate {
  public:
+  AppDelegate() = default;
+  explicit AppDelegate(LaunchBattle battle) : battle(battle) {}
+
   // Loads the game state and runs the splash. A second launch (a host that starts again over a
   // running game) keeps the running game and reports success.
   bool applicationDidFinishLaunching() override;
@@ -16,8 +25,12 @@ class AppDelegate : public engine::ApplicationDelegate {
   bool isLaunched() const { return launched; }
 
  private:
+  // Readies the save for the asked-for battle; the loading target, or 0 for the menu.
+  int prepareBattle();
+
+  LaunchBattle battle;
   bool launched = false;
 };
 
 // What the host runs unless asked for the engine sandbox.
-std::unique_ptr<engine::ApplicationDelegate> makeGameDelegate();
+std::unique_ptr<engine::ApplicationDelegate> makeGameDelegate(LaunchBattle battle = {});

@@ -1,5 +1,6 @@
 #include "app/GameCenter.h"
 
+#include "battle/GameEngine.h"
 #include "data/Data.h"
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
@@ -45,10 +46,12 @@ void GameCenter::toStory() { notBuilt("the story intro"); }
 void GameCenter::toMap() {
   // Every return to the hub writes the whole save.
   Data::sharedData()->setDate();
-  notBuilt("the world hub");
+  // Until the hub exists, "back to the hub" ends on the title screen rather than on nothing.
+  notBuilt("the world hub; showing the main menu instead");
+  toMenu();
 }
 
-void GameCenter::toGame() { notBuilt("the battle"); }
+void GameCenter::toGame() { toScreen(GameEngine::create(), "battle"); }
 
 void GameCenter::toHelp() { addOverlay(nullptr, Help::create()); }
 

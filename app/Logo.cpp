@@ -50,5 +50,9 @@ void Logo::callback() {
   engine::Audio& audio = engine::Audio::getInstance();
   for (const char* music : kMusic) audio.preloadBackgroundMusic(music);
   for (const char* effect : kEffects) audio.preloadEffect(effect);
-  GameCenter::toMenu();
+  if (nextTarget != 0) {
+    Data::sharedData()->toLoading(nextTarget);
+  } else {
+    GameCenter::toMenu();
+  }
 }

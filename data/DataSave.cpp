@@ -6,6 +6,7 @@
 #include "data/Data.h"
 #include "engine/base/KeyValueStore.h"
 #include "engine/base/Log.h"
+#include "screens/TaskRules.h"
 
 namespace {
 
@@ -293,4 +294,5 @@ void Data::clearDate() {
   ach_level40 = 0;
   ach_money15 = 0;
   ach_end = 0;
+  clearTaskClaims();
 }

@@ -10,6 +10,7 @@
 #include "engine/gfx/SpriteFrameCache.h"
 #include "engine/media/MessageBox.h"
 #include "screens/GameMenu.h"
+#include "shop/GameOver.h"
 #include "widgets/MyDialog.h"
 
 namespace {
@@ -72,8 +73,12 @@ void Data::toNext(engine::Layer* layer, int kind) {
     engine::MessageBox("LEVEL ERROR !", "");
   }
   if (nextKind == 1) {
-    ENGINE_WARN("toNext: the battle result screen is not in this build yet (layer %s)",
-                layer != nullptr ? layer->typeName() : "none");
+    if (auto* result = dynamic_cast<GameOver*>(layer)) {
+      result->tonext();
+    } else {
+      ENGINE_WARN("toNext: %s is no battle result screen",
+                  layer != nullptr ? layer->typeName() : "none");
+    }
     return;
   }
   isLevelOpen = 0;

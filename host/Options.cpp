@@ -34,6 +34,18 @@ std::string parseSize(std::string_view s, engine::Size& size) {
   return "";
 }
 
+// A battle number within 1..last; empty on success, else the complaint.
+std::string parseBattle(const char* name, const char* what, int last, const std::string& v,
+                        int& out) {
+  int n = 0;
+  if (!parseNumber(std::string_view(v), n) || n < 1 || n > last) {
+    return std::string(name) + " wants a " + what + " from 1 to " + std::to_string(last) +
+           "; got '" + v + "'";
+  }
+  out = n;
+  return "";
+}
+
 // Empty on success, else the complaint about the option's value.
 template <class T>
 std::string wholeNumber(const std::string& option, const std::string& v, T& out) {
@@ -124,6 +136,14 @@ const std::vector<OptionDef>& optionDefs() {
          o.scriptPath = v;
          return "";
        }},
+      {"--level", true,
+       [](Options& o, const std::string& v) {
+         return parseBattle("--level", "story level", kStoryLevels, v, o.level);
+       }},
+      {"--tower", true,
+       [](Options& o, const std::string& v) {
+         return parseBattle("--tower", "tower floor", kTowerFloors, v, o.tower);
+       }},
       {"--headless", false,
        [](Options& o, const std::string&) { return setFlag(&Options::headless, o); }},
       {"--sandbox", false,
@@ -212,6 +232,14 @@ ParseResult parseOptions(const std::vector<std::string>& args, const Environment
     r.error = "--screenshot needs pixels: use the software renderer, not --renderer null";
     return r;
   }
+  if (o.level != 0 && o.tower != 0) {
+    r.error = "--level and --tower each start a battle: give one of them";
+    return r;
+  }
+  if (o.sandbox && (o.level != 0 || o.tower != 0)) {
+    r.error = "--level and --tower start the game's battles, not the --sandbox";
+    return r;
+  }
   if (o.assets.empty() && !env.assets.empty()) {
     // The environment's folder is checked as the option's is: a typo must not start a game
     // with no content.
@@ -250,6 +278,12 @@ Abyss Blade: a side-view action RPG. Without options it opens a window and start
                           <frame> down|move|up <id> <x> <y>   (frame pixels, y up)
                           <frame> back | background | foreground
                         frames count from 0; '#' starts a comment
+  --level N             go straight to story level N (1..)" + std::to_string(kStoryLevels) +
+         R"() through the loading screen
+  --tower N             go straight to tower floor N (1..)" + std::to_string(kTowerFloors) +
+         R"()
+                        both play on the save as it is; a save never started gets
+                        the main menu's first-start set-up first
   --sandbox             the engine showcase instead of the game
   --help                this text
 

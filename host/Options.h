@@ -19,6 +19,9 @@ constexpr int kExitUsage = 2;    // wrong options
 constexpr int kMinSide = 64;
 constexpr int kMaxSide = 8192;
 constexpr int kDefaultHeadlessFrames = 60;
+// Battles a run can go straight to (--level, --tower), numbered from 1 as players count them.
+constexpr int kStoryLevels = 36;
+constexpr int kTowerFloors = 12;
 
 enum class RendererKind { Software, Null };
 
@@ -35,6 +38,9 @@ struct Options {
   RendererKind renderer = RendererKind::Software;
   bool sandbox = false;
   bool help = false;
+  // 1-based; 0 when not asked for. At most one of the two is set.
+  int level = 0;
+  int tower = 0;
   std::string scriptPath;
   std::vector<ScriptEvent> script;
 };

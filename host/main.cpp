@@ -43,7 +43,7 @@ int main(int argc, char** argv) {
   engine::FileUtils::getInstance().setWritablePath(options.saveDir);
 
   std::unique_ptr<engine::ApplicationDelegate> delegate;
-  if (!options.sandbox) delegate = makeGameDelegate();
+  if (!options.sandbox) delegate = makeGameDelegate({options.level, options.tower});
   if (!delegate) {
     delegate = std::make_unique<host::SandboxDelegate>();
   } else if (!engine::FileUtils::getInstance().isFileExist("Xml/data.json")) {

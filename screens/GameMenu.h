@@ -12,6 +12,9 @@ class GameMenu : public engine::LayerColor {
   // The confirm action of the menu's dialogs (new game or leave, by dialogKind).
   void okCallback();
   void showDay();
+  // A save that was never started gets the first skills; the menu saves right after. Also run
+  // by a launch that goes straight to a battle.
+  static void firstStart();
 
   bool onTouchBegan(engine::Touch* touch) override;
   void onTouchEnded(engine::Touch* touch) override;
@@ -29,7 +32,6 @@ class GameMenu : public engine::LayerColor {
 
  private:
   void initUI();
-  void firstStart();
   void toggleMusic();
   engine::Sprite* addFrameLoop(const char* pattern, engine::Point at, float scale, int z);
   engine::Sprite* place(engine::Sprite* sprite, engine::Point at, float scale, int z);

@@ -1,11 +1,18 @@
 #include "engine/core/Scheduler.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/Action.h"
 #include "engine/core/Node.h"
 
 namespace engine {
+
+namespace {
+// Frame times are floats: 60 of 1/60 s add up to a hair off 1 s in either direction. Anything
+// this close to due counts as due, so N frames of 1/60 s are exactly N/60 s.
+constexpr double kDueSlack = 1e-5;
+}  // namespace
 
 Scheduler::Scheduler() : actions_(std::make_unique<ActionManager>()) {}
 Scheduler::~Scheduler() = default;
@@ -133,8 +140,15 @@ void Scheduler::update(float rawDt) {
     t->elapsed += dt;
     bool first = t->timesExecuted == 0;
     float due = (first && t->delay > 0) ? t->delay : t->interval;
-    if (t->elapsed < due) continue;
-    t->elapsed -= due;  // keep the remainder: at most one call a frame
+    if (t->elapsed + kDueSlack < due) continue;
+    if (t->interval <= 0) {
+      t->elapsed = 0;  // an every-frame timer keeps no remainder
+    } else {
+      // Keep the remainder (at most one call a frame), but not the rounding noise of the frame
+      // times, which would otherwise pile up into a frame late or early.
+      t->elapsed -= due;
+      if (std::abs(t->elapsed) < kDueSlack) t->elapsed = 0;
+    }
     ++t->timesExecuted;
     bool last = t->repeat != kRepeatForever && t->timesExecuted > t->repeat;
     if (last) t->removed = true;

@@ -49,7 +49,7 @@ class Scheduler {
     float interval;
     unsigned int repeat;
     float delay;
-    float elapsed = 0;
+    double elapsed = 0;  // seconds counted towards the next call, summed in double
     unsigned int timesExecuted = 0;
     bool removed = false;
   };

@@ -9,6 +9,7 @@
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
 #include "engine/base/Missing.h"
+#include "engine/core/Actions.h"
 #include "engine/core/Director.h"
 #include "engine/gfx/Animation.h"
 #include "engine/gfx/Sprite.h"
@@ -397,6 +398,25 @@ TEST_F(GfxTest, AnimationByNameCountsMissingFrames) {
   EXPECT_FLOAT_EQ(anim->getDuration(), 0.25f);
   EXPECT_EQ(missingCount(MissingKind::Frame), 1);
   EXPECT_EQ(Animate::create(nullptr), nullptr);
+}
+
+TEST_F(GfxTest, AnEmptyAnimationCompletesAndRepeatsOnceAFrame) {
+  // Fighters of kinds with no pictures have empty animations: they must not hang a frame, and
+  // what follows them must still run.
+  Scene* scene = runScene(Scene::create());
+  Sprite* s = Sprite::create();
+  scene->addChild(s);
+  int after = 0, loops = 0;
+  s->runAction(Sequence::create(
+      {Animate::create(Animation::create()), CallFunc::create([&] { ++after; })}));
+  s->runAction(RepeatForever::create(Sequence::create(
+      {Animate::create(Animation::create()), CallFunc::create([&] { ++loops; })})));
+  Animation* zeroDelay = Animation::create();
+  zeroDelay->setDelayPerUnit(0);
+  s->runAction(RepeatForever::create(Animate::create(zeroDelay)));
+  step(10);
+  EXPECT_EQ(after, 1);
+  EXPECT_EQ(loops, 10);
 }
 
 // --- frame entries with values of the wrong kind -------------------------------------------

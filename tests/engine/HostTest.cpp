@@ -82,6 +82,10 @@ TEST(HostOptions, AcceptsGoodCommandLines) {
          EXPECT_EQ(o.screenshot, "a.png");
        }},
       {{"--help"}, [](const Options& o) { EXPECT_TRUE(o.help); }},
+      {{"--level", "1"}, [](const Options& o) { EXPECT_EQ(o.level, 1); EXPECT_EQ(o.tower, 0); }},
+      {{"--level=36"}, [](const Options& o) { EXPECT_EQ(o.level, 36); }},
+      {{"--tower", "12", "--headless"},
+       [](const Options& o) { EXPECT_EQ(o.tower, 12); EXPECT_EQ(o.level, 0); }},
   };
   for (const GoodOptions& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.args));
@@ -114,6 +118,13 @@ TEST(HostOptions, RejectsBadCommandLinesWithAReason) {
       {{"--save-dir", "/dev/null"}, "not a folder"},
       {{"--script", "/no/such/script.txt"}, "cannot read the script"},
       {{"--screenshot="}, "wants a file name"},
+      {{"--level", "0"}, "story level from 1 to 36"},
+      {{"--level", "37"}, "story level from 1 to 36"},
+      {{"--level", "two"}, "story level from 1 to 36"},
+      {{"--tower", "13"}, "tower floor from 1 to 12"},
+      {{"--tower", "-1"}, "tower floor from 1 to 12"},
+      {{"--level", "2", "--tower", "3"}, "give one of them"},
+      {{"--sandbox", "--level", "2"}, "not the --sandbox"},
   };
   for (const auto& [args, reason] : cases) {
     SCOPED_TRACE(::testing::PrintToString(args));

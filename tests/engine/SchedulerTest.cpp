@@ -49,6 +49,52 @@ TEST_F(SchedulerFixture, IntervalRepeatAndDelay) {
   }
 }
 
+TEST_F(SchedulerFixture, FramesOfASixtiethCountExactly) {
+  // Every battle clock and cooldown rests on this: N frames of 1/60 s are N/60 s, so a timer
+  // never fires a frame late however long it runs.
+  struct Case {
+    float interval;
+    unsigned int repeat;
+    float delay;
+    int firstFrame, secondFrame, calls;  // over 600 frames
+  };
+  const Case cases[] = {
+      {0.1f, kRepeatForever, 0, 6, 12, 100},   {0.25f, kRepeatForever, 0, 15, 30, 40},
+      {0.5f, kRepeatForever, 0, 30, 60, 20},   {1.0f, kRepeatForever, 0, 60, 120, 10},
+      {1.5f, kRepeatForever, 0, 90, 180, 6},   {2.0f, kRepeatForever, 0, 120, 240, 5},
+      {3.0f, kRepeatForever, 0, 180, 360, 3},  {0.5f, kRepeatForever, 1.0f, 60, 90, 19},
+      {0.1f, kRepeatForever, 0.25f, 15, 21, 98}, {0.3f, kRepeatForever, 0.7f, 42, 60, 32},
+      {0.2f, 3, 0, 12, 24, 4},                 {0.5f, 2, 2.0f, 120, 150, 3},
+      {0, 0, 3.0f, 180, -1, 1},
+  };
+  for (const Case& c : cases) {
+    std::vector<int> frames;
+    int frame = 0;
+    node_->schedule("t", [&](float) { frames.push_back(frame); }, c.interval, c.repeat, c.delay);
+    for (frame = 1; frame <= 600; ++frame) step();
+    node_->unschedule("t");
+    const std::string what = "interval " + std::to_string(c.interval) + " delay " +
+                             std::to_string(c.delay) + " repeat " + std::to_string(c.repeat);
+    ASSERT_EQ(static_cast<int>(frames.size()), c.calls) << what;
+    EXPECT_EQ(frames[0], c.firstFrame) << what;
+    if (c.calls > 1) {
+      EXPECT_EQ(frames[1], c.secondFrame) << what;
+    }
+  }
+}
+
+TEST_F(SchedulerFixture, AnEveryFrameTimerKeepsNoRemainder) {
+  // Long every-frame running must not leave a store of time that a new interval then spends.
+  int calls = 0;
+  node_->schedule("k", [&](float) { ++calls; }, 0);
+  step(600);
+  EXPECT_EQ(calls, 600);
+  calls = 0;
+  node_->schedule("k", [&](float) { ++calls; }, 0.5f);
+  step(60);
+  EXPECT_EQ(calls, 2);
+}
+
 TEST_F(SchedulerFixture, AtMostOncePerFrameKeepingTheRemainder) {
   int calls = 0;
   node_->schedule("t", [&](float) { ++calls; }, 0.05f);

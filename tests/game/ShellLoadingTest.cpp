@@ -150,9 +150,9 @@ TEST_F(FastLoadingTest, OnTheManualClockALoadKeepsToItsFrames) {
       step();
     }
     // The flag is seen at the first half-second poll after the worker started (frame 30, from
-    // the screen's start); the timers set there count from frame 31: the menu comes 1.0 s later
-    // (no hub yet: for 9 the screen removes itself at 1.5 s).
-    EXPECT_EQ(frames, target == 1 ? 91 : 121);
+    // the screen's start); the timers set there count from frame 31, so the menu comes exactly
+    // 1.0 s later, on frame 90 (until the hub exists, target 9 shows the menu as well).
+    EXPECT_EQ(frames, 90);
   }
 }
 

@@ -1,0 +1,220 @@
+#include "battle/GameEngine.h"
+
+#include "battle/EndRules.h"
+#include "battle/FieldRules.h"
+#include "battle/Player.h"
+#include "battle/Robot.h"
+#include "data/Data.h"
+#include "engine/base/Log.h"
+#include "engine/gfx/Sprite.h"
+#include "widgets/MKNumber.h"
+#include "widgets/VisibleRect.h"
+
+namespace {
+
+constexpr size_t kRolesCapacity = 100;
+
+}  // namespace
+
+GameEngine::GameEngine() = default;
+
+GameEngine::~GameEngine() {
+  // Fighters and result screens reach the battle through Data: never leave them a dangling one.
+  Data* data = Data::sharedData();
+  if (data->gameEngine == this) data->gameEngine = nullptr;
+}
+
+void GameEngine::onEnter() {
+  engine::Layer::onEnter();
+  Data::sharedData()->gameEngine = this;
+}
+
+void GameEngine::onExit() {
+  endSlowMotion();
+  Data* data = Data::sharedData();
+  if (data->gameEngine == this) data->gameEngine = nullptr;
+  engine::Layer::onExit();
+}
+
+engine::Scene* GameEngine::scene() {
+  engine::Scene* s = engine::Scene::create();
+  if (GameEngine* layer = GameEngine::create()) {
+    s->addChild(layer);
+  } else {
+    ENGINE_ERROR("GameEngine: the battle could not be built");
+  }
+  return s;
+}
+
+GameEngine* GameEngine::create() { return engine::createWith(&GameEngine::init); }
+
+bool GameEngine::init() {
+  if (!engine::Layer::init()) return false;
+  setTouchEnabled(true);
+  setTouchMode(engine::TouchMode::AllAtOnce);
+  roles.reserve(kRolesCapacity);
+  retry();
+  if (player == nullptr) return false;
+
+  Data* data = Data::sharedData();
+  if (data->isWushen) {
+    data->toPlayMusic("Music/mp3/game2.mp3", true);
+  } else {
+    const int r = data->getRand();
+    data->toPlayMusic((r & 1) != 0 ? "Music/mp3/game3.mp3" : "Music/mp3/game1.mp3", true);
+  }
+  return true;
+}
+
+void GameEngine::retry() {
+  Data* data = Data::sharedData();
+  healPool = 0;
+  if (data->view_equip_index == 1) data->view_equip_index = 0;
+  data->isSkilling = false;
+  attackHeld = false;
+  hasNewAchievement = false;
+  potionDropped = potionOnField = false;
+  potionSprite = nullptr;
+  data->m_CurArt = 1.0f;
+  playSeconds = playMinutes = 0;
+  combo = maxCombo = 0;
+  isHurtFlashing = false;
+  isLowBlood = isWalking = false;
+  isPaused = false;
+  summonPhase = 2;
+
+  onResume();
+  endSlowMotion();
+  data->gameEngine = this;
+  removeAllChildren();
+  clearHud();
+  comboLabel = nullptr;
+  comboNumber = nullptr;
+  levelNumber = nullptr;
+  mapLayer = nullptr;
+  player = nullptr;
+  boss = nullptr;
+  bossIntro = nullptr;
+  teachPicture = nullptr;
+  roleLayer = engine::Layer::create();
+  roles.clear();
+  unscheduleAllSelectors();
+
+  data->initCache(-1);
+  initUI();
+  if (player == nullptr) {
+    ENGINE_ERROR("GameEngine: the hero could not be built; the battle does not start");
+    return;
+  }
+
+  startClocks();
+  battleState = kFighting;
+  velocity = engine::Point(0, 0);
+  isTeaching = false;
+  player->addCurrentBlood(player->getTotalBlood());
+  trailBlood = player->getTotalBlood();
+
+  if (!data->isWushen) toTeach();
+}
+
+void GameEngine::startClocks() {
+  scheduleUpdate();
+  // In this order: timers due in the same frame run in the order they were added.
+  schedule(battlekey::kCooldowns, [this](float dt) { cdupdate(dt); }, 1.0f);
+  schedule(battlekey::kReorder, [this](float dt) { reOrderRoles(dt); }, 0.2f);
+  schedule(battlekey::kRobots, [this](float dt) { robotLogic(dt); }, 1.0f);
+  schedule(battlekey::kFootsteps, [this](float dt) { toPool(dt); }, 0.5f);
+  schedule(battlekey::kWarning, [this](float dt) { toWar(dt); }, 1.0f);
+  schedule(battlekey::kSpawner, [this](float dt) { updateAddRole(dt); }, 1.0f);
+  schedule(battlekey::kClock, [this](float dt) { updateTime(dt); }, 1.0f);
+}
+
+void GameEngine::initUI() {
+  initField();
+  mapLayer->addChild(roleLayer);
+  initRole();
+  if (player == nullptr) return;
+  initCombo();
+  initHud();
+  setPosition(VisibleRect::leftBottom());
+  trailBlood = player->getCurrentBlood();
+  trailStep = 1;
+}
+
+void GameEngine::initRole() {
+  Data* data = Data::sharedData();
+  Player* hero = Player::initPlayer();
+  if (hero == nullptr) return;
+  player = hero;
+  roleLayer->addChild(hero);
+  const float s = data->scale;
+  hero->setPosition(VisibleRect::leftBottom() + engine::Point(140 * s, 350 * s), fieldSize);
+  hero->setState(RoleState::idle);
+  hero->setScale(s);
+  roles.push_back(hero);
+  hero->idle();
+
+  enemiesOnField = 0;
+  bossPhase = 0;
+  hasBoss = false;
+  boss = nullptr;
+
+  mapInfo = data->getMapInfo(
+      storyLevelIndex(data->m_CurLevel, static_cast<int>(data->mapInfos.size())));
+  enemiesLeft = mapInfo.number1 + mapInfo.number2 + mapInfo.number3;
+  ENGINE_LOG("max=%d", enemiesLeft);
+  if (mapInfo.number3 >= 1 || data->isWushen) {
+    hasBoss = true;
+    if (data->isWushen) addBossvfx();
+  }
+}
+
+// --- every frame ---------------------------------------------------------------------------
+
+void GameEngine::update(float dt) {
+  if (isPaused || player == nullptr) return;
+  Data* data = Data::sharedData();
+  if (healPool > 0) {
+    healPool -= 1.0f;
+    player->addCurrentBlood(1);
+    updatelife();
+    if (healPool <= 0) updateF();
+  }
+  updateBoss();
+  updateBossBar();
+  updateExpBar();
+  if (player->getCurrentBlood() * 2 < player->getTotalBlood() && data->view_equip_index == 0) {
+    data->view_equip_index = 1;
+    updateEQ();
+  }
+  updatingPosition(velocity, dt);
+  if (trailBlood > player->getCurrentBlood()) {
+    trailBlood = trailNext(trailBlood, trailStep, player->getCurrentBlood());
+    updateTrailBar();
+  }
+}
+
+// --- clocks --------------------------------------------------------------------------------
+
+void GameEngine::updateTime(float) {
+  if (isPaused) return;
+  Data* data = Data::sharedData();
+  playSeconds += 1;
+  if (playSeconds > 20 && data->view_equip_index == 0) {
+    data->view_equip_index = 1;
+    updateEQ();
+  }
+  if (playSeconds > 59) {
+    playSeconds = 0;
+    playMinutes += 1;
+  }
+}
+
+void GameEngine::toPool(float) {
+  if (isPaused) return;
+  if (isWalking) Data::sharedData()->toPlayMusic("Music/mp3/pao.mp3", false);
+}
+
+void GameEngine::toWar(float) {
+  if (isLowBlood) Data::sharedData()->toPlayMusic("Music/mp3/war.mp3", false);
+}

@@ -1,0 +1,305 @@
+// Combat: the hero's swing and the enemies' strikes, critical hits, damage numbers, the combo
+// counter, the hit and death effects, the enemy tick with its rewards, and the level-up effect.
+#include <climits>
+#include <cmath>
+#include <cstdio>
+
+#include "battle/BattleRules.h"
+#include "battle/EnemyKinds.h"
+#include "battle/FieldRules.h"
+#include "battle/GameEngine.h"
+#include "battle/Player.h"
+#include "battle/Robot.h"
+#include "data/Data.h"
+#include "engine/base/Log.h"
+#include "engine/core/Actions.h"
+#include "engine/core/Director.h"
+#include "engine/gfx/Animation.h"
+#include "engine/gfx/Sprite.h"
+#include "widgets/MKNumber.h"
+#include "widgets/VisibleRect.h"
+
+namespace {
+
+constexpr int kCritChance = 11;  // in 100
+constexpr double kCritFactor = 1.5;
+constexpr int kPotionChance = 2;  // in 10
+constexpr int kDailyKillCap = 50;
+constexpr int kAchievementKinds = 10;  // boss kinds 20..29 have an achievement each
+constexpr const char* kSwingSounds[] = {"Music/mp3/bishou.mp3", "Music/mp3/dao.mp3",
+                                        "Music/mp3/jian.mp3"};
+
+float s() { return Data::sharedData()->scale; }
+float sb() { return Data::sharedData()->scaleBase; }
+
+}  // namespace
+
+// --- the hero's swing ------------------------------------------------------------------------
+
+void GameEngine::hitcallback1() {
+  if (player == nullptr) return;
+  Data* data = Data::sharedData();
+  if (attackHeld) {
+    player->hit();
+  } else {
+    player->idle();
+  }
+
+  const engine::Rect swing = player->getAttRect();
+  const int dealt = player->getDamage();
+  bool struck = false;
+  // A snapshot: a blow never changes the list, but a callback it starts might.
+  const std::vector<engine::RefPtr<Role>> targets = roles;
+  for (const engine::RefPtr<Role>& r : targets) {
+    if (r.get() == player || !r->canAct()) continue;
+    if (!swing.intersectsRect(r->getHurtRect())) continue;
+    struck = true;
+    r->setDirection(player->getPositionX() > r->getPositionX() ? RoleDirection::right
+                                                               : RoleDirection::left);
+    if (absRandMod(data->getRand(), 100) < kCritChance) {
+      critvfx(r->getPosition() + engine::Point(0, 50 * s()));
+      data->toVibration();
+      r->hurt(static_cast<int>(std::trunc(static_cast<double>(dealt) * kCritFactor)));
+    } else {
+      r->hurt(dealt);
+    }
+  }
+  if (struck) {
+    tolianji();
+  } else {
+    data->toPlayMusic(kSwingSounds[clampWeapon(data->weapon_id)], false);
+  }
+  data->toPlayMusic(player->comboStep == 2 ? "Music/mp3/hurt2.mp3" : "Music/mp3/hurt1.mp3",
+                    false);
+}
+
+// --- an enemy's strike -----------------------------------------------------------------------
+
+void GameEngine::hitcallback2(Robot* e) {
+  if (e == nullptr || player == nullptr) return;
+  e->idle();
+  if (!e->getAttRect().intersectsRect(player->getHurtRect())) return;
+  ENGINE_LOG("index=%d,hurt=%d", e->roleType, e->damage);
+  player->hurt(e->damage);
+  trailStep = trailStepFor(trailBlood, player->getCurrentBlood());
+  isLowBlood = isLowBloodFor(player->getCurrentBlood(), player->getTotalBlood());
+  toHurt();
+  updatelife();
+  if (player->isDead() && battleState == kFighting) {
+    battleState = kLost;
+    gameover();
+  } else {
+    ENGINE_LOG("status=%d", static_cast<int>(player->state));
+  }
+}
+
+// --- effects -----------------------------------------------------------------------------------
+
+void GameEngine::toHurt() {
+  if (isHurtFlashing) return;
+  isHurtFlashing = true;
+  const engine::Size frame = engine::Director::getInstance()->getFrameSize();
+  engine::Sprite* flash = engine::Sprite::create("bg/vfx_hurt.png");
+  flash->setPosition(VisibleRect::center());
+  flash->setScale(frame.width / 1136 * 2, frame.height / 800 * 2);
+  addChild(flash, battletag::kOverlayZ, battletag::kHurtFlash);
+  flash->runAction(engine::Sequence::create(
+      {engine::FadeOut::create(0.5f), engine::FadeIn::create(0.5f), engine::FadeOut::create(0.5f),
+       engine::CallFuncN::create([this](engine::Node* n) { HurtCallBack(n); })}));
+}
+
+void GameEngine::HurtCallBack(engine::Node* flash) {
+  isHurtFlashing = false;
+  // Its own sprite: a flash from before a restart may still be ending.
+  if (flash != nullptr) flash->removeFromParent();
+}
+
+void GameEngine::MKNumberHurt(int n, engine::Point p, bool facingRight) {
+  if (roleLayer == nullptr) return;
+  p.y += 50 * s();
+  MKNumber* number = MKNumber::create();
+  if (number == nullptr) return;
+  if (n < 0) {
+    number->setNumber(n == INT_MIN ? INT_MAX : -n, "Util/number_hong.png", 0, false);
+  } else {
+    number->setNumber(n, "Util/number_huang.png", 0, false);
+  }
+  number->setPosition(p);
+  number->setScale(0.45f * s() / sb());
+  roleLayer->addChild(number, battletag::kNumberZ);
+  number->setFadeTo(0.4f, 50, 0.6f);
+  const float d = facingRight ? -1.0f : 1.0f;
+  const float k = s();
+  number->runAction(engine::Sequence::create(
+      {engine::Spawn::create({engine::ScaleTo::create(0.3f, 1.5f * k),
+                              engine::MoveBy::create(0.3f, engine::Point(40 * d, 70) * k)}),
+       engine::Spawn::create({engine::ScaleTo::create(0.3f, 0.3f * k),
+                              engine::MoveBy::create(0.3f, engine::Point(25 * d, -55) * k)}),
+       engine::CallFuncN::create([this](engine::Node* node) { MKcallback(node); })}));
+}
+
+void GameEngine::MKcallback(engine::Node* number) {
+  if (number != nullptr) number->removeFromParent();
+}
+
+void GameEngine::critvfx(engine::Point p) {
+  if (roleLayer == nullptr) return;
+  Data* data = Data::sharedData();
+  p.x += static_cast<float>(signedMod(data->getRand(), 10)) * s();
+  p.x += static_cast<float>(signedMod(data->getRand(), 20)) * s();
+  engine::Sprite* label = engine::Sprite::create("Util/baoji.png");
+  label->setPosition(p);
+  label->setScale(1.7f * s() / sb());
+  roleLayer->addChild(label, battletag::kCritZ);
+  label->runAction(engine::Sequence::create(
+      {engine::ScaleTo::create(0.4f, 0.8f * s()), engine::ScaleTo::create(0.2f, s()),
+       engine::FadeOut::create(0.3f),
+       engine::CallFuncN::create([this](engine::Node* n) { deacallback(n); })}));
+}
+
+void GameEngine::deavfx(engine::Point p) {
+  if (roleLayer == nullptr) return;
+  engine::Sprite* puff = engine::Sprite::create();
+  puff->setPosition(p);
+  puff->setScale(2 * s() / sb());
+  roleLayer->addChild(puff, battletag::kPuffZ);
+  engine::Animation* animation = engine::Animation::create();
+  char name[32];
+  for (int i = 0; i < 8; ++i) {
+    std::snprintf(name, sizeof name, "vfx_sw%d.png", i);
+    animation->addSpriteFrameWithName(name);
+  }
+  animation->setDelayPerUnit(0.1f);
+  puff->runAction(engine::Sequence::create(
+      {engine::Animate::create(animation),
+       engine::CallFuncN::create([this](engine::Node* n) { deacallback(n); })}));
+}
+
+void GameEngine::deacallback(engine::Node* effect) {
+  if (effect != nullptr) effect->removeFromParent();
+}
+
+// --- the combo counter ---------------------------------------------------------------------------
+
+void GameEngine::initCombo() {
+  const float k = s() / sb();
+  comboLabel = engine::Sprite::create("Util/btn_lianji.png");
+  comboLabel->setPosition(VisibleRect::rightTop() + engine::Point(-160, -140) * s());
+  comboLabel->setScale(k);
+  comboLabel->setAnchorPoint({1, 0.5f});
+  comboLabel->setVisible(false);
+  addChild(comboLabel);
+  comboNumber = MKNumber::create();
+  if (comboNumber != nullptr) {
+    comboNumber->setNumber(10, "Util/number_cheng.png", 0, false);
+    comboNumber->setAnchor(1);
+    comboNumber->setPosition(VisibleRect::rightTop() + engine::Point(-180, -140) * s());
+    comboNumber->setScale(k);
+    comboNumber->setVisible(false);
+    addChild(comboNumber);
+  }
+}
+
+void GameEngine::tolianji() {
+  if (comboLabel == nullptr || comboNumber == nullptr) return;
+  const float s0 = comboScale(combo, s(), sb());
+  comboLabel->setScale(s0);
+  comboNumber->setScale(s0);
+  const float s1 = comboLabel->getScaleX() + 0.3f;
+  comboLabel->setPosition(VisibleRect::rightTop() + engine::Point(-50 * s1, -260 * s()));
+  comboNumber->setPosition(VisibleRect::rightTop() + engine::Point(-160 * s1, -260 * s()));
+  for (engine::Node* n : {static_cast<engine::Node*>(comboLabel),
+                          static_cast<engine::Node*>(comboNumber)}) {
+    n->runAction(engine::Spawn::create({engine::MoveBy::create(0.05f, {0, 30 * s()}),
+                                        engine::ScaleTo::create(0.05f, s1)}));
+    n->setVisible(true);
+  }
+  unschedule(battlekey::kComboReset);
+  combo += 1;
+  maxCombo = std::max(maxCombo, combo);
+  comboNumber->UpdateNumber(combo);
+  schedule(battlekey::kComboReset, [this](float) { lianjicallback(); }, 2.0f);
+}
+
+void GameEngine::lianjicallback() {
+  if (comboLabel != nullptr) comboLabel->setVisible(false);
+  if (comboNumber != nullptr) {
+    comboNumber->setVisible(false);
+    comboNumber->UpdateNumber(0);
+  }
+  combo = 0;
+}
+
+// --- the enemy tick ------------------------------------------------------------------------------
+
+void GameEngine::robotLogic(float) {
+  if (isPaused || player == nullptr) return;
+  // Each enemy exactly once, though the dead leave the list as we go.
+  const std::vector<engine::RefPtr<Role>> snapshot = roles;
+  for (const engine::RefPtr<Role>& r : snapshot) {
+    if (r.get() == player) continue;
+    auto* e = static_cast<Robot*>(r.get());
+    if (e->isDead()) {
+      removeDead(e);
+    } else {
+      e->findTarget(player);
+      e->setPosition(e->getPosition(), fieldSize);
+    }
+  }
+}
+
+void GameEngine::removeDead(Robot* e) {
+  Data* data = Data::sharedData();
+  const engine::RefPtr<Robot> keep(e);  // until we are done with it
+  const engine::Point at = e->getPosition();
+  deavfx(at);
+  std::erase_if(roles, [e](const engine::RefPtr<Role>& r) { return r.get() == e; });
+  e->removeFromParent();
+  enemiesOnField -= 1;
+  if (boss == e) boss = nullptr;
+  if (hasBoss && bossPhase < kBossDue) bossPhase += 1;
+
+  if (absRandMod(data->getRand(), 10) < kPotionChance && !potionDropped) dropPotion(at);
+  if (data->ach_enemycount < kDailyKillCap) data->ach_enemycount += 1;
+  if (data->isWushen) return;  // no experience on a tower floor
+  const int type = e->roleType;
+  if (type >= kFirstBossKind && type < kFirstBossKind + kAchievementKinds &&
+      data->ach_enemys[type - kFirstBossKind] == 0) {
+    data->ach_enemys[type - kFirstBossKind] = 1;
+    data->enemyKillTotal += 1;
+    hasNewAchievement = true;
+  }
+  player->addEx(e->expReward);
+}
+
+void GameEngine::dropPotion(engine::Point at) {
+  potionDropped = potionOnField = true;
+  potionSprite = engine::Sprite::createWithSpriteFrameName("game_yao.png");
+  potionSprite->setScale(1.5f * s() / sb());
+  roleLayer->addChild(potionSprite.get(), static_cast<int>(std::trunc(at.y + 22.5f * s())));
+  potionSprite->setPosition(at);
+}
+
+// --- level-up --------------------------------------------------------------------------------
+
+void GameEngine::updateHero() {
+  if (player == nullptr || roleLayer == nullptr) return;
+  Data* data = Data::sharedData();
+  player->addCurrentBlood(player->getTotalBlood());
+  updatelife();
+  data->toPlayMusic("Music/mp3/addlife.mp3", false);
+  engine::Sprite* badge = engine::Sprite::createWithSpriteFrameName("level_up1.png");
+  badge->setPosition(player->getPosition() + engine::Point(0, 100 * s()));
+  badge->setScale(0.1f * s());
+  roleLayer->addChild(badge, battletag::kLevelUpZ, battletag::kLevelUp);
+  badge->runAction(engine::Sequence::create(
+      {engine::ScaleTo::create(0.3f, 1.5f * s()), engine::ScaleTo::create(0.1f, 1.3f * s()),
+       engine::MoveBy::create(0.5f, {0, 40 * s()}),
+       engine::CallFuncN::create([this](engine::Node* n) { updateHeroBack(n); })}));
+  if (levelNumber != nullptr) levelNumber->UpdateNumber(data->m_HeroLevel);
+}
+
+void GameEngine::updateHeroBack(engine::Node* badge) {
+  // Its own badge: two level-ups in quick succession each remove theirs.
+  if (badge != nullptr) badge->removeFromParent();
+}

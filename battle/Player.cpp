@@ -1,0 +1,263 @@
+#include "battle/Player.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+
+#include "battle/GameEngine.h"
+#include "data/Data.h"
+#include "engine/base/Log.h"
+#include "engine/base/Random.h"
+#include "engine/core/Actions.h"
+#include "engine/gfx/Animation.h"
+#include "engine/gfx/SpriteFrameCache.h"
+#include "engine/media/ArmatureData.h"
+
+namespace {
+
+constexpr const char* kArmatureName = "juesedonghua01";
+constexpr int kArmatureZ = 2;
+constexpr float kHalfWidth = 80, kHalfHeight = 75, kHeadroom = 60;
+
+// Which kind of movement a name is: a swing ("r?g0n"), a skill cast ("r?s0n") or neither.
+enum class MovementKind { other, swing, skill };
+
+MovementKind movementKind(const std::string& name) {
+  if (name.size() != 5 || name[0] != 'r' || name[3] != '0' || name[4] < '0' || name[4] > '2')
+    return MovementKind::other;
+  if (name[1] != 'b' && name[1] != 't' && name[1] != 'j') return MovementKind::other;
+  if (name[2] == 'g') return MovementKind::swing;
+  if (name[2] == 's') return MovementKind::skill;
+  return MovementKind::other;
+}
+
+// One effect sprite of four frames at 0.1 s each.
+engine::Animate* effectFrames(const char* format) {
+  engine::Animation* anim = engine::Animation::create();
+  char name[32];
+  for (int i = 0; i < 4; ++i) {
+    std::snprintf(name, sizeof name, format, i);
+    anim->addSpriteFrameWithName(name);
+  }
+  anim->setDelayPerUnit(0.1f);
+  return engine::Animate::create(anim);
+}
+
+}  // namespace
+
+Player* Player::initPlayer() {
+  Player* p = engine::createWith(static_cast<bool (Player::*)()>(&Player::init));
+  if (p == nullptr) return nullptr;
+  p->initSprite();
+  return p;
+}
+
+void Player::initActions() {
+  const float s = Data::sharedData()->scale;
+  roleType = roletag::kHeroType;
+  halfWidth = kHalfWidth * s;
+  halfHeight = kHalfHeight * s;
+  headroom = kHeadroom * s;
+  const WeaponReach r = heroReach(Data::sharedData()->weapon_id);
+  reach = r.reach * s;
+  reachLift = r.reachLift * s;
+  bodyScale = 1.0f;
+}
+
+void Player::initSelf() {
+  Data* data = Data::sharedData();
+  if (armature == nullptr) {
+    engine::ArmatureDataManager::getInstance().addArmatureFileInfo(
+        "Xml/juesedonghua010.png", "Xml/juesedonghua010.plist", "Xml/juesedonghua01.ExportJson");
+    armature = engine::Armature::create(kArmatureName);
+    addChild(armature, kArmatureZ);
+    armature->getAnimation()->playByIndex(0);
+    armature->setPosition(getContentSize().width, getContentSize().height);
+    armature->getAnimation()->setMovementEventCallFunc(
+        [this](engine::Armature* arm, engine::MovementEventType type, const std::string& name) {
+          animationEvent(arm, type, name);
+        });
+  }
+  roleType = roletag::kHeroType;
+  loadHeroInfo(data->m_HeroLevel);
+  initActions();
+  totalBlood = baseBlood;
+  currentBlood = getTotalBlood();
+  damage = baseDamage;
+  defense = baseDefense;
+  live();
+  atkBonus = defBonus = 1.0f;
+  isInvincible = false;
+}
+
+void Player::loadHeroInfo(int level) {
+  const HeroInfo info = Data::sharedData()->getHeroInfo(level);
+  heroLevel = info.level;
+  baseDamage = info.damage;
+  expToNext = info.expToNext;
+  baseBlood = info.blood;
+  baseDefense = info.defense;
+}
+
+int Player::getTotalBlood() { return heroTotalBlood(totalBlood, heroLoadout(*Data::sharedData())); }
+
+int Player::getDefense() {
+  return heroDefense(defense, defBonus, heroLoadout(*Data::sharedData()));
+}
+
+int Player::getDamage() { return heroDamage(damage, atkBonus, heroLoadout(*Data::sharedData())); }
+
+int Player::getCurrentBlood() { return currentBlood; }
+
+void Player::hit() {
+  if (!canAct()) return;
+  setState(RoleState::attack);
+  isArmature();  // plays the swing of the step now due
+  comboStep += 1;
+  if (comboStep > 2) {
+    comboStep = 0;
+    const float s = Data::sharedData()->scale;
+    const float lunge = (direction == RoleDirection::left ? -50.0f : 50.0f) * s;
+    runAction(engine::MoveBy::create(0.5f, {lunge, 0}));
+  }
+  // A fresh second for the next swing: unscheduling first, since rescheduling a key would keep
+  // the time it has already counted.
+  unschedule(playerkey::kComboReset);
+  scheduleOnce(playerkey::kComboReset, [this](float) { resthit(); }, 1.0f);
+}
+
+void Player::resthit() {
+  comboStep = 0;
+  unschedule(playerkey::kComboReset);
+}
+
+void Player::hurt(int a) {
+  if (!canAct() || isInvincible) return;
+  resthit();
+  isInvincible = true;
+  if (armature != nullptr) armature->setOpacity(128);
+  unschedule(playerkey::kProtection);
+  schedule(playerkey::kProtection, [this](float) { hurtCD(); }, 1.0f);
+
+  const int h = heroHurtBase(a, getDefense());
+  double e = spreadDamage(h, engine::rand48().nextUnit());
+  Data* data = Data::sharedData();
+  if (e < 0) e = signedMod(data->getRand(), 10);
+  // A blow that heals (the defence outweighs it) still never lifts blood past the full bar.
+  const int64_t after = static_cast<int64_t>(std::trunc(currentBlood - e));
+  currentBlood = static_cast<int>(std::clamp<int64_t>(after, INT32_MIN, getTotalBlood()));
+  if (GameEngine* battle = data->gameEngine) {
+    battle->MKNumberHurt(static_cast<int>(std::trunc(-e)),
+                         {getPositionX(), getPositionY() + halfHeight + headroom}, facingRight());
+  }
+  if (currentBlood > 0) {
+    hurtvfx();
+  } else {
+    currentBlood = 0;
+    die();
+  }
+}
+
+void Player::hurtCD() {
+  isInvincible = false;
+  if (armature != nullptr) armature->setOpacity(255);
+  unschedule(playerkey::kProtection);
+}
+
+void Player::hurtvfx() {
+  engine::Rand48& rnd = engine::rand48();
+  const engine::Point centre{getContentSize().width / 2, getContentSize().height / 2};
+
+  engine::Sprite* flash = engine::Sprite::create();
+  engine::Sprite* spark = engine::Sprite::create();
+  flash->setPosition(centre);
+  flash->setRotation(static_cast<float>(rnd.nextUnit() * 360));
+  flash->setVisible(false);
+  spark->setPosition(centre + engine::Point(static_cast<float>((2 * rnd.nextUnit() - 1) * 30),
+                                            static_cast<float>(50 + (2 * rnd.nextUnit() - 1) * 30)));
+  spark->setRotation(static_cast<float>(rnd.nextUnit() * 360));
+  spark->setScale(static_cast<float>(1.5 + rnd.nextUnit()));
+  addChild(flash, roletag::kHurtFlash, roletag::kHurtFlash);
+  addChild(spark, roletag::kHurtSpark, roletag::kHurtSpark);
+
+  // Blows a moment apart can leave two pairs on the hero: each pair takes only itself away.
+  engine::RefPtr<engine::Sprite> ownSpark(spark);
+  flash->runAction(engine::Sequence::create(
+      {effectFrames("vfx_att%d.png"), engine::CallFuncN::create([ownSpark](engine::Node* n) {
+         ownSpark->removeFromParent();
+         n->removeFromParent();
+       })}));
+  spark->runAction(effectFrames("vfx_art%d.png"));
+}
+
+void Player::addCurrentBlood(int n) {
+  const int64_t sum = static_cast<int64_t>(currentBlood) + n;
+  currentBlood = static_cast<int>(std::clamp<int64_t>(sum, 0, std::max(0, getTotalBlood())));
+}
+
+void Player::addEx(int n) {
+  Data* data = Data::sharedData();
+  data->m_CurEx += n;
+  if (data->m_CurEx < expToNext) return;
+  ENGINE_LOG("level:%d,ex=%d,heroEx=%d", data->m_HeroLevel, data->m_CurEx, expToNext);
+  data->m_HeroLevel += 1;
+  data->m_CurEx -= expToNext;
+  loadHeroInfo(data->m_HeroLevel);
+  data->setDate();
+  if (GameEngine* battle = data->gameEngine) battle->updateHero();
+}
+
+void Player::toskill() {
+  if (!canAct()) return;
+  setState(RoleState::skill);
+  isArmature();
+}
+
+void Player::changeActions() {
+  actions.clear();
+  initActions();
+  idle();
+}
+
+void Player::togongji() {
+  unschedule(playerkey::kAttackBuffEnd);
+  scheduleOnce(playerkey::kAttackBuffEnd, [this](float) { callgongji(); }, 5.0f);
+}
+
+void Player::togangyu() {
+  unschedule(playerkey::kDefenseBuffEnd);
+  scheduleOnce(playerkey::kDefenseBuffEnd, [this](float) { callfangyu(); }, 10.0f);
+}
+
+void Player::callgongji() {
+  atkBonus = 1.0f;
+  if (GameEngine* battle = Data::sharedData()->gameEngine) battle->updateF();
+}
+
+void Player::callfangyu() {
+  defBonus = 1.0f;
+  if (GameEngine* battle = Data::sharedData()->gameEngine) battle->updateF();
+}
+
+void Player::animationEvent(engine::Armature* arm, engine::MovementEventType type,
+                            const std::string& movementName) {
+  if (type != engine::MovementEventType::COMPLETE) return;
+  const MovementKind kind = movementKind(movementName);
+  if (kind == MovementKind::other || arm == nullptr) return;
+  arm->stopAllActions();
+  // Idle first: the battle may start the next swing, which must not be overwritten.
+  const std::string idleName = std::string("r") + movementName[1] + "d00";
+  arm->getAnimation()->play(idleName, -1, -1, -1, 10000);
+  GameEngine* battle = Data::sharedData()->gameEngine;
+  if (kind == MovementKind::swing) {
+    if (battle != nullptr) {
+      battle->hitcallback1();
+    } else {
+      idle();  // no battle to resolve the blow: just stand again
+    }
+  } else {
+    if (battle != nullptr) battle->toSkill();
+    idle();
+  }
+}

@@ -1,0 +1,243 @@
+#include "battle/Robot.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "battle/EnemyKinds.h"
+#include "battle/GameEngine.h"
+#include "data/Data.h"
+#include "engine/base/Random.h"
+#include "engine/core/Actions.h"
+#include "engine/gfx/Animation.h"
+#include "engine/gfx/SpriteFrameCache.h"
+
+namespace {
+
+engine::Animation* framesOf(const char* prefix, FrameNaming naming, int n, float delay) {
+  engine::Animation* anim = engine::Animation::create();
+  for (const std::string& name : enemyFrameNames(prefix, naming, n)) {
+    anim->addSpriteFrameWithName(name);
+  }
+  anim->setDelayPerUnit(delay);
+  return anim;
+}
+
+engine::Animate* effectFrames(const char* format) {
+  engine::Animation* anim = engine::Animation::create();
+  char name[32];
+  for (int i = 0; i < 4; ++i) {
+    std::snprintf(name, sizeof name, format, i);
+    anim->addSpriteFrameWithName(name);
+  }
+  anim->setDelayPerUnit(0.1f);
+  return engine::Animate::create(anim);
+}
+
+// The AI's reach: how far an enemy sees and walks up, larger for bosses.
+constexpr float kWaitBeyond = 852;
+constexpr float kReachX = 800, kBigReachX = 300;
+constexpr float kReachY = 400, kBigReachY = 150;
+
+}  // namespace
+
+Robot* Robot::initRobot(int type) {
+  // enemyKind() logs a kind outside the table; the enemy is then wholly a kind 0.
+  if (!isEnemyKind(type)) {
+    enemyKind(type);
+    type = 0;
+  }
+  Robot* r = engine::createWith(static_cast<bool (Robot::*)()>(&Robot::init));
+  if (r == nullptr) return nullptr;
+  r->roleType = type;
+  const EnemyInfo info = Data::sharedData()->getEnemyInfo(type);
+  r->enemyId = info.id;
+  r->enemyName = info.name;
+  r->expReward = info.exp;
+  r->infoBlood = info.blood;
+  r->infoDamage = info.damage;
+  r->infoDefense = info.defense;
+  r->builtBy_ = Data::sharedData()->gameEngine;
+  r->initSprite();
+  return r;
+}
+
+void Robot::initActions() {
+  const EnemyKind& k = enemyKind(roleType);
+  auto& frames = engine::SpriteFrameCache::getInstance();
+  for (const char* sheet : k.sheets) {
+    if (sheet != nullptr) frames.addSpriteFramesWithFile(sheet);
+  }
+  engine::Animation* idleAnim = framesOf(k.idlePrefix, k.naming, k.idleFrames, kIdleFrameTime);
+  engine::Animation* moveAnim = framesOf(k.movePrefix, k.naming, k.moveFrames, kMoveFrameTime);
+  engine::Animation* attackAnim =
+      framesOf(k.attackPrefix, k.naming, k.attackFrames, kAttackFrameTime);
+
+  actions.clear();
+  actions.emplace_back(engine::RepeatForever::create(engine::Animate::create(idleAnim)));
+  actions.emplace_back(engine::RepeatForever::create(engine::Animate::create(moveAnim)));
+  actions.emplace_back(engine::Sequence::create(
+      {engine::Animate::create(attackAnim), engine::CallFunc::create([this] { strikeLands(); })}));
+  actions.emplace_back(engine::Sequence::create(
+      {engine::Animate::create(idleAnim), engine::CallFunc::create([this] { idle(); })}));
+  actions.emplace_back(engine::Animate::create(idleAnim));
+  // Show the first idle frame at once, so the body has its size before the first step.
+  if (!idleAnim->getFrames().empty()) setDisplayFrame(idleAnim->getFrames().front().get());
+
+  const float s = Data::sharedData()->scale;
+  halfHeight = k.V * s;
+  halfWidth = k.W * s;
+  headroom = k.X * s;
+  reach = k.Y * s;
+  reachLift = k.Z * s;
+  steadiness = 4;
+  steadiness = k.steadiness;
+}
+
+void Robot::initSelf() {
+  isSteady = false;
+  totalBlood = infoBlood;
+  damage = infoDamage;
+  defense = infoDefense;
+  live();
+}
+
+void Robot::idle() {
+  isSteady = false;
+  Role::idle();
+}
+
+void Robot::hit() {
+  if (!canAct()) return;
+  const int k = absRandMod(Data::sharedData()->getRand(), 10);
+  isSteady = steadiness >= k;
+  Role::hit();
+}
+
+void Robot::hurt(int dmg) {
+  if (!canAct()) return;  // a corpse takes no more blows
+  Data* data = Data::sharedData();
+  data->toPlayMusic("Music/mp3/ehurt.mp3", false);
+  auto takeBlow = [&](bool healCapped) {
+    double d = spreadDamage(robotHurtBase(dmg, defense), engine::rand48().nextUnit());
+    if (healCapped && d < 0) d = signedMod(data->getRand(), 10);
+    currentBlood = static_cast<int>(std::trunc(currentBlood - d));
+    if (GameEngine* battle = data->gameEngine) {
+      battle->MKNumberHurt(static_cast<int>(std::trunc(d)),
+                           {getPositionX(), getPositionY() + halfHeight + headroom},
+                           facingRight());
+    }
+  };
+  if (isSteady) {
+    takeBlow(false);  // absorbed: not staggered, not pushed
+  } else if (absRandMod(data->getRand(), 10) > steadiness / 2) {
+    Role::hurt(dmg);  // staggered
+  } else {
+    hit();  // resists and strikes back
+    takeBlow(true);
+  }
+  if (currentBlood < 1) {
+    currentBlood = 0;
+    die();
+    return;
+  }
+  runAction(engine::Sequence::create(
+      {engine::TintTo::create(0.1f, 255, 5, 5), engine::TintTo::create(0.1f, 255, 255, 255)}));
+  hurtvfx();
+  // Drawn whatever the setting, so switching the shake off does not change the battle.
+  const int r = data->getRand();
+  if (data->isVibration && absRandMod(r, 10) <= 3) data->toVibration();
+}
+
+void Robot::hurtvfx() {
+  ++hurtEffects_;
+  isHurtLocked = true;
+  const engine::Point centre{getContentSize().width / 2, getContentSize().height / 2};
+  engine::Sprite* flash = engine::Sprite::create();
+  engine::Sprite* spark = engine::Sprite::create();
+  flash->setPosition(centre);
+  flash->setRotation(static_cast<float>(engine::rand48().nextUnit() * 360));
+  spark->setPosition(centre);
+  spark->setVisible(false);
+  addChild(flash, roletag::kHurtFlash, roletag::kHurtFlash);
+  addChild(spark, roletag::kHurtSpark, roletag::kHurtSpark);
+  // Each effect takes away its own pair; the AI waits until the last one has ended.
+  engine::RefPtr<engine::Sprite> ownSpark(spark);
+  flash->runAction(engine::Sequence::create(
+      {effectFrames("vfx_att%d.png"), engine::CallFuncN::create([this, ownSpark](engine::Node* n) {
+         ownSpark->removeFromParent();
+         n->removeFromParent();
+         if (hurtEffects_ > 0) --hurtEffects_;
+         isHurtLocked = hurtEffects_ > 0;
+       })}));
+  spark->runAction(effectFrames("vfx_art%d.png"));
+}
+
+void Robot::strikeLands() {
+  Data* data = Data::sharedData();
+  // Only the battle that built this enemy hears its strikes; without one it just stands again.
+  if (data->gameEngine != nullptr && data->gameEngine == builtBy_) {
+    data->gameEngine->hitcallback2(this);
+  } else {
+    idle();
+  }
+}
+
+void Robot::findTarget(Role* target) {
+  if (!canAct() || isHurtLocked || target == nullptr || state == RoleState::hurt) return;
+  auto faceTarget = [&] {
+    setDirection(target->getPositionX() > getPositionX() ? RoleDirection::right
+                                                          : RoleDirection::left);
+  };
+  faceTarget();
+  Data* data = Data::sharedData();
+  const float s = data->scale;
+  const engine::Point t = target->getPosition(), e = getPosition();
+  if (std::abs(e.x - t.x) > kWaitBeyond * s) return;
+  if (getAttRect().intersectsRect(target->getHurtRect())) {
+    if (state == RoleState::idle || state == RoleState::move) hit();
+    return;
+  }
+  if (state == RoleState::idle || state == RoleState::move) {
+    const bool big = roleType >= kFirstBossKind;
+    const float tHalf = target->halfHeight * target->bodyScale;
+    const float eHalf = halfHeight * bodyScale;
+    const bool inReach = std::abs(t.x - e.x) < (kReachX + (big ? kBigReachX : 0)) * s &&
+                         std::abs((t.y + tHalf) - (e.y - eHalf)) < (kReachY + (big ? kBigReachY : 0)) * s;
+    engine::FiniteTimeAction* first = nullptr;
+    engine::FiniteTimeAction* then = nullptr;
+    if (inReach) {
+      // Walk up to stand beside the hero, feet level with his, and strike on arrival.
+      const float o = static_cast<float>(signedMod(data->getRand(), 50) + 50) * s;
+      const engine::Point goal{e.x > t.x ? t.x + o : t.x - o, t.y - tHalf + eHalf};
+      const int r = data->getRand();
+      const double u = engine::rand48().nextUnit();
+      const double duration = signedMod(r, 10) * 1.5 * u / 10 + (big ? 1.0 : 2.0);
+      first = engine::MoveTo::create(static_cast<float>(duration), goal);
+      then = engine::CallFunc::create([this] {
+        hit();
+        Data::sharedData()->toPlayMusic("Music/mp3/hhurt.mp3", false);
+      });
+    } else {
+      if (state == RoleState::move) {
+        const int r = data->getRand();
+        const double u = engine::rand48().nextUnit();
+        const int j = static_cast<int>(std::trunc(signedMod(r, 10) * u));
+        if (std::abs(j) > 3) {
+          idle();
+          return;
+        }
+      }
+      // Out of reach: walk in place for a while.
+      const double u = engine::rand48().nextUnit();
+      const double wait = big ? 1 + 2 * u : 2 + 3 * u;
+      first = engine::MoveBy::create(static_cast<float>(wait), {0, 0});
+      then = engine::CallFunc::create([this] { idle(); });
+    }
+    engine::Sequence* seq = engine::Sequence::create({first, then});
+    seq->setTag(roletag::kApproach);
+    move();
+    runAction(seq);
+  }
+  faceTarget();
+}

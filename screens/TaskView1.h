@@ -1,0 +1,22 @@
+#pragma once
+// TaskView1: the notice after a won story battle that opens the task chain: a hero portrait and
+// a continue button, which leads to the task list. The battle's enemies stay paused.
+#include "engine/core/Layer.h"
+#include "engine/gfx/Sprite.h"
+
+class TaskView1 : public engine::LayerColor {
+ public:
+  static TaskView1* create();
+  bool init() override;
+  // The continue button: the task list in its place.
+  void callback();
+
+  bool onTouchBegan(engine::Touch* touch) override;
+  void onTouchEnded(engine::Touch* touch) override;
+  const char* typeName() const override { return "TaskView1"; }
+
+  engine::Sprite* continueBtn = nullptr;
+
+ private:
+  bool continueHit(engine::Point p) const;
+};

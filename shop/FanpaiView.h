@@ -1,0 +1,47 @@
+#pragma once
+// FanpaiView: the card flip after a won tower floor. Six face-down cards hold random amounts of
+// money; the player turns exactly one, is paid its amount (saved at once) and then leaves by the
+// back button, which appears once a card is turned, for the result screen.
+#include <array>
+
+#include "engine/core/Layer.h"
+#include "engine/gfx/Sprite.h"
+
+class MKNumber;
+
+class FanpaiView : public engine::LayerColor {
+ public:
+  static constexpr int kCards = 6;
+
+  static FanpaiView* create();
+  bool init() override;
+
+  // One card's amount, drawn afresh (the card-flip rule on Data's random numbers).
+  static int getMoney();
+  // Turns card i (0..5) and pays it; a second card or the same one again changes nothing.
+  void pai(int i);
+  // Halfway through the turn: the card shows its face.
+  void callback(engine::Node* card);
+
+  bool onTouchBegan(engine::Touch* touch) override;
+  void onTouchEnded(engine::Touch* touch) override;
+  const char* typeName() const override { return "FanpaiView"; }
+
+  struct Card {
+    int value = 0;
+    engine::Sprite* card = nullptr;
+    engine::Sprite* wenhao = nullptr;  // the question mark
+    engine::Sprite* coin = nullptr;
+    engine::Sprite* towerIcon = nullptr;
+    MKNumber* number = nullptr;
+    engine::Sprite* okMark = nullptr;
+  };
+  std::array<Card, kCards> cards;
+  engine::Sprite* backBtn = nullptr;
+  int turned = -1;  // the turned card, or -1
+
+ private:
+  bool backHit(engine::Point p) const;
+  // Leaves for the result screen; stays alive until the caller returns.
+  void toResult();
+};

@@ -1,0 +1,229 @@
+#include "shop/GameOver.h"
+
+#include "battle/EndRules.h"
+#include "battle/GameEngine.h"
+#include "data/Data.h"
+#include "engine/base/Log.h"
+#include "engine/core/Director.h"
+#include "engine/core/Touch.h"
+#include "shop/Rewards.h"
+#include "widgets/FramePanel.h"
+#include "widgets/MKNumber.h"
+#include "widgets/VisibleRect.h"
+
+namespace {
+
+constexpr int kResultSheets = 8;
+constexpr int kReviveCost = 500;
+constexpr const char* kClick = "Music/mp3/btn.mp3";
+constexpr const char* kDigits = "Util/number_huang.png";
+constexpr int kRightAligned = 1;
+constexpr int kLeftAligned = 2;
+
+}  // namespace
+
+GameOver* GameOver::create() { return engine::createWith(&GameOver::init); }
+
+bool GameOver::init() {
+  const engine::Size frame = engine::Director::getInstance()->getFrameSize();
+  if (!initWithColor(engine::Color4B{0, 0, 0, 100}, frame.width, frame.height)) return false;
+  Data* data = Data::sharedData();
+  setTouchPriority(-10);
+  setSwallowsTouches(true);
+  setTouchEnabled(true);
+  data->initCache(kResultSheets);
+
+  GameEngine* battle = data->gameEngine;
+  if (battle == nullptr) ENGINE_WARN("GameOver: no battle to report; shown as a defeat");
+  BattleOutcome outcome;
+  outcome.won = battle != nullptr && battle->battleState == kWon;
+  outcome.tower = data->isWushen;
+  outcome.curLevel = data->m_CurLevel;
+  outcome.maxLevel = data->m_Maxlevel;
+  outcome.curWushen = data->m_CurWushen;
+  outcome.maxCombo = battle != nullptr ? battle->maxCombo : 0;
+  isWin = outcome.won;
+  reward = battleReward(outcome);
+
+  initUI(battle != nullptr ? battle->playMinutes : 0, battle != nullptr ? battle->playSeconds : 0,
+         outcome.maxCombo);
+
+  // Paid and saved here, once: the buttons only lead on.
+  if (isWin) {
+    applyVictory(*data, outcome, reward);
+    data->setDate();
+  }
+  return true;
+}
+
+void GameOver::initUI(int minutes, int seconds, int combo) {
+  Data* data = Data::sharedData();
+  const float k = data->scale;
+  const float s = k / data->scaleBase;
+  const engine::Point c = VisibleRect::center();
+  auto at = [&](float x, float y) { return c + engine::Point(x, y) * k; };
+  auto frame = [&](const char* name, engine::Point p) {
+    engine::Sprite* sprite = engine::Sprite::createWithSpriteFrameName(name);
+    sprite->setPosition(p);
+    sprite->setScale(s);
+    addChild(sprite, 1);
+    return sprite;
+  };
+  auto number = [&](int value, engine::Point p, int anchor) {
+    MKNumber* n = MKNumber::create();
+    n->setNumber(value, kDigits, 0, false);
+    if (anchor != 0) n->setAnchor(anchor);
+    n->setPosition(p);
+    n->setScale(s);
+    addChild(n, 1);
+    return n;
+  };
+
+  addFramePanel(this, c, s, 0);
+
+  engine::Node* plates = engine::Node::create();
+  plates->setPosition(c);
+  addChild(plates, 0);
+  struct Plate {
+    float x, y, sx, sy;
+  };
+  for (const Plate& p : {Plate{-233, -205, 0.5f, 0.7f}, Plate{2, -205, 0.6f, 1.0f},
+                         Plate{237, -205, 0.5f, 0.7f}}) {
+    engine::Sprite* plate = engine::Sprite::create("bg/kuang02.png");
+    plate->setPosition(engine::Point(p.x, p.y) * k);
+    plate->setScale(p.sx * k, p.sy * k);
+    plates->addChild(plate);
+  }
+  struct Star {
+    const char* file;
+    float x, y;
+  };
+  for (const Star& star : {Star{"bg/xing00.png", -268, 55}, Star{"bg/xing01.png", -264, -80},
+                           Star{"bg/xing02.png", 50, 55}}) {
+    engine::Sprite* sprite = engine::Sprite::create(star.file);
+    sprite->setPosition(engine::Point(star.x, star.y) * k);
+    sprite->setScale(k);
+    plates->addChild(sprite);
+  }
+
+  frame(isWin ? "over_win.png" : "over_lose.png", at(0, 200));
+
+  minutesNumber = number(minutes, at(-143, 41), kRightAligned);
+  engine::Sprite* colon = engine::Sprite::create("Util/maohao.png");
+  colon->setPosition(at(-118, 41));
+  colon->setScale(0.6f * s);
+  addChild(colon, 1);
+  if (seconds < 10) {
+    number(0, at(-93, 41), kLeftAligned);
+    secondsNumber = number(seconds, at(-58, 41), kLeftAligned);
+  } else {
+    secondsNumber = number(seconds, at(-93, 41), kLeftAligned);
+  }
+
+  comboNumber = number(combo, at(177, 43), 0);
+  frame("over_art.png", at(177 + 105, 43));
+  rewardNumber = number(reward, at(-38, -96), 0);
+  frame("over_money.png", at(-38 + 190, -96));
+
+  mapBtn = frame("over_map1.png", at(0, -205));
+  rightBtn = frame(isWin ? "over_next1.png" : "over_rest1.png", at(240, -205));
+}
+
+GameOver::Button GameOver::buttonAt(engine::Point p) const {
+  Data* data = Data::sharedData();
+  const float m = 20 * data->scale;
+  const engine::Rect grow(-m, -m, m, m);
+  if (data->getRect(mapBtn->boundingBox(), grow).containsPoint(p)) return Button::map;
+  if (data->getRect(rightBtn->boundingBox(), grow).containsPoint(p)) return Button::right;
+  return Button::none;
+}
+
+bool GameOver::onTouchBegan(engine::Touch* touch) {
+  switch (buttonAt(convertTouchToNodeSpace(touch))) {
+    case Button::map: mapBtn->setDisplayFrameName("over_map2.png"); break;
+    case Button::right:
+      rightBtn->setDisplayFrameName(isWin ? "over_next2.png" : "over_rest2.png");
+      break;
+    case Button::none: break;
+  }
+  return true;
+}
+
+void GameOver::onTouchEnded(engine::Touch* touch) {
+  mapBtn->setDisplayFrameName("over_map1.png");
+  rightBtn->setDisplayFrameName(isWin ? "over_next1.png" : "over_rest1.png");
+  pressButton(buttonAt(convertTouchToNodeSpace(touch)));
+}
+
+void GameOver::pressButton(Button b) {
+  Data* data = Data::sharedData();
+  if (b == Button::map) {
+    data->toMap();
+    return;
+  }
+  if (b != Button::right) return;
+  const engine::RefPtr<GameOver> keep(this);
+  if (isWin) {
+    const bool more = hasNextBattle(data->isWushen, data->m_CurLevel, data->m_CurWushen,
+                                    static_cast<int>(data->mapInfos.size()));
+    if (!more) {
+      // The last level or floor is won: there is no next one to start.
+      data->toMap();
+      return;
+    }
+    data->toNext(this, 1);
+  } else if (data->buff_relife > 0) {
+    data->buff_relife -= 1;
+    data->setDate();
+    reslife();
+  } else {
+    // The question needs a running engine: a full pause would freeze it.
+    engine::Director::getInstance()->resume();
+    data->toDialog("d_t_money_to_life.png", &GameOver::tolife, this, 0);
+  }
+  data->toPlayMusic(kClick, false);
+}
+
+void GameOver::leave() {
+  Data::sharedData()->releaseCache(kResultSheets);
+  retain();
+  autorelease();
+  removeFromParentAndCleanup(true);
+  removeAllChildrenWithCleanup(true);
+  mapBtn = rightBtn = nullptr;
+  minutesNumber = secondsNumber = comboNumber = rewardNumber = nullptr;
+}
+
+void GameOver::tonext() {
+  GameEngine* battle = Data::sharedData()->gameEngine;
+  leave();
+  if (battle == nullptr) {
+    ENGINE_WARN("GameOver: no battle to go on with; back to the hub");
+    Data::sharedData()->toMap();
+    return;
+  }
+  battle->retry();
+}
+
+void GameOver::reslife() {
+  GameEngine* battle = Data::sharedData()->gameEngine;
+  leave();
+  if (battle == nullptr) {
+    ENGINE_WARN("GameOver: no battle to revive in; back to the hub");
+    Data::sharedData()->toMap();
+    return;
+  }
+  battle->relife();
+}
+
+void GameOver::tolife() {
+  Data* data = Data::sharedData();
+  if (data->m_CurMoney < kReviveCost) {
+    ENGINE_LOG("GameOver: %d money is too little to revive", data->m_CurMoney);
+    return;
+  }
+  data->m_CurMoney -= kReviveCost;
+  // Saved at once: a restart reloads the save and must not give the money back.
+  data->setDate();
+  reslife();
+}

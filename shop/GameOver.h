@@ -1,0 +1,46 @@
+#pragma once
+// GameOver: the result screen over the finished battle. It shows victory or defeat, the battle's
+// time, its highest combo and the money earned; building it after a victory pays the reward,
+// advances the level or floor and saves, once. Its buttons lead back to the hub, to the next
+// battle in the same layer (after a victory) or revive the hero (after a defeat: a token, else
+// 500 money after a question).
+#include "engine/core/Layer.h"
+#include "engine/gfx/Sprite.h"
+
+class MKNumber;
+
+class GameOver : public engine::LayerColor {
+ public:
+  static GameOver* create();
+  bool init() override;
+
+  // The next battle: the level or floor already advanced (called by Data::toNext).
+  void tonext();
+  // Revives the hero; whoever calls it has paid.
+  void reslife();
+  // The revive question's OK: 500 money, saved at once, then the revive; too little does nothing.
+  void tolife();
+
+  // The screen's two buttons.
+  enum class Button { none, map, right };
+  Button buttonAt(engine::Point p) const;
+  void pressButton(Button b);
+
+  bool onTouchBegan(engine::Touch* touch) override;
+  void onTouchEnded(engine::Touch* touch) override;
+  const char* typeName() const override { return "GameOver"; }
+
+  int reward = 0;
+  bool isWin = false;
+  MKNumber* minutesNumber = nullptr;
+  MKNumber* secondsNumber = nullptr;
+  MKNumber* comboNumber = nullptr;
+  MKNumber* rewardNumber = nullptr;
+  engine::Sprite* mapBtn = nullptr;
+  engine::Sprite* rightBtn = nullptr;  // next after a victory, revive after a defeat
+
+ private:
+  void initUI(int minutes, int seconds, int combo);
+  // Leaves the result screen: it goes from its parent, and stays alive until the caller returns.
+  void leave();
+};

@@ -1,0 +1,54 @@
+#pragma once
+// JuqingView: the conversation before a story level. A dimmed overlay over the paused battle with
+// a speech frame, the speaker's portrait and name and one line; each tap shows the next line, and
+// after the last one it saves, resumes the battle and removes itself.
+#include <string>
+#include <vector>
+
+#include "engine/core/Layer.h"
+#include "engine/gfx/Sprite.h"
+
+namespace engine {
+class LabelBMFont;
+}
+
+class JuqingView : public engine::LayerColor {
+ public:
+  // One line of the script.
+  struct Line {
+    int speaker = 0;
+    std::string text;
+  };
+  // One speaker: portrait picture and name as shown.
+  struct Speaker {
+    const char* portrait;
+    const char* name;
+  };
+
+  static JuqingView* create();
+  bool init() override;
+  // The next line, or the finish after the last.
+  void updateTxt();
+  // The finish: save, resume the battle, go.
+  void callback();
+
+  bool onTouchBegan(engine::Touch*) override { return true; }
+  void onTouchEnded(engine::Touch* touch) override;
+  const char* typeName() const override { return "JuqingView"; }
+
+  // The lines of story level L from the script ("Xml/juqing.json", read once); none for a level
+  // the script does not hold.
+  static const std::vector<Line>& linesFor(int level);
+  // Speaker s (0..12); an unknown speaker is shown as the hero.
+  static const Speaker& speaker(int s);
+  // The bitmap font holding the glyphs of level L's chapter.
+  static const char* fontFor(int level);
+
+  engine::Sprite* frameSprite = nullptr;
+  engine::Sprite* portrait = nullptr;
+  engine::LabelBMFont* textLabel = nullptr;
+  engine::LabelBMFont* nameLabel = nullptr;
+  int lineIndex = 0;
+  int level = 0;
+  bool isDone = false;
+};

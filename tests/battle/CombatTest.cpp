@@ -1,0 +1,249 @@
+// Combat on the field: the hero's swings against the figures, the combo, the enemies' strikes
+// with the trailing bar and the hero's death and revive, the enemy tick's rewards and the
+// level-up effect.
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "battle/BattleRules.h"
+#include "battle/EnemyKinds.h"
+#include "tests/battle/FieldFixture.h"
+#include "widgets/MKNumber.h"
+
+using engine::Point;
+
+class CombatTest : public FieldTest {
+ protected:
+  // One whole swing: started, its movement played to the end, its blow resolved.
+  void swing() {
+    Player* hero = battle->player;
+    hero->hit();
+    ASSERT_EQ(hero->state, RoleState::attack);
+    for (int i = 0; i < 120 && hero->state == RoleState::attack; ++i) step();
+    ASSERT_NE(hero->state, RoleState::attack) << "the swing never ended";
+  }
+
+  // Holds every enemy still: their AI would walk them out of the places a test gives them.
+  void freezeEnemies() {
+    for (Robot* e : enemies()) e->pauseSchedulerAndActions();
+    data->isPool = true;
+  }
+};
+
+TEST_F(CombatTest, LevelOneHeroKillsALevelOneEnemyInTheBlowsTheFiguresAllow) {
+  startLevel(0);
+  Robot* e = nextLiveEnemy();
+  ASSERT_NE(e, nullptr);
+  Player* hero = battle->player;
+  hero->isInvincible = true;
+
+  // Every blow lies between the weakest (steady or resisting: defense / 5, -10 %) and the
+  // strongest (a critical stagger: defense / 10, +10 %), plus the truncated fraction.
+  const int dealt = hero->getDamage();
+  const int crit = static_cast<int>(std::trunc(dealt * 1.5));
+  const double weakest =
+      0.9 * std::min(robotHurtBase(dealt, e->defense), roleHurtBase(dealt, e->defense));
+  const double strongest =
+      1.1 * std::max(robotHurtBase(crit, e->defense), roleHurtBase(crit, e->defense)) + 1;
+  ASSERT_GT(weakest, 0);
+  const int blood = e->getTotalBlood();
+  const int fewest = static_cast<int>(std::ceil(blood / strongest));
+  const int most = static_cast<int>(std::ceil(blood / weakest));
+
+  auto numbers = [this] {
+    std::vector<MKNumber*> out;
+    for (engine::Node* n : battle->roleLayer->getChildren()) {
+      if (auto* m = dynamic_cast<MKNumber*>(n)) out.push_back(m);
+    }
+    return out;
+  };
+  int blows = 0;
+  while (!e->isDead() && blows <= most) {
+    placeInReach(e);
+    const int before = e->currentBlood;
+    battle->attackHeld = false;
+    swing();
+    ++blows;
+    EXPECT_LT(e->currentBlood, before) << "blow " << blows;
+    if (blows == 1) {
+      // The blow's number floats up over the enemy: what it lost, give or take the fraction.
+      const std::vector<MKNumber*> shown = numbers();
+      ASSERT_EQ(shown.size(), 1u);
+      EXPECT_NEAR(shown[0]->getValue(), before - e->currentBlood, 1);
+      seconds(0.7);
+      EXPECT_TRUE(numbers().empty()) << "the number goes away by itself";
+    }
+  }
+  EXPECT_TRUE(e->isDead());
+  EXPECT_GE(blows, fewest);
+  EXPECT_LE(blows, most);
+  EXPECT_EQ(e->currentBlood, 0);
+
+  // Gone within a second, with its experience and the daily kill count.
+  const int reward = e->expReward;
+  seconds(1);
+  const std::vector<Robot*> left = enemies();
+  EXPECT_EQ(std::count(left.begin(), left.end(), e), 0);
+  EXPECT_EQ(data->m_CurEx, reward);
+  EXPECT_EQ(data->ach_enemycount, 1);
+}
+
+TEST_F(CombatTest, OneSwingThroughThreeEnemiesCountsOneComboHitThatEndsTwoSecondsLater) {
+  startLevel(0);
+  battle->player->isInvincible = true;
+  std::vector<Robot*> three;
+  for (int i = 0; i < 8 * 60 && three.size() < 3; ++i) {
+    step();
+    three.clear();
+    for (Robot* e : enemies()) {
+      if (e->isLive && three.size() < 3) three.push_back(e);
+    }
+  }
+  ASSERT_EQ(three.size(), 3u);
+  freezeEnemies();
+  std::vector<int> before;
+  for (Robot* e : three) {
+    placeInReach(e);
+    before.push_back(e->currentBlood);
+  }
+  battle->attackHeld = false;
+  swing();
+  for (size_t i = 0; i < three.size(); ++i) EXPECT_LT(three[i]->currentBlood, before[i]);
+  EXPECT_EQ(battle->combo, 1);
+  EXPECT_EQ(battle->maxCombo, 1);
+  EXPECT_TRUE(battle->comboLabel->isVisible());
+  EXPECT_EQ(heard("playEffect", "Music/mp3/bishou.mp3"), 0);
+
+  // A swing at the air plays the dagger's sound and leaves the combo as it is.
+  for (Robot* e : three) e->setPosition(Point(battle->fieldSize.width - 10, 100), battle->fieldSize);
+  swing();
+  EXPECT_EQ(battle->combo, 1);
+  EXPECT_EQ(heard("playEffect", "Music/mp3/bishou.mp3"), 1);
+
+  seconds(2.1);
+  EXPECT_EQ(battle->combo, 0);
+  EXPECT_EQ(battle->maxCombo, 1);
+  EXPECT_FALSE(battle->comboLabel->isVisible());
+}
+
+TEST_F(CombatTest, EnemyStrikeDrainsTheTrailingBarAndAKillingOneEndsTheBattle) {
+  startLevel(0);
+  Robot* e = nextLiveEnemy();
+  ASSERT_NE(e, nullptr);
+  freezeEnemies();
+  Player* hero = battle->player;
+  const int total = hero->getTotalBlood();
+  ASSERT_EQ(battle->trailBlood, total);
+
+  // A light blow: the gap is under ten, and the bar still drains to the blood and stops there.
+  e->damage = hero->getDefense() / 2 + 6;
+  e->setPosition(hero->getPosition() + Point(60 * data->scale, 0), battle->fieldSize);
+  e->setDirection(RoleDirection::left);
+  ASSERT_TRUE(e->getAttRect().intersectsRect(hero->getHurtRect()));
+  battle->hitcallback2(e);
+  const int afterLight = hero->getCurrentBlood();
+  ASSERT_LT(afterLight, total);
+  ASSERT_LT(total - afterLight, 10);
+  EXPECT_TRUE(battle->isHurtFlashing);
+  step(15);
+  EXPECT_EQ(battle->trailBlood, afterLight);
+
+  // Within the second of protection a blow flashes but takes nothing.
+  battle->hitcallback2(e);
+  EXPECT_EQ(hero->getCurrentBlood(), afterLight);
+
+  // After it, a killing blow: lost at once, with the losing sound.
+  seconds(1.6);
+  EXPECT_FALSE(battle->isHurtFlashing);
+  e->damage = 1000000;
+  battle->hitcallback2(e);
+  EXPECT_TRUE(hero->isDead());
+  EXPECT_EQ(battle->battleState, kLost);
+  EXPECT_FALSE(battle->isLowBlood);
+  EXPECT_EQ(heard("playEffect", "Music/mp3/lose.mp3"), 1);
+  step(30);
+  EXPECT_GE(battle->trailBlood, 0);
+
+  // Revived, the hero walks again.
+  battle->onEnemyResume();
+  hero->live();
+  battle->battleState = kFighting;
+  const float x = hero->getPositionX();
+  battle->velocity = Point(0.25f, 0);
+  step(10);
+  EXPECT_EQ(hero->state, RoleState::move);
+  EXPECT_GT(hero->getPositionX(), x);
+}
+
+TEST_F(CombatTest, BossKindsCountOnceAndOnlyOnePotionDropsPerBattle) {
+  startLevel(0);
+  battle->player->isInvincible = true;
+  battle->isPaused = true;  // no waves meanwhile
+  std::vector<Robot*> bosses;
+  for (int i = 0; i < 2; ++i) bosses.push_back(battle->addEnemy(kFirstBossKind));
+  ASSERT_NE(bosses[0], nullptr);
+  ASSERT_NE(bosses[1], nullptr);
+  battle->isPaused = false;
+  seconds(1.1);
+  for (Robot* b : bosses) {
+    ASSERT_TRUE(b->isLive);
+    kill(b);
+  }
+  const int kills = data->enemyKillTotal;
+  battle->robotLogic(1);  // both removed in one tick
+  const std::vector<Robot*> left = enemies();
+  for (Robot* b : bosses) EXPECT_EQ(std::count(left.begin(), left.end(), b), 0);
+  EXPECT_EQ(data->ach_enemys[0], 1);
+  EXPECT_EQ(data->enemyKillTotal, kills + 1);
+  EXPECT_TRUE(battle->hasNewAchievement);
+
+  // Kill until a potion lies on the field, pick it up, and no second one ever drops.
+  battle->player->setPosition(Point(300, 200), battle->fieldSize);
+  for (int i = 0; i < 40 && !battle->potionDropped; ++i) {
+    Robot* e = battle->addEnemy(0);
+    ASSERT_NE(e, nullptr);
+    e->live();
+    kill(e);
+    battle->robotLogic(1);
+  }
+  ASSERT_TRUE(battle->potionOnField);
+  const int potions = data->m_xue;
+  battle->player->setPosition(battle->potionSprite->getPosition(), battle->fieldSize);
+  seconds(0.25);
+  EXPECT_FALSE(battle->potionOnField);
+  EXPECT_EQ(data->m_xue, potions + 1);
+  EXPECT_EQ(battle->potionNumber->getValue(), potions + 1);
+  EXPECT_EQ(savedOnDisk().getIntegerForKey("m_xue", -1), potions + 1);
+  for (int i = 0; i < 40; ++i) {
+    Robot* e = battle->addEnemy(0);
+    e->live();
+    kill(e);
+    battle->robotLogic(1);
+  }
+  EXPECT_FALSE(battle->potionOnField);
+}
+
+TEST_F(CombatTest, LevelUpRefillsBloodSavesAndItsBadgeGoesAway) {
+  startLevel(0);
+  Player* hero = battle->player;
+  hero->addCurrentBlood(-200);
+  hero->addEx(hero->expToNext + 5);
+  EXPECT_EQ(data->m_HeroLevel, 2);
+  EXPECT_EQ(data->m_CurEx, 5);
+  EXPECT_EQ(hero->getCurrentBlood(), hero->getTotalBlood());
+  EXPECT_EQ(savedOnDisk().getIntegerForKey("m_HeroLevel", 0), 2);
+  EXPECT_EQ(heard("playEffect", "Music/mp3/addlife.mp3"), 1);
+  auto badges = [this] {
+    int n = 0;
+    for (engine::Node* c : battle->roleLayer->getChildren()) n += c->getTag() == battletag::kLevelUp;
+    return n;
+  };
+  EXPECT_EQ(badges(), 1);
+  seconds(0.5);
+  hero->addEx(hero->expToNext);  // a second level-up while the first badge still shows
+  EXPECT_EQ(badges(), 2);
+  seconds(0.5);
+  EXPECT_EQ(badges(), 1);
+  seconds(0.5);
+  EXPECT_EQ(badges(), 0);
+}
