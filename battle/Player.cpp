@@ -32,18 +32,6 @@ MovementKind movementKind(const std::string& name) {
   return MovementKind::other;
 }
 
-// One effect sprite of four frames at 0.1 s each.
-engine::Animate* effectFrames(const char* format) {
-  engine::Animation* anim = engine::Animation::create();
-  char name[32];
-  for (int i = 0; i < 4; ++i) {
-    std::snprintf(name, sizeof name, format, i);
-    anim->addSpriteFrameWithName(name);
-  }
-  anim->setDelayPerUnit(0.1f);
-  return engine::Animate::create(anim);
-}
-
 }  // namespace
 
 Player* Player::initPlayer() {
@@ -178,17 +166,7 @@ void Player::hurtvfx() {
                                             static_cast<float>(50 + (2 * rnd.nextUnit() - 1) * 30)));
   spark->setRotation(static_cast<float>(rnd.nextUnit() * 360));
   spark->setScale(static_cast<float>(1.5 + rnd.nextUnit()));
-  addChild(flash, roletag::kHurtFlash, roletag::kHurtFlash);
-  addChild(spark, roletag::kHurtSpark, roletag::kHurtSpark);
-
-  // Blows a moment apart can leave two pairs on the hero: each pair takes only itself away.
-  engine::RefPtr<engine::Sprite> ownSpark(spark);
-  flash->runAction(engine::Sequence::create(
-      {effectFrames("vfx_att%d.png"), engine::CallFuncN::create([ownSpark](engine::Node* n) {
-         ownSpark->removeFromParent();
-         n->removeFromParent();
-       })}));
-  spark->runAction(effectFrames("vfx_art%d.png"));
+  playHurtEffect(flash, spark);
 }
 
 void Player::addCurrentBlood(int n) {

@@ -23,17 +23,6 @@ engine::Animation* framesOf(const char* prefix, FrameNaming naming, int n, float
   return anim;
 }
 
-engine::Animate* effectFrames(const char* format) {
-  engine::Animation* anim = engine::Animation::create();
-  char name[32];
-  for (int i = 0; i < 4; ++i) {
-    std::snprintf(name, sizeof name, format, i);
-    anim->addSpriteFrameWithName(name);
-  }
-  anim->setDelayPerUnit(0.1f);
-  return engine::Animate::create(anim);
-}
-
 // The AI's reach: how far an enemy sees and walks up, larger for bosses.
 constexpr float kWaitBeyond = 852;
 constexpr float kReachX = 800, kBigReachX = 300;
@@ -159,18 +148,11 @@ void Robot::hurtvfx() {
   flash->setRotation(static_cast<float>(engine::rand48().nextUnit() * 360));
   spark->setPosition(centre);
   spark->setVisible(false);
-  addChild(flash, roletag::kHurtFlash, roletag::kHurtFlash);
-  addChild(spark, roletag::kHurtSpark, roletag::kHurtSpark);
-  // Each effect takes away its own pair; the AI waits until the last one has ended.
-  engine::RefPtr<engine::Sprite> ownSpark(spark);
-  flash->runAction(engine::Sequence::create(
-      {effectFrames("vfx_att%d.png"), engine::CallFuncN::create([this, ownSpark](engine::Node* n) {
-         ownSpark->removeFromParent();
-         n->removeFromParent();
-         if (hurtEffects_ > 0) --hurtEffects_;
-         isHurtLocked = hurtEffects_ > 0;
-       })}));
-  spark->runAction(effectFrames("vfx_art%d.png"));
+  // The AI waits until the last effect has ended.
+  playHurtEffect(flash, spark, [this] {
+    if (hurtEffects_ > 0) --hurtEffects_;
+    isHurtLocked = hurtEffects_ > 0;
+  });
 }
 
 void Robot::strikeLands() {

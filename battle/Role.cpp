@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <string>
 
 #include "battle/GameEngine.h"
@@ -9,6 +10,7 @@
 #include "engine/base/Random.h"
 #include "engine/core/Action.h"
 #include "engine/core/Actions.h"
+#include "engine/gfx/Animation.h"
 #include "engine/media/Armature.h"
 
 namespace {
@@ -23,7 +25,33 @@ char stateLetter(RoleState s) {
   }
 }
 
+// Four effect frames at 0.1 s each.
+engine::Animate* effectFrames(const char* format) {
+  engine::Animation* anim = engine::Animation::create();
+  char name[32];
+  for (int i = 0; i < 4; ++i) {
+    std::snprintf(name, sizeof name, format, i);
+    anim->addSpriteFrameWithName(name);
+  }
+  anim->setDelayPerUnit(0.1f);
+  return engine::Animate::create(anim);
+}
+
 }  // namespace
+
+void Role::playHurtEffect(engine::Sprite* flash, engine::Sprite* spark, std::function<void()> done) {
+  addChild(flash, roletag::kHurtFlash, roletag::kHurtFlash);
+  addChild(spark, roletag::kHurtSpark, roletag::kHurtSpark);
+  engine::RefPtr<engine::Sprite> ownSpark(spark);
+  flash->runAction(engine::Sequence::create(
+      {effectFrames("vfx_att%d.png"),
+       engine::CallFuncN::create([ownSpark, done = std::move(done)](engine::Node* n) {
+         ownSpark->removeFromParent();
+         n->removeFromParent();
+         if (done) done();
+       })}));
+  spark->runAction(effectFrames("vfx_art%d.png"));
+}
 
 Role::Role() { actions.reserve(6); }
 Role::~Role() = default;

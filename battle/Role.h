@@ -105,6 +105,10 @@ class Role : public engine::Sprite {
   engine::Rect attRect;
 
  protected:
+  // The hurt effect's two sprites, placed and shown as the caller set them: the first plays the
+  // frames "vfx_att0-3.png", the second "vfx_art0-3.png", 0.1 s each; when the first ends both go
+  // and `done` runs. Each pair takes only itself away, so two can play at once.
+  void playHurtEffect(engine::Sprite* flash, engine::Sprite* spark, std::function<void()> done = {});
   // Runs actions[i] when it exists (an empty table does nothing).
   void runAct(int i);
   void stopAct(int i);
