@@ -151,8 +151,8 @@ TEST_F(FastLoadingTest, OnTheManualClockALoadKeepsToItsFrames) {
     }
     // The flag is seen at the first half-second poll after the worker started (frame 30, from
     // the screen's start); the timers set there count from frame 31, so the menu comes exactly
-    // 1.0 s later, on frame 90 (no hub yet: for 9 the screen removes itself at 1.5 s).
-    EXPECT_EQ(frames, target == 1 ? 90 : 120);
+    // 1.0 s later, on frame 90: the menu for 1, the hub for 9.
+    EXPECT_EQ(frames, 90);
   }
 }
 
