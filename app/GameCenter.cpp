@@ -5,9 +5,11 @@
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "engine/core/Layer.h"
+#include "screens/GameMap.h"
 #include "screens/GameMenu.h"
 #include "shop/About.h"
 #include "shop/Help.h"
+#include "story/StoryView.h"
 
 namespace {
 
@@ -41,14 +43,12 @@ void GameCenter::toMenu() { toScreen(GameMenu::create(), "main menu"); }
 
 void GameCenter::toAbout() { toScreen(About::create(), "about screen"); }
 
-void GameCenter::toStory() { notBuilt("the story intro"); }
+void GameCenter::toStory() { toScreen(StoryView::create(), "story intro"); }
 
 void GameCenter::toMap() {
   // Every return to the hub writes the whole save.
   Data::sharedData()->setDate();
-  // Until the hub exists, "back to the hub" ends on the title screen rather than on nothing.
-  notBuilt("the world hub; showing the main menu instead");
-  toMenu();
+  toScreen(GameMap::create(), "world hub");
 }
 
 void GameCenter::toGame() { toScreen(GameEngine::create(), "battle"); }

@@ -1,4 +1,5 @@
 // Save and restore: every saved field under its own key in the engine's store.
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -164,6 +165,17 @@ void Data::readDate() {
     entry.id = store.getIntegerForKey(key("MyGoodsId", i), -1);
     entry.number = loaded.read(key("MyGoodsNumber", i), -1, 1, kNoLimit);
     entry.type = loaded.read(key("MyGoodsType", i), -1, 0, kNoLimit);
+    // One goods index is one entry: an older intro gave the starting skills twice. Keep the
+    // entry with the higher level so no upgrade is lost.
+    auto same = std::find_if(myGoods.begin(), myGoods.end(),
+                             [&entry](const MyGoodsInfo& g) { return g.id == entry.id; });
+    if (same != myGoods.end()) {
+      ENGINE_WARN("save: goods %d is held twice (levels %d and %d); keeping the higher", entry.id,
+                  same->type, entry.type);
+      if (entry.type > same->type) *same = entry;
+      setGoodsInfolevel(same->id, same->type);
+      continue;
+    }
     myGoods.push_back(entry);
     setGoodsInfohold(entry.id, 1);
     setGoodsInfolevel(entry.id, entry.type);

@@ -199,6 +199,11 @@ void Desktop::handle(const SDL_Event& e) {
       mouseDown_ = false;
       queue(TouchPhase::Ended, 0, mousePoint(e.button.x, e.button.y));
       break;
+    case SDL_MOUSEWHEEL:
+      if (e.wheel.which == SDL_TOUCH_MOUSEID) break;
+      engine::Director::getInstance()->queueWheel(
+          static_cast<float>(e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y));
+      break;
     case SDL_FINGERDOWN:
       queue(TouchPhase::Began, fingerId(e.tfinger.fingerId), fingerPoint(e.tfinger.x, e.tfinger.y));
       break;

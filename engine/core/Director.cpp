@@ -111,6 +111,9 @@ void Director::resume() {
 
 void Director::queueTouch(TouchPhase phase, int id, Point p) { input_.push_back({false, phase, id, p}); }
 void Director::queueBackKey() { input_.push_back({true}); }
+void Director::queueWheel(float steps) {
+  if (steps != 0) input_.push_back({false, TouchPhase::Began, 0, Point(), steps});
+}
 
 void Director::registerKeypad(Layer* layer) {
   if (std::find(keypad_.begin(), keypad_.end(), layer) == keypad_.end()) keypad_.push_back(layer);
@@ -122,12 +125,17 @@ void Director::deliverInput() {
   while (!input_.empty()) {
     InputEvent e = input_.front();
     input_.pop_front();
-    if (e.back) {
+    if (e.back || e.wheel != 0) {
       std::vector<Layer*> layers = keypad_;
       for (Layer* l : layers) l->retain();
       for (Layer* l : layers) {
         // Skip a layer that a handler before it took out of the scene.
-        if (std::find(keypad_.begin(), keypad_.end(), l) != keypad_.end()) l->keyBackClicked();
+        if (std::find(keypad_.begin(), keypad_.end(), l) == keypad_.end()) continue;
+        if (e.back) {
+          l->keyBackClicked();
+        } else {
+          l->scrollWheel(e.wheel);
+        }
       }
       for (Layer* l : layers) l->release();
       continue;

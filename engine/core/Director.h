@@ -60,6 +60,9 @@ class Director {
   // Input from the host, delivered at the start of the next frame.
   void queueTouch(TouchPhase phase, int id, Point p);
   void queueBackKey();
+  // Mouse-wheel notches (positive away from the user), delivered like the back key to the layers
+  // that turned the keypad on.
+  void queueWheel(float steps);
   void registerKeypad(Layer* layer);
   void unregisterKeypad(Layer* layer);
 
@@ -81,6 +84,7 @@ class Director {
     TouchPhase phase = TouchPhase::Began;
     int id = 0;
     Point p;
+    float wheel = 0;  // non-zero: a wheel event of that many notches
   };
 
   Size frameSize_{1136, 800};

@@ -30,6 +30,8 @@ class Layer : public Node, public TargetedTouchDelegate, public StandardTouchDel
   void setKeypadEnabled(bool enabled);
   bool isKeypadEnabled() const { return keypadEnabled_; }
   virtual void keyBackClicked() {}
+  // Mouse-wheel notches, positive away from the user (desktop only).
+  virtual void scrollWheel(float) {}
 
   // Targeted handler: return true to claim the touch. The default claims nothing.
   bool onTouchBegan(Touch*) override { return false; }

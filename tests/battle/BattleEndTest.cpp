@@ -8,6 +8,7 @@
 #include "engine/core/Director.h"
 #include "engine/core/Scheduler.h"
 #include "engine/media/LabelBMFont.h"
+#include "screens/GameMap.h"
 #include "screens/TaskView1.h"
 #include "screens/TaskView2.h"
 #include "screens/TaskView3.h"
@@ -301,7 +302,7 @@ TEST_F(BattleEndTest, TheLastFloorWonLeadsToTheHub) {
   tap(result->rightBtn);
   settle(2);
   EXPECT_NE(find<Loading>(), nullptr) << "no floor 13: the next button goes to the hub";
-  EXPECT_NE(stepUntil<GameMenu>(300), nullptr) << "which, until it exists, is the title screen";
+  EXPECT_NE(stepUntil<GameMap>(300), nullptr);
 }
 
 TEST_F(BattleEndTest, ADefeatRevivesWithATokenOrForMoney) {
@@ -406,7 +407,7 @@ TEST_F(BattleEndTest, LeavingForTheMapDuringTheFinishLeavesTheGameAtFullSpeed) {
   ASSERT_NE(menu, nullptr);
   tap(menu->mapButton);
   EXPECT_FLOAT_EQ(timeScale(), 1.0f);
-  EXPECT_NE(stepUntil<GameMenu>(300), nullptr);
+  EXPECT_NE(stepUntil<GameMap>(300), nullptr);
   EXPECT_FLOAT_EQ(timeScale(), 1.0f);
 }
 
@@ -439,7 +440,7 @@ TEST_F(BattleEndTest, ThePauseMenuKeepsTheStoryLevelAndItsSwitchesAct) {
   EXPECT_NE(find<Loading>(), nullptr);
   EXPECT_EQ(data->m_CurLevel, 1) << "a replayed level stays the one being played";
   EXPECT_FALSE(director()->isPaused());
-  EXPECT_NE(stepUntil<GameMenu>(300), nullptr);
+  EXPECT_NE(stepUntil<GameMap>(300), nullptr);
   EXPECT_EQ(data->gameEngine, nullptr);
 }
 

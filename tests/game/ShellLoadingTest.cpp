@@ -151,7 +151,7 @@ TEST_F(FastLoadingTest, OnTheManualClockALoadKeepsToItsFrames) {
     }
     // The flag is seen at the first half-second poll after the worker started (frame 30, from
     // the screen's start); the timers set there count from frame 31, so the menu comes exactly
-    // 1.0 s later, on frame 90 (until the hub exists, target 9 shows the menu as well).
+    // 1.0 s later, on frame 90: the menu for 1, the hub for 9.
     EXPECT_EQ(frames, 90);
   }
 }

@@ -7,6 +7,7 @@
 #include "engine/core/Touch.h"
 #include "shop/About.h"
 #include "shop/Help.h"
+#include "story/StoryView.h"
 #include "tests/game/DataFixture.h"
 #include "tests/game/ShellFixture.h"
 #include "widgets/MyDialog.h"
@@ -216,18 +217,24 @@ TEST_F(MenuTest, NewGameAfterTheStoryAsksAndOnlyConfirmingResets) {
 
 TEST_F(MenuTest, AnUnwatchedStoryIsEnteredWithoutAQuestion) {
   Data* data = Data::sharedData();
-  for (engine::Sprite* btn : {menu->newBtn, menu->continueBtn}) {
+  for (bool newGame : {true, false}) {
     for (int index : {0, 3}) {
-      SCOPED_TRACE(btn->resourceName() + " at story panel " + std::to_string(index));
+      SCOPED_TRACE(std::string(newGame ? "new game" : "continue") + " at story panel " + std::to_string(index));
       data->view_story_index = index;
       data->m_CurMoney = 1234;
       const int before = clicks();
-      tap(btn);
+      tap(newGame ? menu->newBtn : menu->continueBtn);
       settle();
       EXPECT_EQ(find<MyDialog>(), nullptr);
       EXPECT_EQ(find<Loading>(), nullptr);
+      EXPECT_NE(find<StoryView>(), nullptr);
+      EXPECT_EQ(data->view_story_index, index);
       EXPECT_EQ(data->m_CurMoney, 1234) << "the save is not touched";
       EXPECT_EQ(clicks(), before + 1);
+      GameCenter::toMenu();
+      settle();
+      menu = find<GameMenu>();
+      ASSERT_NE(menu, nullptr);
     }
   }
 }

@@ -1,0 +1,291 @@
+#include "screens/GameMap.h"
+
+#include "app/GameCenter.h"
+#include "data/Data.h"
+#include "engine/base/Log.h"
+#include "engine/core/Actions.h"
+#include "engine/core/Director.h"
+#include "engine/core/Touch.h"
+#include "screens/MapRules.h"
+#include "story/TeachView.h"
+#include "widgets/VisibleRect.h"
+
+namespace {
+constexpr const char* kClick = "Music/mp3/btn.mp3";
+constexpr const char* kMenuMusic = "Music/mp3/menu.mp3";
+constexpr float kPressed = 0.8f;
+constexpr float kStartMapScale = 0.7f;
+constexpr int kTeachZ = 2;
+constexpr int kLoadingMenu = 1;
+constexpr float kCounterInterval = 0.5f;
+constexpr const char* kCounterTimer = "updateN";
+// The story steps at which the hub shows its tutorial: the welcome, then the five buttons.
+bool teachesAt(int step) { return step == 4 || (step >= 6 && step <= 10); }
+}  // namespace
+
+GameMap* GameMap::create() { return engine::createWith(&GameMap::init); }
+
+bool GameMap::init() {
+  if (!engine::Layer::init()) return false;
+  Data* data = Data::sharedData();
+  setTouchMode(engine::TouchMode::AllAtOnce);
+  setTouchPriority(-10);
+  setTouchEnabled(true);
+  // The wheel comes with the keys.
+  setKeypadEnabled(true);
+  data->isLevelOpen = 0;
+  // A battle left through its pause menu may have paused the engine.
+  engine::Director::getInstance()->resume();
+  data->initCache(9);
+
+  mapView = MapView::create();
+  mapView->setAnchorPoint({0, 0});
+  mapView->setPosition(VisibleRect::leftBottom());
+  addChild(mapView, 1);
+  mapOffset = touchPoint1 = touchPoint2 = engine::Point();
+  pinchDistance = 0;
+  pinchScale = data->scale;
+  touchState = 0;
+  mapView->setScale(kStartMapScale);
+
+  initUI();
+  writeButtonRects();
+  scheduleUpdate();
+  data->toPlayMusic(kMenuMusic, true);
+  if (teachesAt(data->view_story_index)) {
+    TeachView* teach = TeachView::create();
+    if (teach != nullptr) {
+      teach->initTeach(this);
+      addChild(teach, kTeachZ, kTeachTag);
+    }
+  }
+  schedule(kCounterTimer, [this](float) { updateN(); }, kCounterInterval);
+  data->buffState = 0;
+  return true;
+}
+
+void GameMap::initUI() {
+  Data* data = Data::sharedData();
+  const float S = data->scale;
+  const float s = S / data->scaleBase;
+  auto at = [&](engine::Point anchor, float x, float y) { return anchor + engine::Point(x, y) * S; };
+  auto add = [&](engine::Sprite* sprite, engine::Point p) {
+    sprite->setPosition(p);
+    sprite->setScale(s);
+    addChild(sprite, 1);
+    return sprite;
+  };
+  auto frame = [&](const char* name, engine::Point p) {
+    return add(engine::Sprite::createWithSpriteFrameName(name), p);
+  };
+  const engine::Point rb = VisibleRect::rightBottom();
+  const engine::Point rt = VisibleRect::rightTop();
+
+  backBtn = frame("map_btn_back.png", at(VisibleRect::leftBottom(), 50, 50));
+  titleBg = frame("map_title_bg.png", at(VisibleRect::top(), 0, -60));
+  frame("map_title_vfx.png", at(VisibleRect::top(), 35, -70));
+  frame("map_title_txt.png", at(VisibleRect::top(), 0, -60));
+  musicBtn = frame(data->isMusic ? "map_btn_music.png" : "map_btn_music2.png", at(VisibleRect::leftTop(), 50, -50));
+  shopBtn = frame("map_btn_shop.png", at(rb, -580, 70));
+  shopTxt = frame("map_btn_shop_txt.png", at(rb, -580, 40));
+  heroBtn = frame("map_btn_hero.png", at(rb, -460, 70));
+  heroTxt = frame("map_btn_hero_txt.png", at(rb, -460, 40));
+  goodsBtn = frame("map_btn_goods.png", at(rb, -340, 70));
+  goodsTxt = frame("map_btn_goods_txt.png", at(rb, -340, 40));
+  skillBtn = frame("map_btn_skill.png", at(rb, -220, 70));
+  skillTxt = frame("map_btn_skill_txt.png", at(rb, -220, 40));
+  wushenBtn = frame("map_btn_wushenbg.png", at(rb, -100, 70));
+  wushenVfx = frame("map_btn_wushenvfx.png", at(rb, -100, 70));
+  wushenVfx->runAction(engine::RepeatForever::create(engine::RotateBy::create(0.2f, 30)));
+  wushenTxt = frame("map_btn_wushen_txt.png", at(rb, -100, 40));
+
+  add(engine::Sprite::create("Util/txt_gouyu.png"), at(rt, -140, -40))->setScaleX(1.5f * s);
+  moneyNumber = MKNumber::create();
+  moneyNumber->setNumber(data->m_CurMoney, "Util/number_huang.png", 0, false);
+  moneyNumber->setAnchor(2);
+  moneyNumber->setPosition(at(rt, -110, -40));
+  moneyNumber->setScale(0.6f * s);
+  addChild(moneyNumber, 1);
+  add(engine::Sprite::create("Util/txt_jinbi.png"), at(rt, -140, -80));
+  relifeNumber = MKNumber::create();
+  relifeNumber->setNumber(static_cast<int>(data->buff_relife), "Util/number_hong.png", 0, false);
+  relifeNumber->setAnchor(2);
+  relifeNumber->setPosition(at(rt, -110, -80));
+  relifeNumber->setScale(0.6f * s);
+  addChild(relifeNumber, 1);
+}
+
+engine::Sprite* GameMap::button(Button b) const {
+  switch (b) {
+    case Button::Back: return backBtn;
+    case Button::Music: return musicBtn;
+    case Button::Shop: return shopBtn;
+    case Button::Hero: return heroBtn;
+    case Button::Goods: return goodsBtn;
+    case Button::Skill: return skillBtn;
+    case Button::Wushen: return wushenBtn;
+  }
+  return nullptr;
+}
+
+// The box grown to the left and downward: by 50 for back and music, 20 for the others.
+engine::Rect GameMap::hitRect(Button b) const {
+  Data* data = Data::sharedData();
+  const float k = (b == Button::Back || b == Button::Music ? 50 : 20) * data->scale;
+  return data->getRect(button(b)->boundingBox(), engine::Rect(-k, -k, k, k));
+}
+
+void GameMap::writeButtonRects() {
+  Data* data = Data::sharedData();
+  static constexpr Button kShared[] = {Button::Music, Button::Shop, Button::Hero,
+                                       Button::Goods, Button::Skill, Button::Wushen};
+  for (size_t i = 0; i < data->hubButtonRects.size(); ++i) data->hubButtonRects[i] = hitRect(kShared[i]);
+  rectsFrame = engine::Director::getInstance()->getFrameSize();
+}
+
+bool GameMap::staysActiveUnderPanel(engine::Point framePoint) const {
+  const engine::Point p = convertToNodeSpace(framePoint);
+  return hitRect(Button::Back).containsPoint(p) || hitRect(Button::Music).containsPoint(p);
+}
+
+engine::Point GameMap::clampedOffset(engine::Point offset) const {
+  const Data* data = Data::sharedData();
+  return maprules::clampMapOffset(offset, engine::Size(data->visibleWidth, data->visibleHeight),
+                                  data->scale, mapView->getScale());
+}
+
+void GameMap::update(float) {
+  const engine::Size frame = engine::Director::getInstance()->getFrameSize();
+  if (frame.width != rectsFrame.width || frame.height != rectsFrame.height) writeButtonRects();
+  mapOffset = clampedOffset(mapOffset);
+  mapView->setPosition(VisibleRect::leftBottom() + mapOffset);
+}
+
+void GameMap::updateN() {
+  Data* data = Data::sharedData();
+  moneyNumber->UpdateNumber(data->m_CurMoney);
+  relifeNumber->UpdateNumber(static_cast<int>(data->buff_relife));
+}
+
+void GameMap::scrollWheel(float steps) {
+  // Under the tutorial or a panel the map stays as it is, as it does for fingers.
+  if (getChildByTag(kTeachTag) != nullptr || Data::sharedData()->isLevelOpen != 0 || touchState == 2) return;
+  mapView->setScale(maprules::wheelMapScale(mapView->getScale(), steps));
+  mapOffset = clampedOffset(mapOffset);
+}
+
+void GameMap::onTouchesBegan(const std::vector<engine::Touch*>& touches) {
+  if (touches.empty()) return;
+  engine::Touch* touch = touches.front();
+  const engine::Point p = convertTouchToNodeSpace(touch);
+  for (int i = 0; i < kButtonCount; ++i) {
+    const Button b = static_cast<Button>(i);
+    if (hitRect(b).containsPoint(p)) {
+      button(b)->setScale(kPressed * Data::sharedData()->scale / Data::sharedData()->scaleBase);
+      touchOwners[touch->getID()] = button(b);
+      return;
+    }
+  }
+  if (touchState == 0) {
+    touchState = 1;
+    touchPoint1 = p;
+    touchOwners[touch->getID()] = mapView;
+    mapView->setTag(touch->getID());
+  } else if (touchState == 1) {
+    touchState = 2;
+    touchPoint2 = p;
+    pinchDistance = touchPoint1.distance(touchPoint2);
+    pinchScale = mapView->getScale();
+    touchOwners[touch->getID()] = titleBg;
+    titleBg->setTag(touch->getID());
+  }
+}
+
+void GameMap::onTouchesMoved(const std::vector<engine::Touch*>& touches) {
+  for (engine::Touch* touch : touches) {
+    auto owner = touchOwners.find(touch->getID());
+    if (owner == touchOwners.end()) continue;
+    const engine::Point p = convertTouchToNodeSpace(touch);
+    if (touchState == 2) {
+      if (owner->second == titleBg) touchPoint2 = p;
+      if (owner->second == mapView) touchPoint1 = p;
+    } else if (touchState == 1 && owner->second == mapView) {
+      mapOffset = clampedOffset(mapOffset + (p - touchPoint1));
+      touchPoint1 = p;
+    }
+  }
+  if (touchState == 2 && pinchDistance != 0) {
+    mapView->setScale(maprules::pinchMapScale(pinchScale, pinchDistance, touchPoint1.distance(touchPoint2)));
+  }
+}
+
+void GameMap::endGesture(engine::Touch* touch) {
+  touchState = 0;
+  touchPoint1 = touchPoint2 = engine::Point();
+  pinchDistance = 0;
+  pinchScale = Data::sharedData()->scale;
+  const bool wasMap = touchOwners[touch->getID()] == mapView;
+  touchOwners.erase(touch->getID());
+  // The other finger of the gesture no longer drags until it is put down again.
+  const int other = wasMap ? titleBg->getTag() : mapView->getTag();
+  auto it = touchOwners.find(other);
+  if (it != touchOwners.end() && (it->second == mapView || it->second == titleBg)) touchOwners.erase(it);
+  mapView->setTag(-1);
+  titleBg->setTag(-1);
+}
+
+void GameMap::onTouchesEnded(const std::vector<engine::Touch*>& touches) {
+  Data* data = Data::sharedData();
+  const float s = data->scale / data->scaleBase;
+  for (int i = 0; i < kButtonCount; ++i) button(static_cast<Button>(i))->setScale(s);
+  writeButtonRects();
+  for (engine::Touch* touch : touches) {
+    auto owner = touchOwners.find(touch->getID());
+    engine::Node* began = owner == touchOwners.end() ? nullptr : owner->second;
+    if (began != nullptr && (began == mapView || began == titleBg)) {
+      endGesture(touch);
+      return;
+    }
+    if (owner != touchOwners.end()) touchOwners.erase(owner);
+    const engine::Point p = convertTouchToNodeSpace(touch);
+    for (int i = 0; i < kButtonCount; ++i) {
+      const Button b = static_cast<Button>(i);
+      if (began == button(b) && hitRect(b).containsPoint(p)) press(b);
+    }
+  }
+}
+
+void GameMap::onTouchesCancelled(const std::vector<engine::Touch*>& touches) { onTouchesEnded(touches); }
+
+// What each hub button does. Under a level panel only back and music act.
+void GameMap::press(Button b) {
+  Data* data = Data::sharedData();
+  const bool free = data->isLevelOpen == 0;
+  switch (b) {
+    case Button::Back:
+      data->toLoading(kLoadingMenu);
+      data->toPlayMusic(kClick, false);
+      return;
+    case Button::Music:
+      data->setMusic(!data->isMusic);
+      musicBtn->setDisplayFrameName(data->isMusic ? "map_btn_music.png" : "map_btn_music2.png");
+      data->toPlayMusic(kClick, false);
+      data->toPlayMusic(kMenuMusic, true);
+      return;
+    case Button::Shop:
+      if (free) GameCenter::toShop();
+      data->toPlayMusic(kClick, false);
+      return;
+    case Button::Hero:
+    case Button::Goods:
+    case Button::Skill:
+    case Button::Wushen: {
+      if (!free) return;
+      static constexpr const char* kScreens[] = {"hero screen", "equipment upgrade", "skill tree", "tower"};
+      const int which = static_cast<int>(b) - static_cast<int>(Button::Hero);
+      ENGINE_WARN("GameMap: the %s is not in this build yet", kScreens[which]);
+      data->toPlayMusic(kClick, false);
+      return;
+    }
+  }
+}

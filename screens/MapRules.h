@@ -1,0 +1,51 @@
+#pragma once
+// The rules of the world hub and the world map, free of any screen: where the map may sit, how
+// far it zooms, which level icons are open, and what the level panel shows.
+#include <string>
+
+#include "engine/base/Geometry.h"
+
+namespace maprules {
+
+constexpr int kLevelCount = 36;
+constexpr float kMinMapScale = 0.45f;
+constexpr float kMaxMapScale = 2.0f;
+// The map's size in design units.
+constexpr float kMapWidth = 3000;
+constexpr float kMapHeight = 2000;
+
+// Keeps the map's offset from the visible rectangle's lower-left corner so that the map covers
+// the screen: never positive, never so negative that its far edge leaves the screen. A map smaller
+// than the screen sits at 0. `scale` is the layout scale, `mapScale` the map's zoom.
+engine::Point clampMapOffset(engine::Point offset, engine::Size visible, float scale, float mapScale);
+
+// A zoom held within 0.45..2.0.
+float clampMapScale(float mapScale);
+// The zoom a pinch gives: the start zoom times the ratio of the finger distances, clamped.
+// A pinch that began with both fingers on one point keeps the start zoom.
+float pinchMapScale(float startScale, float startDistance, float distance);
+// The zoom after `steps` notches of a mouse wheel (positive zooms in), clamped as a pinch is.
+float wheelMapScale(float mapScale, float steps);
+
+// Every third level (3, 6, ..., 36 counted from 1) is a boss level.
+bool isBossLevel(int level);
+// A level (0-based) is open once the player reached it.
+bool isLevelUnlocked(int level, int maxLevel);
+// The level the marker stands over, or -1: the newest open level, unless that is a boss level
+// or not one of the story's levels.
+int markerLevel(int maxLevel);
+// The frame of a level's icon: "map_level.png" for an ordinary level, the boss's own picture
+// ("map_icon%d.png", its locked look "map_icon%ds.png") for a boss level.
+std::string levelIconFrame(int level, int maxLevel);
+// Ordinary locked levels are not shown at all; boss icons always are.
+bool isLevelIconVisible(int level, int maxLevel);
+// Where a level lies on the map, in design units from its lower-left corner.
+engine::Point levelPosition(int level);
+
+// The panel's chapter picture, 1..6: levels 1 to 6 have their own, then each group of six
+// levels shares one.
+int chapterPicture(int level);
+// The panel's tip picture, 1..7, from a random number of either sign.
+int tipPicture(int random);
+
+}  // namespace maprules

@@ -1,0 +1,36 @@
+#pragma once
+// The world map inside the hub: the two halves of the picture, one icon per level, the marker
+// with its fire over the newest level, and a tap on an open level that opens its panel. The hub
+// pans and zooms it; the map sees the same touches (it does not swallow them).
+#include "engine/core/Layer.h"
+#include "engine/gfx/Sprite.h"
+#include "engine/media/ParticleSystem.h"
+#include "screens/MapRules.h"
+
+class MapView : public engine::Layer {
+ public:
+  static MapView* create();
+  bool init() override;
+
+  // Places the map and remembers where, for turning touches into map units.
+  void setPosition(const engine::Point& p);
+  // The map's size in design units.
+  static engine::Size getSize() { return {maprules::kMapWidth, maprules::kMapHeight}; }
+
+  bool onTouchBegan(engine::Touch* touch) override;
+  void onTouchEnded(engine::Touch* touch) override;
+  void onTouchCancelled(engine::Touch* touch) override;
+  const char* typeName() const override { return "MapView"; }
+
+  engine::Sprite* levelIcons[maprules::kLevelCount] = {};
+  engine::Sprite* startMarker = nullptr;
+  engine::ParticleSystem* markerFire = nullptr;
+  int selectedLevel = 0;
+  engine::Point mapPosition;
+
+ private:
+  // Touches the map leaves alone: on a hub button, or while a panel is open.
+  bool ignores(engine::Point framePoint) const;
+  engine::Rect iconHitRect(int level) const;
+  void openLevel(int level);
+};

@@ -1,0 +1,101 @@
+#include "story/StoryView.h"
+
+#include "app/GameCenter.h"
+#include "data/Data.h"
+#include "engine/base/Random.h"
+#include "engine/core/Actions.h"
+#include "engine/core/Director.h"
+#include "engine/gfx/TextureCache.h"
+#include "story/StoryRules.h"
+#include "widgets/VisibleRect.h"
+
+namespace {
+constexpr float kPanelSeconds = 4.0f;
+constexpr const char* kPanelTimer = "callBack";
+constexpr int kLoadingHub = 9;
+constexpr int kShakenPanel = 2;
+constexpr int kLastPanel = 3;
+}  // namespace
+
+StoryView* StoryView::create() { return engine::createWith(&StoryView::init); }
+
+bool StoryView::init() {
+  const engine::Size frame = engine::Director::getInstance()->getFrameSize();
+  if (!initWithColor(engine::Color4B{0, 0, 0, 255}, frame.width, frame.height)) return false;
+  setPosition(0, 0);
+  setTouchEnabled(true);
+  Data* data = Data::sharedData();
+  const float s = data->scale / data->scaleBase;
+  const engine::Point c = VisibleRect::center();
+
+  picture = engine::Sprite::create();
+  picture->setPosition(c);
+  picture->setScale(2 * data->scaleMax / data->scaleBase);
+  addChild(picture, 1);
+  caption = engine::Sprite::create();
+  caption->setPosition(c + engine::Point(0, -300 * data->scale));
+  caption->setOpacity(0);
+  caption->setScale(0.1f * s);
+  addChild(caption, 1);
+  caption->runAction(engine::Sequence::create({
+      engine::Spawn::create({engine::FadeIn::create(0.3f), engine::ScaleTo::create(0.3f, 1.3f * s)}),
+      engine::ScaleTo::create(0.2f, s),
+      engine::DelayTime::create(2),
+      engine::FadeOut::create(0.7f),
+  }));
+  showPanel(data->view_story_index);
+
+  if (data->view_story_index == kShakenPanel) {
+    // The third panel shakes twice and flickers.
+    const float r1 = static_cast<float>(engine::rand48().nextUnit()) * 100 * s;
+    const float r2 = static_cast<float>(engine::rand48().nextUnit()) * 100 * s;
+    picture->runAction(engine::Sequence::create({
+        engine::DelayTime::create(1.5f),
+        engine::JumpTo::create(0.1f, c, r1, 1),
+        engine::DelayTime::create(0.5f),
+        engine::JumpTo::create(0.2f, c, r2, 2),
+        engine::DelayTime::create(0.2f),
+        engine::Blink::create(1.4f, 30),
+    }));
+  }
+  schedule(kPanelTimer, [this](float) { callBack(); }, kPanelSeconds);
+  return true;
+}
+
+void StoryView::showPanel(int index) {
+  const story::StoryPanel& panel = story::storyPanel(index);
+  picture->setTextureFile(panel.picture);
+  if (panel.caption != nullptr) caption->setTextureFile(panel.caption);
+}
+
+void StoryView::callBack() {
+  Data* data = Data::sharedData();
+  const float s = data->scale / data->scaleBase;
+  const float a = data->scaleMax / data->scaleBase;
+  data->view_story_index += 1;
+  const int index = data->view_story_index;
+  if (index == kLastPanel) {
+    // The last panel comes in this same layer, with a punch.
+    showPanel(index);
+    caption->stopAllActions();
+    caption->setOpacity(0);
+    caption->runAction(engine::Sequence::create({
+        engine::Spawn::create({engine::FadeIn::create(0.2f), engine::ScaleTo::create(0.2f, 1.3f * s)}),
+        engine::ScaleTo::create(0.2f, s),
+        engine::DelayTime::create(3.2f),
+        engine::FadeOut::create(0.4f),
+    }));
+    picture->stopAllActions();
+    picture->setVisible(true);
+    picture->runAction(engine::Sequence::create({engine::ScaleTo::create(0.2f, 3 * a), engine::ScaleTo::create(0.1f, 2 * a)}));
+    return;
+  }
+  unschedule(kPanelTimer);
+  if (index > 0 && index < kLastPanel) {
+    GameCenter::toStory();
+    return;
+  }
+  engine::TextureCache::getInstance().removeUnusedTextures();
+  story::giveStartingEquipment(*data);
+  data->toLoading(kLoadingHub);
+}

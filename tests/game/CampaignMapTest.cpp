@@ -1,0 +1,192 @@
+// The hub's map: dragging and pinching within its edges, the icons by progress, and a tap on an
+// icon opening the level panel.
+#include <string>
+
+#include "screens/MapRules.h"
+#include "tests/game/CampaignFixture.h"
+
+using engine::Point;
+
+namespace {
+
+// The same drags on two frame shapes.
+class HubDragTest : public CampaignTest, public ::testing::WithParamInterface<engine::Size> {
+ protected:
+  HubDragTest() { frameSize = GetParam(); }
+};
+
+TEST_P(HubDragTest, DragStopsAtTheMapsEdges) {
+  GameMap* hub = openHub();
+  const Point mid(frameSize.width / 2, frameSize.height / 2);
+  // Right and up: the map's lower-left corner stays at the screen's.
+  drag(0, mid, mid + Point(400, 300));
+  EXPECT_EQ(hub->mapOffset, Point(0, 0));
+  // Far left and down: the far edges meet the screen's, however far the finger goes.
+  const float m = hub->mapView->getScale();
+  const Point far(frameSize.width - 3000 * data->scale * m, frameSize.height - 2000 * data->scale * m);
+  for (int i = 0; i < 4; ++i) drag(0, mid, mid - Point(500, 400));
+  EXPECT_NEAR(hub->mapOffset.x, far.x, 0.01);
+  EXPECT_NEAR(hub->mapOffset.y, far.y, 0.01);
+  EXPECT_EQ(hub->mapView->getPosition(), hub->mapOffset);
+  // Zoomed out as far as it goes the map is narrower than the screen only on a wide frame; it
+  // never leaves the corner.
+  hub->scrollWheel(-40);
+  step();
+  EXPECT_FLOAT_EQ(hub->mapView->getScale(), maprules::kMinMapScale);
+  EXPECT_LE(hub->mapOffset.x, 0);
+  EXPECT_GE(hub->mapOffset.x, frameSize.width - 3000 * data->scale * maprules::kMinMapScale - 0.01f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Frames, HubDragTest,
+                         ::testing::Values(engine::Size(1136, 800), engine::Size(1280, 720)));
+
+TEST(MapRulesTest, OffsetIsClampedAtEveryScale) {
+  struct Case {
+    Point in;
+    engine::Size visible;
+    float scale, mapScale;
+    Point out;
+  };
+  const Case cases[] = {
+      {{50, 20}, {1136, 800}, 1, 0.7f, {0, 0}},
+      {{-5000, -5000}, {1136, 800}, 1, 0.7f, {1136 - 2100, 800 - 1400}},
+      {{-5000, -5000}, {1280, 720}, 1.0134f, 2.0f, {1280 - 6080.4f, 720 - 4053.6f}},
+      // A map smaller than the screen sits at the corner.
+      {{-100, -100}, {3000, 2000}, 1, 0.45f, {0, 0}},
+      {{-10, -10}, {1136, 800}, 1, 0.7f, {-10, -10}},
+  };
+  for (const Case& c : cases) {
+    const Point out = maprules::clampMapOffset(c.in, c.visible, c.scale, c.mapScale);
+    EXPECT_NEAR(out.x, c.out.x, 0.05) << c.in.x << "," << c.in.y << " at " << c.mapScale;
+    EXPECT_NEAR(out.y, c.out.y, 0.05) << c.in.x << "," << c.in.y << " at " << c.mapScale;
+  }
+  EXPECT_FLOAT_EQ(maprules::pinchMapScale(0.7f, 100, 1000), 2.0f);
+  EXPECT_FLOAT_EQ(maprules::pinchMapScale(0.7f, 100, 10), 0.45f);
+  EXPECT_FLOAT_EQ(maprules::pinchMapScale(0.7f, 100, 150), 1.05f);
+  EXPECT_FLOAT_EQ(maprules::pinchMapScale(0.7f, 0, 150), 0.7f);
+}
+
+TEST_F(CampaignTest, PinchFollowsTheFingersWithinItsLimitsAndEndsWithEitherFinger) {
+  GameMap* hub = openHub();
+  touchDown(0, Point(500, 400));
+  step();
+  touchDown(1, Point(600, 400));
+  step();
+  EXPECT_EQ(hub->touchState, 2);
+  touchMove(1, Point(650, 400));
+  step();
+  EXPECT_NEAR(hub->mapView->getScale(), 0.7f * 1.5f, 1e-4);
+  touchMove(1, Point(3000, 400));
+  step();
+  EXPECT_FLOAT_EQ(hub->mapView->getScale(), 2.0f);
+  touchMove(1, Point(501, 400));
+  step();
+  EXPECT_FLOAT_EQ(hub->mapView->getScale(), 0.45f);
+  // Lifting one finger ends the gesture: the other one no longer drags.
+  touchMove(1, Point(700, 400));
+  step();
+  const float zoom = hub->mapView->getScale();
+  touchUp(1, Point(700, 400));
+  step();
+  EXPECT_EQ(hub->touchState, 0);
+  const Point before = hub->mapOffset;
+  touchMove(0, Point(300, 200));
+  step();
+  EXPECT_EQ(hub->mapOffset, before);
+  EXPECT_FLOAT_EQ(hub->mapView->getScale(), zoom);
+  touchUp(0, Point(300, 200));
+  step();
+}
+
+TEST_F(CampaignTest, IconsFollowTheFurthestLevelReached) {
+  struct Case {
+    int maxLevel;
+    int visibleOrdinary;  // ordinary icons shown
+    const char* boss3;    // the first boss's icon
+    bool marker;
+  };
+  const Case cases[] = {{1, 1, "map_icon0s.png", true},
+                        {3, 2, "map_icon0.png", false},
+                        {5, 4, "map_icon0.png", true},
+                        {37, 24, "map_icon0.png", false}};
+  for (const Case& c : cases) {
+    GameMap* hub = openHub(c.maxLevel);
+    int ordinary = 0;
+    for (int v = 0; v < 36; ++v) {
+      engine::Sprite* icon = hub->mapView->levelIcons[v];
+      if ((v + 1) % 3 == 0) {
+        EXPECT_TRUE(icon->isVisible()) << "boss icon " << v;
+      } else {
+        ordinary += icon->isVisible();
+      }
+    }
+    EXPECT_EQ(ordinary, c.visibleOrdinary) << c.maxLevel;
+    EXPECT_EQ(hub->mapView->levelIcons[2]->resourceName(), c.boss3) << c.maxLevel;
+    EXPECT_EQ(hub->mapView->startMarker != nullptr, c.marker) << c.maxLevel;
+    EXPECT_EQ(hub->mapView->levelIcons[35]->resourceName(), c.maxLevel > 35 ? "map_icon11.png" : "map_icon11s.png");
+  }
+  EXPECT_EQ(missingTotal(), 0) << missingNames;
+}
+
+TEST_F(CampaignTest, TheMarkerOpensTheNewestLevelAndATapMustEndWhereItBegan) {
+  GameMap* hub = openHub(5);
+  // Begun on level 2, lifted on level 1: nothing opens.
+  touchDown(0, iconOnScreen(hub, 1));
+  step();
+  touchUp(0, iconOnScreen(hub, 0));
+  step();
+  EXPECT_EQ(find<LevelView>(), nullptr);
+  // A locked level's boss icon does not open.
+  tap(hub->mapView->levelIcons[8]);
+  EXPECT_EQ(find<LevelView>(), nullptr);
+  tap(hub->mapView->startMarker);
+  LevelView* panel = find<LevelView>();
+  ASSERT_NE(panel, nullptr);
+  EXPECT_EQ(data->m_CurLevel, 4);
+  EXPECT_EQ(data->isLevelOpen, 1);
+  EXPECT_EQ(panel->chapterPicture, 5);
+  tap(panel->closeBtn);
+  EXPECT_EQ(find<LevelView>(), nullptr);
+  EXPECT_EQ(data->isLevelOpen, 0);
+  tap(hub->mapView->levelIcons[2]);
+  ASSERT_NE(find<LevelView>(), nullptr);
+  EXPECT_EQ(data->m_CurLevel, 2);
+}
+
+TEST_F(CampaignTest, ThePanelShowsTheLevelsPictures) {
+  struct Case {
+    int level;
+    int chapter;
+    const char* kind;
+  };
+  const Case cases[] = {{0, 1, "level_common.png"}, {2, 3, "level_boss1.png"}, {5, 6, "level_boss1.png"},
+                        {6, 2, "level_common.png"}, {35, 6, "level_boss1.png"}};
+  for (const Case& c : cases) {
+    openHub(36);
+    data->m_CurLevel = c.level;
+    LevelView* panel = LevelView::create();
+    engine::Director::getInstance()->getRunningScene()->addChild(panel, 99);
+    step();
+    EXPECT_EQ(panel->chapterPicture, c.chapter) << c.level;
+    bool kindShown = false;
+    std::string pictures;
+    for (engine::Node* child : panel->getChildren()) kindShown = kindShown || child->resourceName() == c.kind;
+    EXPECT_TRUE(kindShown) << c.level;
+    EXPECT_GE(panel->tipPicture, 1);
+    EXPECT_LE(panel->tipPicture, 7);
+  }
+  for (int r : {-13, -7, 0, 6, 13}) EXPECT_EQ(maprules::tipPicture(r), 1 + (r < 0 ? -r : r) % 7) << r;
+}
+
+TEST_F(CampaignTest, StartGoesToTheBattleThroughTheLoadingScreen) {
+  GameMap* hub = openHub(1);
+  tap(hub->mapView->startMarker);
+  LevelView* panel = find<LevelView>();
+  ASSERT_NE(panel, nullptr);
+  tap(panel->startBtn);
+  EXPECT_EQ(data->isLevelOpen, 0);
+  EXPECT_NE(find<Loading>(), nullptr);
+  EXPECT_EQ(Loading::type, 6);
+}
+
+}  // namespace

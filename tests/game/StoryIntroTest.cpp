@@ -1,0 +1,122 @@
+// The story intro: its panels and timing, what it leaves in the save, and the way from the title
+// through the intro to the hub and its first level.
+#include <algorithm>
+
+#include "battle/GameEngine.h"
+#include "story/StoryView.h"
+#include "tests/game/CampaignFixture.h"
+
+using engine::Point;
+
+namespace {
+
+class StoryTest : public CampaignTest {
+ protected:
+  StoryView* openStory(int index) {
+    data->view_story_index = index;
+    StoryView* story = StoryView::create();
+    runLayer(story);
+    step();
+    return story;
+  }
+  int held(int goods) const {
+    return static_cast<int>(std::count_if(data->myGoods.begin(), data->myGoods.end(),
+                                          [goods](const MyGoodsInfo& g) { return g.id == goods; }));
+  }
+};
+
+TEST_F(StoryTest, FromTheThirdPanelTheHubComesAfterEightSeconds) {
+  StoryView* story = openStory(2);
+  EXPECT_EQ(story->picture->resourceName(), "bg/story3.png");
+  // Taps change nothing.
+  tapAt(Point(568, 400));
+  step(238);
+  EXPECT_EQ(find<StoryView>(), story);
+  EXPECT_EQ(data->view_story_index, 3);
+  EXPECT_EQ(story->picture->resourceName(), "bg/story4.png");
+  EXPECT_EQ(story->caption->resourceName(), "Util/story_text3.png");
+  step(240);
+  EXPECT_EQ(data->view_story_index, 4);
+  EXPECT_NE(find<Loading>(), nullptr);
+  EXPECT_EQ(Loading::type, 9);
+  EXPECT_NE(stepUntil<GameMap>(400), nullptr);
+}
+
+TEST_F(StoryTest, EachEarlyPanelIsItsOwnScene) {
+  StoryView* first = openStory(0);
+  EXPECT_EQ(first->picture->resourceName(), "bg/story1.png");
+  step(239);
+  StoryView* second = find<StoryView>();
+  ASSERT_NE(second, nullptr);
+  EXPECT_NE(second, first);
+  EXPECT_EQ(second->picture->resourceName(), "bg/story2.png");
+}
+
+TEST_F(StoryTest, TheEndGivesEachStartingSkillOnceAndKeepsItsUpgrades) {
+  // The first start already gave the three skills; one has been upgraded since.
+  data->isOneGame = false;
+  GameMenu::firstStart();
+  const int dagger = data->getOnlyId(2, 0, 0);
+  auto entry = std::find_if(data->myGoods.begin(), data->myGoods.end(), [&](const MyGoodsInfo& g) { return g.id == dagger; });
+  ASSERT_NE(entry, data->myGoods.end());
+  entry->type = 3;
+  openStory(3);
+  step(240);
+  for (int k = 0; k < 3; ++k) {
+    EXPECT_EQ(held(data->getOnlyId(2, k, 0)), 1) << k;
+    EXPECT_EQ(data->equiment_used[k], data->getOnlyId(0, k, 0)) << k;
+    EXPECT_EQ(data->skill_used[k][0], 0) << k;
+  }
+  EXPECT_EQ(data->myGoodsCount, 3);
+  ASSERT_NE(stepUntil<GameMap>(400), nullptr);
+  data->readDate();
+  EXPECT_EQ(held(dagger), 1);
+  EXPECT_EQ(data->getGoodsInfo(dagger).level, 3);
+}
+
+TEST_F(StoryTest, ASaveHoldingAnItemTwiceKeepsTheHigherLevel) {
+  engine::KeyValueStore& store = engine::KeyValueStore::shared();
+  const int skill = data->getOnlyId(2, 1, 0);
+  store.setIntegerForKey("myGoodsCount", 3);
+  const int levels[] = {1, 4, 2};
+  for (int i = 0; i < 3; ++i) {
+    store.setIntegerForKey("MyGoodsId" + std::to_string(i), skill);
+    store.setIntegerForKey("MyGoodsNumber" + std::to_string(i), 1);
+    store.setIntegerForKey("MyGoodsType" + std::to_string(i), levels[i]);
+  }
+  data->readDate();
+  EXPECT_EQ(held(skill), 1);
+  EXPECT_EQ(data->myGoodsCount, 1);
+  EXPECT_EQ(data->myGoods[0].type, 4);
+  EXPECT_EQ(data->getGoodsInfo(skill).level, 4);
+}
+
+// A fresh save, played by touch: title, new game, the whole intro, the hub's welcome, the map,
+// the first level's panel and its battle.
+TEST_F(StoryTest, FromTheTitleToTheFirstBattle) {
+  Data::resetForTests();
+  Data::setCalendar([] { return CalendarDate{2024, 5, 1}; });
+  GameMenu* menu = launchToMenu();
+  ASSERT_NE(menu, nullptr);
+  settle(5);
+  tap(menu->newBtn);
+  ASSERT_NE(find<StoryView>(), nullptr);
+  GameMap* hub = stepUntil<GameMap>(1600);
+  ASSERT_NE(hub, nullptr);
+  data = Data::sharedData();
+  ASSERT_NE(hub->getChildByTag(GameMap::kTeachTag), nullptr);
+  step(60);
+  tapAt(Point(600, 400));
+  step(90);
+  EXPECT_EQ(hub->getChildByTag(GameMap::kTeachTag), nullptr);
+  EXPECT_EQ(savedOnDisk().getIntegerForKey("view_story_index", 0), 5);
+  tap(hub->mapView->startMarker);
+  LevelView* panel = find<LevelView>();
+  ASSERT_NE(panel, nullptr);
+  tap(panel->startBtn);
+  EXPECT_NE(stepUntil<GameEngine>(400), nullptr);
+  EXPECT_EQ(data->m_CurLevel, 0);
+  EXPECT_EQ(missingTotal(), 0) << missingNames;
+}
+
+}  // namespace
