@@ -23,57 +23,120 @@ int truncated(float v) {
   return static_cast<int>(v);
 }
 
-// The single-valued keys, each with the value a missing key gives (a new player's value).
+constexpr int kNoLimit = std::numeric_limits<int>::max();
+constexpr float kNoFloatLimit = std::numeric_limits<float>::max();
+
+// What a loaded value outside its range becomes.
+enum class OutOfRange { Nearest, Fallback };
+
+// The single-valued keys, each with the value a missing key gives (a new player's value) and the
+// range of values that mean something; a loaded value outside it becomes the nearest end (or
+// the fallback, where no end means more than another). Upper ends are given only where the
+// meaning fixes one: a value a later version could raise (an achievement state, a guide step)
+// is left as saved.
 template <class T>
 struct SavedKey {
   const char* key;
   T Data::*field;
   T fallback;
+  T lowest;
+  T highest;
+  OutOfRange outside = OutOfRange::Nearest;
+};
+
+struct SavedFlag {
+  const char* key;
+  bool Data::*field;
+  bool fallback;
 };
 
 const SavedKey<int> kIntKeys[] = {
-    {"weapon_id", &Data::weapon_id, 0},
-    {"view_story_index", &Data::view_story_index, 0},
-    {"view_equip_index", &Data::view_equip_index, 0},
-    {"m_xue", &Data::m_xue, 3},
-    {"m_CurMoney", &Data::m_CurMoney, 500},
-    {"m_Maxlevel", &Data::m_Maxlevel, 1},
-    {"m_MaxWushen", &Data::m_MaxWushen, 1},
-    {"m_CurEx", &Data::m_CurEx, 0},
-    {"m_HeroLevel", &Data::m_HeroLevel, 1},
-    {"myPageSize", &Data::myPageSize, 8},
-    {"ach_enemycount", &Data::ach_enemycount, 0},
-    {"ach_level20", &Data::ach_level20, 0},
-    {"ach_level40", &Data::ach_level40, 0},
-    {"ach_money15", &Data::ach_money15, 0},
-    {"ach_end", &Data::ach_end, 0},
-    {"day_year", &Data::day_year, 2013},
-    {"day_mon", &Data::day_mon, 11},
-    {"day_day", &Data::day_day, 18},
-    {"day_count", &Data::day_count, 1},
-    {"day_index", &Data::day_index, 0},
+    // Picks rows of skill_used and skill_level; a class that is none gets the dagger.
+    {"weapon_id", &Data::weapon_id, 0, 0, 2, OutOfRange::Fallback},
+    {"view_story_index", &Data::view_story_index, 0, 0, kNoLimit},
+    {"view_equip_index", &Data::view_equip_index, 0, 0, kNoLimit},
+    {"m_xue", &Data::m_xue, 3, 0, kNoLimit},
+    {"m_CurMoney", &Data::m_CurMoney, 500, 0, kNoLimit},
+    {"m_Maxlevel", &Data::m_Maxlevel, 1, 1, kNoLimit},
+    {"m_MaxWushen", &Data::m_MaxWushen, 1, 1, kNoLimit},
+    {"m_CurEx", &Data::m_CurEx, 0, 0, kNoLimit},
+    {"m_HeroLevel", &Data::m_HeroLevel, 1, 1, kNoLimit},
+    {"myPageSize", &Data::myPageSize, 8, 0, kNoLimit},
+    {"ach_enemycount", &Data::ach_enemycount, 0, 0, kNoLimit},
+    {"ach_level20", &Data::ach_level20, 0, 0, kNoLimit},
+    {"ach_level40", &Data::ach_level40, 0, 0, kNoLimit},
+    {"ach_money15", &Data::ach_money15, 0, 0, kNoLimit},
+    {"ach_end", &Data::ach_end, 0, 0, kNoLimit},
+    {"day_year", &Data::day_year, 2013, std::numeric_limits<int>::min(), kNoLimit},
+    {"day_mon", &Data::day_mon, 11, std::numeric_limits<int>::min(), kNoLimit},
+    {"day_day", &Data::day_day, 18, std::numeric_limits<int>::min(), kNoLimit},
+    {"day_count", &Data::day_count, 1, 1, 5},  // the day of the five-day reward cycle
+    {"day_index", &Data::day_index, 0, 0, 5},  // the last day of that cycle claimed
 };
 
-const SavedKey<bool> kBoolKeys[] = {
+const SavedFlag kBoolKeys[] = {
     {"isMusic", &Data::isMusic, true},         {"isPool", &Data::isPool, true},
     {"isVibration", &Data::isVibration, true}, {"isOneShop", &Data::isOneShop, false},
     {"isOneGame", &Data::isOneGame, false},    {"isTask", &Data::isTask, false},
 };
 
 const SavedKey<float> kFloatKeys[] = {
-    {"m_CurArt", &Data::m_CurArt, 1.0f},
-    {"m_CurAll", &Data::m_CurAll, 0.0f},
-    {"m_CurHurt", &Data::m_CurHurt, 0.0f},
-    {"buff_yao", &Data::buff_yao, 0.3f},
+    {"m_CurArt", &Data::m_CurArt, 1.0f, -kNoFloatLimit, kNoFloatLimit},
+    {"m_CurAll", &Data::m_CurAll, 0.0f, 0.0f, kNoFloatLimit},
+    {"m_CurHurt", &Data::m_CurHurt, 0.0f, 0.0f, kNoFloatLimit},
+    {"buff_yao", &Data::buff_yao, 0.3f, 0.0f, kNoFloatLimit},
 };
 
 // Float fields kept in the store as whole numbers.
 const SavedKey<float> kCountKeys[] = {
-    {"buff_hurt", &Data::buff_hurt, 0.0f},
-    {"buff_defense", &Data::buff_defense, 0.0f},
-    {"buff_hp", &Data::buff_hp, 0.0f},
-    {"buff_relife", &Data::buff_relife, 0.0f},
+    {"buff_hurt", &Data::buff_hurt, 0.0f, 0.0f, 5.0f},  // enhancement steps 0..5
+    {"buff_defense", &Data::buff_defense, 0.0f, 0.0f, 5.0f},
+    {"buff_hp", &Data::buff_hp, 0.0f, 0.0f, 5.0f},
+    {"buff_relife", &Data::buff_relife, 0.0f, 0.0f, kNoFloatLimit},  // revive tokens
 };
+
+// Brings loaded values into their range, one log line per key it changes, and has the store
+// keep the file as it was when it changed anything.
+class LoadedValues {
+ public:
+  explicit LoadedValues(engine::KeyValueStore& store) : store_(store) {}
+  ~LoadedValues() {
+    if (changed_) store_.keepLoadedFileAside();
+  }
+
+  int read(const std::string& key, int fallback, int lowest, int highest,
+           OutOfRange outside = OutOfRange::Nearest) {
+    const int v = store_.getIntegerForKey(key, fallback);
+    if (v >= lowest && v <= highest) return v;
+    const int nearest = v < lowest ? lowest : highest;
+    const int mended = outside == OutOfRange::Nearest ? nearest : fallback;
+    ENGINE_WARN("save: %s=%d is out of range; using %d", key.c_str(), v, mended);
+    changed_ = true;
+    return mended;
+  }
+  // `v` as the store gave it (floats and the counts saved as ints are read differently).
+  float mend(const std::string& key, float v, float lowest, float highest) {
+    if (v >= lowest && v <= highest) return v;
+    const float mended = v < lowest ? lowest : highest;
+    ENGINE_WARN("save: %s=%g is out of range; using %g", key.c_str(), static_cast<double>(v),
+                static_cast<double>(mended));
+    changed_ = true;
+    return mended;
+  }
+  // For values mended by a rule of their own, logged by the caller.
+  void noteChanged() { changed_ = true; }
+
+ private:
+  engine::KeyValueStore& store_;
+  bool changed_ = false;
+};
+
+// A new streak of failed saves is logged once; the store logs each failure's own cause.
+void reportSave(bool saved, int failedInARow) {
+  if (!saved && failedInARow == 1) {
+    ENGINE_ERROR("save: progress not saved; the game goes on and the next save tries again");
+  }
+}
 
 }  // namespace
 
@@ -86,7 +149,8 @@ void Data::readDate() {
   ParseJsonFromFile("Xml/itemsdata.json", 1);
   ParseJsonFromFile("Xml/data.json", 0);
 
-  myGoodsCount = store.getIntegerForKey("myGoodsCount", 0);
+  LoadedValues loaded(store);
+  myGoodsCount = loaded.read("myGoodsCount", 0, 0, kNoLimit);
   myGoods.clear();
   for (int i = 0; i < myGoodsCount; ++i) {
     // A count past the stored entries (a damaged save) would invent entries of goods index -1.
@@ -96,9 +160,10 @@ void Data::readDate() {
       break;
     }
     MyGoodsInfo entry;
+    // A goods index the table lacks stays as read: lookups of it give the blank record.
     entry.id = store.getIntegerForKey(key("MyGoodsId", i), -1);
-    entry.number = store.getIntegerForKey(key("MyGoodsNumber", i), -1);
-    entry.type = store.getIntegerForKey(key("MyGoodsType", i), -1);
+    entry.number = loaded.read(key("MyGoodsNumber", i), -1, 1, kNoLimit);
+    entry.type = loaded.read(key("MyGoodsType", i), -1, 0, kNoLimit);
     myGoods.push_back(entry);
     setGoodsInfohold(entry.id, 1);
     setGoodsInfolevel(entry.id, entry.type);
@@ -107,7 +172,7 @@ void Data::readDate() {
 
   for (int k = 0; k < 6; ++k) {
     equiment_used[k] = store.getIntegerForKey(key("equiment_used", k), -1);
-    equiment_level[k] = store.getIntegerForKey(key("equiment_level", k), 0);
+    equiment_level[k] = loaded.read(key("equiment_level", k), 0, 0, kNoLimit);
     setGoodsInfolevel(equiment_used[k], equiment_level[k]);
   }
   for (int i = 0; i < 3; ++i) {
@@ -116,34 +181,33 @@ void Data::readDate() {
       // Skill ids pick skill sheets and records by class * 5 + id; anything else is an empty slot.
       if (id < -1 || id > 4) {
         ENGINE_WARN("save: skill_used%d%d=%d is no skill; slot emptied", i, j, id);
+        loaded.noteChanged();
         id = -1;
       }
       skill_used[i][j] = id;
-      skill_level[i][j] = store.getIntegerForKey(key("skill_level", i, j), 0);
+      skill_level[i][j] = loaded.read(key("skill_level", i, j), 0, 0, kNoLimit);
     }
   }
 
-  for (const auto& k : kIntKeys) this->*k.field = store.getIntegerForKey(k.key, k.fallback);
+  for (const auto& k : kIntKeys) {
+    this->*k.field = loaded.read(k.key, k.fallback, k.lowest, k.highest, k.outside);
+  }
   for (const auto& k : kBoolKeys) this->*k.field = store.getBoolForKey(k.key, k.fallback);
-  for (const auto& k : kFloatKeys) this->*k.field = store.getFloatForKey(k.key, k.fallback);
+  for (const auto& k : kFloatKeys) {
+    this->*k.field =
+        loaded.mend(k.key, store.getFloatForKey(k.key, k.fallback), k.lowest, k.highest);
+  }
   for (const auto& k : kCountKeys) {
-    this->*k.field = static_cast<float>(store.getIntegerForKey(k.key, truncated(k.fallback)));
+    const float count = static_cast<float>(store.getIntegerForKey(k.key, truncated(k.fallback)));
+    this->*k.field = loaded.mend(k.key, count, k.lowest, k.highest);
   }
-  // weapon_id picks rows of skill_used and skill_level.
-  if (weapon_id < 0 || weapon_id > 2) {
-    ENGINE_WARN("save: weapon_id=%d is no weapon class; using the dagger", weapon_id);
-    weapon_id = 0;
-  }
-  // The first level is always open; the selected level is an index into the level table.
-  if (m_Maxlevel < 1) {
-    ENGINE_WARN("save: m_Maxlevel=%d opens no level; using 1", m_Maxlevel);
-    m_Maxlevel = 1;
-  }
+  // The first level is always open (m_Maxlevel >= 1), so the selected one is in the table.
   m_CurLevel = m_Maxlevel - 1;
   m_CurWushen = 0;
+  // The boss flags are 0 or 1; their sum counts the bosses that fell.
   enemyKillTotal = 0;
   for (int i = 0; i < 10; ++i) {
-    ach_enemys[i] = store.getIntegerForKey(key("ach_enemys", i), 0);
+    ach_enemys[i] = loaded.read(key("ach_enemys", i), 0, 0, 1);
     enemyKillTotal += ach_enemys[i];
   }
 }
@@ -178,7 +242,8 @@ void Data::setDate() {
   for (const auto& k : kBoolKeys) store.setBoolForKey(k.key, this->*k.field);
   for (const auto& k : kFloatKeys) store.setFloatForKey(k.key, this->*k.field);
   for (const auto& k : kCountKeys) store.setIntegerForKey(k.key, truncated(this->*k.field));
-  store.flush();
+  const bool saved = store.flush();
+  reportSave(saved, store.failedFlushStreak());
 }
 
 void Data::clearDate() {

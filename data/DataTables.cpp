@@ -2,40 +2,34 @@
 #include <json/reader.h>
 #include <json/value.h>
 
-#include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "data/Data.h"
 #include "engine/base/FileUtils.h"
+#include "engine/base/JsonValues.h"
 #include "engine/base/Log.h"
 
 namespace {
 
-// Only numbers written as integers that fit in 32 bits count; jsoncpp's isInt() alone would
-// also take 2.0.
-bool isJsonInt(const Json::Value& v) {
-  return (v.type() == Json::intValue || v.type() == Json::uintValue) && v.isInt();
-}
-
-const Json::Value* member(const Json::Value& object, const char* name) {
-  return object.find(name, name + std::strlen(name));
-}
-
 void readInt(const Json::Value& object, const char* name, int& field) {
-  const Json::Value* v = member(object, name);
-  if (v && isJsonInt(*v)) field = v->asInt();
+  if (const Json::Value* v = engine::jsonMember(object, name)) {
+    field = engine::jsonInt(*v).value_or(field);
+  }
 }
 
 void readString(const Json::Value& object, const char* name, std::string& field) {
-  const Json::Value* v = member(object, name);
-  if (v && v->isString()) field = v->asString();
+  if (const Json::Value* v = engine::jsonMember(object, name)) {
+    field = engine::jsonString(*v).value_or(field);
+  }
 }
 
 // The skill figures must be written as reals; a plain integer is not taken.
 void readReal(const Json::Value& object, const char* name, float& field) {
-  const Json::Value* v = member(object, name);
-  if (v && v->type() == Json::realValue) field = static_cast<float>(v->asDouble());
+  if (const Json::Value* v = engine::jsonMember(object, name)) {
+    if (std::optional<double> real = engine::jsonReal(*v)) field = static_cast<float>(*real);
+  }
 }
 
 void applyKeys(const Json::Value& e, MapInfo& m) {
@@ -89,14 +83,14 @@ void readRecords(const Json::Value& root, const char* idKey, int Record::*idFiel
       ENGINE_WARN("table element %u is not an object; skipped", i);
       continue;
     }
-    const Json::Value* id = member(element, idKey);
-    if (id && isJsonInt(*id)) {
+    const Json::Value* idValue = engine::jsonMember(element, idKey);
+    if (std::optional<int> id = idValue ? engine::jsonInt(*idValue) : std::nullopt) {
       if (started) {
         append();
         current = blank;
       }
       started = true;
-      current.*idField = id->asInt();
+      current.*idField = *id;
     }
     applyKeys(element, current);
   }
@@ -128,10 +122,9 @@ void Data::ParseJsonFromFile(const char* path, int kind) {
     return;
   }
   Json::CharReaderBuilder builder;  // comments allowed and kept
-  std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
   Json::Value root;
   std::string errors;
-  if (!reader->parse(text->data(), text->data() + text->size(), &root, &errors)) {
+  if (!engine::parseJson(builder, *text, root, errors)) {
     ENGINE_WARN("table %s does not parse: %s", path, errors.c_str());
     return;
   }

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <string_view>
 
 #ifndef AB_DEFAULT_ASSETS
@@ -43,6 +44,21 @@ std::string parseBattle(const char* name, const char* what, int last, const std:
   }
   out = n;
   return "";
+}
+
+// Empty on success, else the complaint about the option's value.
+template <class T>
+std::string wholeNumber(const std::string& option, const std::string& v, T& out) {
+  switch (readNumber(std::string_view(v), out)) {
+    case NumberRead::Ok:
+      return "";
+    case NumberRead::OutOfRange:
+      return option + ": too large (at most " + std::to_string(std::numeric_limits<T>::max()) +
+             "); got '" + v + "'";
+    case NumberRead::NotANumber:
+      break;
+  }
+  return option + " wants a whole number >= 0; got '" + v + "'";
 }
 
 using Handler = std::function<std::string(Options&, const std::string& value)>;
@@ -87,18 +103,14 @@ const std::vector<OptionDef>& optionDefs() {
       {"--seed", true,
        [](Options& o, const std::string& v) -> std::string {
          uint64_t seed = 0;
-         if (!parseNumber(std::string_view(v), seed)) {
-           return "--seed wants a whole number >= 0; got '" + v + "'";
-         }
+         if (std::string problem = wholeNumber("--seed", v, seed); !problem.empty()) return problem;
          o.seed = seed;
          return "";
        }},
       {"--frames", true,
        [](Options& o, const std::string& v) -> std::string {
          unsigned long long n = 0;
-         if (!parseNumber(std::string_view(v), n)) {
-           return "--frames wants a whole number >= 0; got '" + v + "'";
-         }
+         if (std::string problem = wholeNumber("--frames", v, n); !problem.empty()) return problem;
          o.frames = n;
          return "";
        }},
@@ -228,7 +240,17 @@ ParseResult parseOptions(const std::vector<std::string>& args, const Environment
     r.error = "--level and --tower start the game's battles, not the --sandbox";
     return r;
   }
-  if (o.assets.empty()) o.assets = env.assets.empty() ? defaultAssetDir() : env.assets;
+  if (o.assets.empty() && !env.assets.empty()) {
+    // The environment's folder is checked as the option's is: a typo must not start a game
+    // with no content.
+    std::error_code ec;
+    if (!fs::is_directory(env.assets, ec)) {
+      r.error = "AB_ASSETS: no such folder: " + env.assets + " (unset it or pass --assets DIR)";
+      return r;
+    }
+    o.assets = env.assets;
+  }
+  if (o.assets.empty()) o.assets = defaultAssetDir();
   if (o.saveDir.empty()) o.saveDir = defaultSaveDir(env);
   if (o.headless && !o.frames) o.frames = kDefaultHeadlessFrames;
   r.ok = true;

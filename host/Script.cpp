@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 
 #include "engine/base/FileUtils.h"
 #include "engine/core/Application.h"
@@ -42,14 +43,24 @@ bool parseKind(std::string_view word, Kind& kind) {
 
 // Empty on success, else what is wrong with the line.
 std::string parseLine(const std::vector<std::string_view>& w, ScriptEvent& e) {
-  if (!parseNumber(w[0], e.frame)) return "the frame must be a whole number >= 0";
+  switch (readNumber(w[0], e.frame)) {
+    case NumberRead::Ok:
+      break;
+    case NumberRead::OutOfRange:
+      return "the frame number is too large";
+    case NumberRead::NotANumber:
+      return "the frame must be a whole number >= 0";
+  }
   if (w.size() < 2 || !parseKind(w[1], e.kind)) {
     return "expected down, move, up, back, background or foreground after the frame";
   }
   bool touch = e.kind == Kind::Down || e.kind == Kind::Move || e.kind == Kind::Up;
   if (!touch) return w.size() == 2 ? "" : "unexpected words after the event";
-  if (w.size() != 5) return "a touch needs <id> <x> <y>";
-  if (!parseNumber(w[2], e.id) || e.id < 0) return "the touch id must be a whole number >= 0";
+  if (w.size() < 5) return "a touch needs <id> <x> <y>";
+  if (w.size() > 5) return "unexpected words after the event";
+  const NumberRead id = readNumber(w[2], e.id);
+  if (id == NumberRead::OutOfRange && w[2][0] != '-') return "the touch id is too large";
+  if (id != NumberRead::Ok || e.id < 0) return "the touch id must be a whole number >= 0";
   if (!parseNumber(w[3], e.point.x) || !parseNumber(w[4], e.point.y) || !std::isfinite(e.point.x) ||
       !std::isfinite(e.point.y)) {
     return "the touch position must be two numbers";
@@ -60,7 +71,11 @@ std::string parseLine(const std::vector<std::string_view>& w, ScriptEvent& e) {
 }  // namespace
 
 bool parseScript(std::string_view text, std::vector<ScriptEvent>& events, std::string& error) {
-  std::vector<ScriptEvent> parsed;
+  struct Line {
+    ScriptEvent event;
+    size_t number;
+  };
+  std::vector<Line> parsed;
   size_t lineNo = 0;
   while (!text.empty()) {
     size_t nl = text.find('\n');
@@ -76,11 +91,23 @@ bool parseScript(std::string_view text, std::vector<ScriptEvent>& events, std::s
       error = "line " + std::to_string(lineNo) + ": " + problem;
       return false;
     }
-    parsed.push_back(e);
+    parsed.push_back({e, lineNo});
   }
   std::stable_sort(parsed.begin(), parsed.end(),
-                   [](const ScriptEvent& a, const ScriptEvent& b) { return a.frame < b.frame; });
-  events = std::move(parsed);
+                   [](const Line& a, const Line& b) { return a.event.frame < b.event.frame; });
+  // In playing order, an up needs its finger down (a finger pressed again is cancelled first, so
+  // a second down is fine).
+  std::set<int> down;
+  for (const Line& l : parsed) {
+    if (l.event.kind == Kind::Down) down.insert(l.event.id);
+    if (l.event.kind == Kind::Up && down.erase(l.event.id) == 0) {
+      error = "line " + std::to_string(l.number) + ": finger " + std::to_string(l.event.id) +
+              " goes up without going down first";
+      return false;
+    }
+  }
+  events.clear();
+  for (const Line& l : parsed) events.push_back(l.event);
   return true;
 }
 

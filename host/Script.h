@@ -4,7 +4,8 @@
 //   <frame> back                          the back key
 //   <frame> background | foreground       the window goes away / comes back
 // Frames count from 0, the first frame the host runs; an event is delivered at the start of its
-// frame. '#' starts a comment; blank lines are skipped. Lines need not be in frame order.
+// frame. '#' starts a comment; blank lines are skipped. Lines need not be in frame order, but a
+// finger must go down before it goes up.
 #include <charconv>
 #include <string>
 #include <string_view>
@@ -27,13 +28,22 @@ struct ScriptEvent {
   bool operator==(const ScriptEvent&) const = default;
 };
 
+enum class NumberRead { Ok, NotANumber, OutOfRange };
+
 // The whole of `s` as a number (also used for the command line): no sign where T has none, no
-// trailing characters.
+// trailing characters. OutOfRange for a number written right that T cannot hold.
 template <class T>
-bool parseNumber(std::string_view s, T& out) {
+NumberRead readNumber(std::string_view s, T& out) {
   const char* end = s.data() + s.size();
   auto [ptr, ec] = std::from_chars(s.data(), end, out);
-  return ec == std::errc() && ptr == end;
+  if (ptr != end || s.empty()) return NumberRead::NotANumber;
+  if (ec == std::errc::result_out_of_range) return NumberRead::OutOfRange;
+  return ec == std::errc() ? NumberRead::Ok : NumberRead::NotANumber;
+}
+
+template <class T>
+bool parseNumber(std::string_view s, T& out) {
+  return readNumber(s, out) == NumberRead::Ok;
 }
 
 // False with a message naming the line when the text is malformed.

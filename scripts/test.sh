@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds Debug with the address and undefined-behaviour sanitizers and
-# runs every test. The window test gets a virtual display from xvfb-run.
+# runs every test. The window test gets a virtual display from xvfb-run. Before the run it also
+# builds the default Release configuration (tests on, sanitizers off), the one a developer tries
+# first, so code that only compiles with the sanitizers cannot slip in; those tests are not run
+# a second time. AB_SKIP_RELEASE=1 leaves that build out.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
@@ -12,6 +15,10 @@ if [ "$JOBS" -le 2 ]; then LINKS=1; elif [ "$JOBS" -le 8 ]; then LINKS=2; else L
 
 ab_build "$BUILD" -- -DCMAKE_BUILD_TYPE=Debug -DAB_SANITIZE=ON -DAB_TESTS=ON \
   -DCMAKE_JOB_POOLS="link=$LINKS" -DCMAKE_JOB_POOL_LINK=link
+
+if [ "${AB_SKIP_RELEASE:-0}" != 1 ]; then
+  ab_build "${AB_RELEASE_BUILD:-$ROOT/build/release-tests}" -- -DCMAKE_BUILD_TYPE=Release
+fi
 
 cd "$BUILD"
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}"
@@ -25,4 +32,18 @@ if command -v xvfb-run >/dev/null 2>&1; then
 else
   echo "test: xvfb-run is missing; the window test will be skipped" >&2
   ctest --output-on-failure -j "$JOBS" "$@"
+fi
+
+# The short fuzz pass: each reader of outside input fuzzed for a few seconds on its corpus, so a
+# reader that breaks on damaged input fails the tests. Needs clang; skipped when ctest is given a
+# selection or AB_FUZZ_SECONDS=0.
+FUZZ_SECONDS="${AB_FUZZ_SECONDS:-8}"
+if [ $# -gt 0 ] || [ "$FUZZ_SECONDS" = 0 ]; then
+  :
+elif command -v clang++ >/dev/null 2>&1; then
+  # The seeds come from the content this build has generated already.
+  AB_FUZZ_BUILD="${AB_FUZZ_BUILD:-$(dirname "$BUILD")/fuzz}" AB_FUZZ_CONTENT="$BUILD/assets" \
+    "$ROOT/scripts/fuzz.sh" "$FUZZ_SECONDS"
+else
+  echo "test: clang++ is missing; the short fuzz pass is skipped (scripts/setup.sh installs it)" >&2
 fi

@@ -30,7 +30,8 @@ class FileUtils {
   std::string writable_ = ".";
 };
 
-// Whole-file helpers for real paths (not assets).
+// The bytes of a real file (not an asset name). Nullopt when it is absent, and, with a log line,
+// when it is a folder or the read fails.
 std::optional<std::vector<uint8_t>> readWholeFile(const std::string& path);
 
 }  // namespace engine

@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "engine/base/FileUtils.h"
+#include "engine/base/JsonValues.h"
 #include "engine/base/Log.h"
 
 // Types are kept as JSON types. An integer key reads only a JSON integer that fits in 32 bits;
@@ -19,9 +20,16 @@
 // double key reads a JSON real, and also a JSON integer (exact as a double), so a hand-edited
 // "1" for 1.0 still loads. Floats are written with 17 significant digits and so read back bit
 // for bit. Non-finite reals are written as null and read back as the default.
+//
+// Keys and strings that are not UTF-8 are refused rather than stored: the JSON writer would put
+// U+FFFD in place of each bad byte, so two such keys would become one and a string would come
+// back changed. The game's keys are plain ASCII and its values numbers and booleans, so such a
+// key or string can only be a mistake or damage.
 
 namespace engine {
 namespace {
+
+namespace fs = std::filesystem;
 
 std::unique_ptr<KeyValueStore> g_shared;
 std::function<void(const char*)> g_flushHook;
@@ -30,17 +38,58 @@ void reachedStep(const char* step) {
   if (g_flushHook) g_flushHook(step);
 }
 
-bool isJsonInt(const Json::Value& v) {
-  return (v.type() == Json::intValue || v.type() == Json::uintValue) && v.isInt();
-}
-
-bool isJsonNumber(const Json::Value& v) {
-  return v.type() == Json::realValue || v.type() == Json::intValue || v.type() == Json::uintValue;
-}
-
 std::string folderOf(const std::string& path) {
-  std::string dir = std::filesystem::path(path).parent_path().string();
+  std::string dir = fs::path(path).parent_path().string();
   return dir.empty() ? "." : dir;
+}
+
+// The file a save path stands for: itself, or the end of its chain of symbolic links, so that a
+// save the player keeps elsewhere through a link stays there.
+std::string resolvedTarget(const std::string& path) {
+  fs::path p = path;
+  std::error_code ec;
+  for (int hop = 0; hop < 16 && fs::is_symlink(p, ec); ++hop) {
+    fs::path next = fs::read_symlink(p, ec);
+    if (ec) break;
+    p = next.is_absolute() ? next : p.parent_path() / next;
+  }
+  return p.string();
+}
+
+// For log lines: the bytes that are not printable ASCII as '?'.
+std::string printable(const std::string& s) {
+  std::string out = s;
+  for (char& c : out) {
+    if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) >= 0x7f) c = '?';
+  }
+  return out;
+}
+
+bool holdsOnlyUtf8(const Json::Value& v) {
+  if (v.isString()) {
+    const char* begin = nullptr;
+    const char* end = nullptr;
+    v.getString(&begin, &end);
+    return isValidUtf8(std::string_view(begin, static_cast<size_t>(end - begin)));
+  }
+  for (auto it = v.begin(); it != v.end(); ++it) {
+    if (v.isObject() && !isValidUtf8(it.name())) return false;
+    if (!holdsOnlyUtf8(*it)) return false;
+  }
+  return true;
+}
+
+// False, with a log line, for a key or string the store would not give back as it was.
+bool acceptable(const std::string& key, const std::string* text = nullptr) {
+  if (!isValidUtf8(key)) {
+    ENGINE_ERROR("save: key '%s' is not UTF-8; not stored", printable(key).c_str());
+    return false;
+  }
+  if (text && !isValidUtf8(*text)) {
+    ENGINE_ERROR("save: the text for '%s' is not UTF-8; not stored", key.c_str());
+    return false;
+  }
+  return true;
 }
 
 std::string errnoText() { return std::strerror(errno); }
@@ -97,14 +146,31 @@ bool renameOver(const std::string& from, const std::string& to) {
   return false;
 }
 
+// A whole copy of `bytes` at `file`, through a temporary name so it is never half written.
+bool writeWhole(const std::string& file, const std::string& bytes) {
+  const std::string temp = file + ".tmp";
+  if (writeSynced(temp, bytes, nullptr) && renameOver(temp, file)) return true;
+  ::unlink(temp.c_str());
+  return false;
+}
+
+// A name beside `wanted` that nothing holds yet: `wanted` itself, else wanted-1, wanted-2, ...
+std::string freeName(const std::string& wanted) {
+  std::error_code ec;
+  std::string name = wanted;
+  for (int n = 1; n < 1000 && fs::exists(fs::symlink_status(name, ec)); ++n) {
+    name = wanted + "-" + std::to_string(n);
+  }
+  return name;
+}
+
 // Parses a whole save text; a store is always a JSON object, anything else is damage.
 bool parseStore(const std::string& text, Json::Value& out, std::string& why) {
   Json::CharReaderBuilder builder;
   builder["failIfExtra"] = true;
   builder["rejectDupKeys"] = false;
-  std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
   Json::Value root;
-  if (!reader->parse(text.data(), text.data() + text.size(), &root, &why)) return false;
+  if (!engine::parseJson(builder, text, root, why)) return false;
   if (!root.isObject()) {
     why = "the top level is not an object";
     return false;
@@ -132,13 +198,13 @@ void KeyValueStore::setFlushHook(std::function<void(const char*)> hook) {
 KeyValueStore::KeyValueStore(std::string path) : path_(std::move(path)) { reload(); }
 
 int KeyValueStore::getIntegerForKey(const std::string& key, int defaultValue) const {
-  const Json::Value* v = values_.find(key.data(), key.data() + key.size());
-  return v && isJsonInt(*v) ? v->asInt() : defaultValue;
+  const Json::Value* v = jsonMember(values_, key);
+  return v ? jsonInt(*v).value_or(defaultValue) : defaultValue;
 }
 
 bool KeyValueStore::getBoolForKey(const std::string& key, bool defaultValue) const {
-  const Json::Value* v = values_.find(key.data(), key.data() + key.size());
-  return v && v->isBool() ? v->asBool() : defaultValue;
+  const Json::Value* v = jsonMember(values_, key);
+  return v ? jsonBool(*v).value_or(defaultValue) : defaultValue;
 }
 
 float KeyValueStore::getFloatForKey(const std::string& key, float defaultValue) const {
@@ -146,72 +212,103 @@ float KeyValueStore::getFloatForKey(const std::string& key, float defaultValue) 
 }
 
 double KeyValueStore::getDoubleForKey(const std::string& key, double defaultValue) const {
-  const Json::Value* v = values_.find(key.data(), key.data() + key.size());
-  return v && isJsonNumber(*v) ? v->asDouble() : defaultValue;
+  const Json::Value* v = jsonMember(values_, key);
+  return v ? jsonNumber(*v).value_or(defaultValue) : defaultValue;
 }
 
 std::string KeyValueStore::getStringForKey(const std::string& key,
                                            const std::string& defaultValue) const {
-  const Json::Value* v = values_.find(key.data(), key.data() + key.size());
-  return v && v->isString() ? v->asString() : defaultValue;
+  const Json::Value* v = jsonMember(values_, key);
+  return v ? jsonString(*v).value_or(defaultValue) : defaultValue;
 }
 
-void KeyValueStore::setIntegerForKey(const std::string& key, int value) { values_[key] = value; }
-void KeyValueStore::setBoolForKey(const std::string& key, bool value) { values_[key] = value; }
-void KeyValueStore::setFloatForKey(const std::string& key, float value) {
-  values_[key] = static_cast<double>(value);
+void KeyValueStore::setIntegerForKey(const std::string& key, int value) {
+  if (acceptable(key)) values_[key] = value;
 }
-void KeyValueStore::setDoubleForKey(const std::string& key, double value) { values_[key] = value; }
+void KeyValueStore::setBoolForKey(const std::string& key, bool value) {
+  if (acceptable(key)) values_[key] = value;
+}
+void KeyValueStore::setFloatForKey(const std::string& key, float value) {
+  if (acceptable(key)) values_[key] = static_cast<double>(value);
+}
+void KeyValueStore::setDoubleForKey(const std::string& key, double value) {
+  if (acceptable(key)) values_[key] = value;
+}
 void KeyValueStore::setStringForKey(const std::string& key, const std::string& value) {
-  values_[key] = value;
+  if (acceptable(key, &value)) values_[key] = value;
 }
 
 bool KeyValueStore::hasKey(const std::string& key) const {
-  return values_.find(key.data(), key.data() + key.size()) != nullptr;
+  return jsonMember(values_, key) != nullptr;
 }
 void KeyValueStore::removeKey(const std::string& key) { values_.removeMember(key); }
 void KeyValueStore::clear() { values_ = Json::Value(Json::objectValue); }
 
 bool KeyValueStore::flush() {
+  if (!writeFlush()) {
+    ++failedFlushes_;
+    return false;
+  }
+  failedFlushes_ = 0;
+  keepAside_ = false;
+  return true;
+}
+
+bool KeyValueStore::writeFlush() {
   Json::StreamWriterBuilder writer;
   writer["indentation"] = " ";
   writer["precision"] = 17;
   const std::string text = Json::writeString(writer, values_) + "\n";
-  const std::string dir = folderOf(path_);
 
-  if (!writeSynced(tempPath(), text, "written")) return false;
+  // A folder where the save belongs (or a link to one) is not ours to replace: keep it whole.
+  std::error_code ec;
+  if (fs::is_directory(path_, ec)) {
+    const std::string aside = freeName(damagedPath());
+    ENGINE_WARN("save: %s is a folder, not a save; moving it aside as %s", path_.c_str(),
+                aside.c_str());
+    if (!renameOver(path_, aside)) return false;
+  }
+  const std::string target = resolvedTarget(path_);
+  const std::string temp = target == path_ ? tempPath() : target + ".tmp";
+  const std::string dir = folderOf(target);
+
+  if (!writeSynced(temp, text, "written")) return false;
   if (!syncFolder(dir)) {
-    ::unlink(tempPath().c_str());
+    ::unlink(temp.c_str());
     return false;
   }
   reachedStep("synced");
 
   // Only a file that loads becomes the backup: a damaged save must not push out the last good
-  // one. The copy goes through its own temporary name so the backup is never half written.
-  if (auto bytes = readWholeFile(path_)) {
+  // one. A damaged file, or one the caller asked to keep, is copied aside first.
+  if (auto bytes = readWholeFile(target)) {
     const std::string current(bytes->begin(), bytes->end());
     Json::Value previous;
     std::string why;
+    bool kept = true;
     if (!parseStore(current, previous, why)) {
       ENGINE_WARN("save: replacing the damaged %s (%s); it is kept as %s and the backup stays as it "
                   "was",
                   path_.c_str(), why.c_str(), damagedPath().c_str());
-      renameOver(path_, damagedPath());
-    } else {
-      const std::string backupTemp = backupPath() + ".tmp";
-      if (!writeSynced(backupTemp, current, nullptr) || !renameOver(backupTemp, backupPath())) {
-        ENGINE_ERROR("save: cannot keep the previous save as %s; nothing replaced",
-                     backupPath().c_str());
-        ::unlink(backupTemp.c_str());
-        ::unlink(tempPath().c_str());
-        return false;
-      }
+      kept = writeWhole(damagedPath(), current);
+    } else if (keepAside_) {
+      ENGINE_WARN("save: the save as loaded is kept as %s; the backup stays as it was",
+                  damagedPath().c_str());
+      kept = writeWhole(damagedPath(), current);
+    } else if (!writeWhole(backupPath(), current)) {
+      ENGINE_ERROR("save: cannot keep the previous save as %s; nothing replaced",
+                   backupPath().c_str());
+      kept = false;
+    }
+    if (!kept) {
+      ::unlink(temp.c_str());
+      return false;
     }
   }
   reachedStep("backed-up");
 
-  if (!renameOver(tempPath(), path_)) {
-    ::unlink(tempPath().c_str());
+  if (!renameOver(temp, target)) {
+    ::unlink(temp.c_str());
     return false;
   }
   if (!syncFolder(dir)) return false;
@@ -219,11 +316,26 @@ bool KeyValueStore::flush() {
   return true;
 }
 
+void KeyValueStore::removeLeftovers() const {
+  const std::string candidates[] = {tempPath(), resolvedTarget(path_) + ".tmp",
+                                    backupPath() + ".tmp", damagedPath() + ".tmp"};
+  std::error_code ec;
+  for (const std::string& file : candidates) {
+    // Only plain files: whatever else holds the name is not something a flush left.
+    if (!fs::is_regular_file(fs::symlink_status(file, ec))) continue;
+    if (fs::remove(file, ec)) {
+      ENGINE_INFO("save: removed %s, left by a save that did not finish", file.c_str());
+    }
+  }
+}
+
 void KeyValueStore::reload() {
   values_ = Json::Value(Json::objectValue);
+  keepAside_ = false;
+  removeLeftovers();
   std::error_code ec;
-  const bool hasMain = std::filesystem::exists(path_, ec);
-  const bool hasBackup = std::filesystem::exists(backupPath(), ec);
+  const bool hasMain = fs::exists(path_, ec);
+  const bool hasBackup = fs::exists(backupPath(), ec);
   if (!hasMain && !hasBackup) {
     ENGINE_INFO("save: no saved data at %s yet; starting empty", path_.c_str());
     return;
@@ -238,7 +350,7 @@ void KeyValueStore::reload() {
                path_.c_str());
 }
 
-bool KeyValueStore::loadFrom(const std::string& file, Json::Value& out) const {
+bool KeyValueStore::loadFrom(const std::string& file, Json::Value& out) {
   auto bytes = readWholeFile(file);
   if (!bytes) {
     ENGINE_WARN("save: cannot read %s", file.c_str());
@@ -248,6 +360,15 @@ bool KeyValueStore::loadFrom(const std::string& file, Json::Value& out) const {
   if (!parseStore(std::string(bytes->begin(), bytes->end()), out, why)) {
     ENGINE_WARN("save: %s is damaged (%s)", file.c_str(), why.c_str());
     return false;
+  }
+  for (const std::string& key : out.getMemberNames()) {
+    if (isValidUtf8(key) && holdsOnlyUtf8(out[key])) continue;
+    ENGINE_WARN(
+        "save: %s: key '%s' or its text is not UTF-8; dropped (the file is kept aside at "
+        "the next save)",
+        file.c_str(), printable(key).c_str());
+    out.removeMember(key);
+    keepAside_ = true;
   }
   return true;
 }

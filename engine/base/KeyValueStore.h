@@ -1,7 +1,10 @@
 #pragma once
 // The persistent key-value store: one flat set of typed keys in a JSON file in the save folder.
 // A flush writes a temporary file, syncs it, keeps the previous good file as a backup and renames
-// the new one over it. Loading tries the file, then the backup, then starts empty.
+// the new one over it. Loading tries the file, then the backup, then starts empty, and removes
+// what an interrupted flush left behind. A save file that is a symbolic link stays one: the flush
+// writes the file it names. Keys and strings must be UTF-8; others are refused with a log line,
+// so what comes back is always exactly what was stored.
 #include <functional>
 #include <map>
 #include <string>
@@ -38,8 +41,14 @@ class KeyValueStore {
   void removeKey(const std::string& key);
   void clear();
 
-  // Writes the values to disk; false (with a log line) when the disk refused.
+  // Writes the values to disk; false (with a log line) when the disk refused. What is in memory
+  // stays, so the next flush tries again.
   bool flush();
+  // Flushes that failed since the last one that succeeded.
+  int failedFlushStreak() const { return failedFlushes_; }
+  // The file as it was loaded is kept as damagedPath() by the next successful flush, instead of
+  // becoming the backup: for a caller that found loaded values it had to change.
+  void keepLoadedFileAside() { keepAside_ = true; }
   // Re-reads the file (falling back to the backup, then to empty).
   void reload();
 
@@ -54,9 +63,13 @@ class KeyValueStore {
   static void setFlushHook(std::function<void(const char* step)> hook);
 
  private:
-  bool loadFrom(const std::string& file, Json::Value& out) const;
+  bool loadFrom(const std::string& file, Json::Value& out);
+  bool writeFlush();
+  void removeLeftovers() const;
   std::string path_;
   Json::Value values_{Json::objectValue};
+  int failedFlushes_ = 0;
+  bool keepAside_ = false;
 };
 
 }  // namespace engine

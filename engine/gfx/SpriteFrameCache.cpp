@@ -2,9 +2,11 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 #include <vector>
 
 #include "engine/base/FileUtils.h"
+#include "engine/base/JsonValues.h"
 #include "engine/base/Log.h"
 #include "engine/base/Missing.h"
 #include "engine/gfx/Plist.h"
@@ -31,17 +33,40 @@ bool parseNumbers(const std::string& s, float* out, int n) {
   return *p == '\0';
 }
 
+// Each reader leaves `out` alone and succeeds when the key is absent; false when it holds a value
+// of the wrong kind, which makes the whole frame malformed.
 bool readPair(const Json::Value& d, const char* key, float* out) {
-  return d[key].isString() && parseNumbers(d[key].asString(), out, 2);
+  const Json::Value* v = jsonMember(d, key);
+  if (v == nullptr) return true;
+  std::optional<std::string> text = jsonString(*v);
+  return text && parseNumbers(*text, out, 2);
 }
 
-float readNumber(const Json::Value& v) {
-  if (v.isNumeric()) return v.asFloat();
-  if (v.isString()) return std::strtof(v.asCString(), nullptr);
-  return 0;
+// Editors write format 0 numbers as <integer>, <real> or <string>.
+bool readNumber(const Json::Value& d, const char* key, float& out) {
+  const Json::Value* v = jsonMember(d, key);
+  if (v == nullptr) return true;
+  if (std::optional<double> n = jsonNumber(*v)) {
+    out = static_cast<float>(*n);
+    return std::isfinite(out);
+  }
+  std::optional<std::string> text = jsonString(*v);
+  return text && parseNumbers(*text, &out, 1);
 }
 
-bool readFlag(const Json::Value& v) { return v.isBool() ? v.asBool() : v.asString() == "true"; }
+// <true/> or <false/>, or the words "true" and "false" that some editors write.
+bool readFlag(const Json::Value& d, const char* key, bool& out) {
+  const Json::Value* v = jsonMember(d, key);
+  if (v == nullptr) return true;
+  if (std::optional<bool> b = jsonBool(*v)) {
+    out = *b;
+    return true;
+  }
+  std::optional<std::string> text = jsonString(*v);
+  if (!text || (*text != "true" && *text != "false")) return false;
+  out = *text == "true";
+  return true;
+}
 
 struct FrameSpec {
   Rect rect;  // atlas pixels from the top-left; size is the upright picture's
@@ -51,23 +76,34 @@ struct FrameSpec {
 };
 
 // Reads one frame entry in any of the common layouts: "frame" (formats 1 and 2), "textureRect"
-// (format 3) or x/y/width/height (format 0).
+// (format 3) or x/y/width/height (format 0). False when a key holds a value of the wrong kind.
 bool readFrame(const Json::Value& d, FrameSpec& f) {
   float r[4], p[2];
-  if (d.isMember("frame") || d.isMember("textureRect")) {
-    bool v3 = !d.isMember("frame");
-    const Json::Value& rect = d[v3 ? "textureRect" : "frame"];
-    if (!rect.isString() || !parseNumbers(rect.asString(), r, 4)) return false;
+  const Json::Value* rect = jsonMember(d, "frame");
+  const bool v3 = rect == nullptr;
+  if (v3) rect = jsonMember(d, "textureRect");
+  if (rect != nullptr) {
+    std::optional<std::string> text = jsonString(*rect);
+    if (!text || !parseNumbers(*text, r, 4)) return false;
     f.rect = Rect(r[0], r[1], r[2], r[3]);
-    f.rotated = readFlag(d[v3 ? "textureRotated" : "rotated"]);
-    if (readPair(d, v3 ? "spriteOffset" : "offset", p)) f.offset = Point(p[0], p[1]);
-    if (readPair(d, v3 ? "spriteSourceSize" : "sourceSize", p)) f.source = Size(p[0], p[1]);
-  } else if (d.isMember("x") && d.isMember("width")) {
-    f.rect = Rect(readNumber(d["x"]), readNumber(d["y"]), readNumber(d["width"]),
-                  readNumber(d["height"]));
-    f.offset = Point(readNumber(d["offsetX"]), readNumber(d["offsetY"]));
-    f.source =
-        Size(std::fabs(readNumber(d["originalWidth"])), std::fabs(readNumber(d["originalHeight"])));
+    if (!readFlag(d, v3 ? "textureRotated" : "rotated", f.rotated)) return false;
+    p[0] = p[1] = 0;
+    if (!readPair(d, v3 ? "spriteOffset" : "offset", p)) return false;
+    f.offset = Point(p[0], p[1]);
+    p[0] = p[1] = 0;
+    if (!readPair(d, v3 ? "spriteSourceSize" : "sourceSize", p)) return false;
+    f.source = Size(p[0], p[1]);
+  } else if (jsonMember(d, "x") && jsonMember(d, "width")) {
+    float x = 0, y = 0, w = 0, h = 0, ox = 0, oy = 0, sw = 0, sh = 0;
+    if (!readNumber(d, "x", x) || !readNumber(d, "y", y) || !readNumber(d, "width", w) ||
+        !readNumber(d, "height", h) || !readNumber(d, "offsetX", ox) ||
+        !readNumber(d, "offsetY", oy) || !readNumber(d, "originalWidth", sw) ||
+        !readNumber(d, "originalHeight", sh)) {
+      return false;
+    }
+    f.rect = Rect(x, y, w, h);
+    f.offset = Point(ox, oy);
+    f.source = Size(std::fabs(sw), std::fabs(sh));
   } else {
     return false;
   }
@@ -81,8 +117,9 @@ std::string folderOf(const std::string& path) {
 
 std::string textureNameFor(const std::string& plist, const Json::Value& metadata) {
   for (const char* key : {"textureFileName", "realTextureFileName"}) {
-    const Json::Value& v = metadata[key];
-    if (v.isString() && !v.asString().empty()) return folderOf(plist) + v.asString();
+    const Json::Value* v = jsonMember(metadata, key);
+    std::optional<std::string> name = v ? jsonString(*v) : std::nullopt;
+    if (name && !name->empty()) return folderOf(plist) + *name;
   }
   size_t dot = plist.find_last_of('.');
   size_t slash = plist.find_last_of('/');
@@ -116,7 +153,7 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist) {
     return false;
   }
   const Json::Value& metadata = root["metadata"];
-  std::string textureName = textureNameFor(plist, metadata.isObject() ? metadata : Json::Value());
+  std::string textureName = textureNameFor(plist, metadata);
   Texture2D* texture = TextureCache::getInstance().addImage(textureName);
   if (texture == nullptr) {
     ENGINE_WARN("sprite sheet %s: its picture %s is missing", plist.c_str(), textureName.c_str());
@@ -140,8 +177,11 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist) {
                   name.c_str(), atlas.width, atlas.height);
     }
     std::vector<std::string> names{name};
-    for (const Json::Value& alias : frames[name]["aliases"]) {
-      if (alias.isString()) names.push_back(alias.asString());
+    if (const Json::Value* aliases = jsonMember(frames[name], "aliases");
+        aliases && aliases->isArray()) {
+      for (const Json::Value& alias : *aliases) {
+        if (std::optional<std::string> a = jsonString(alias)) names.push_back(*a);
+      }
     }
     // One frame object per name, so an alias no sprite uses can be dropped on its own.
     for (const std::string& n : names) {

@@ -7,9 +7,12 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <sstream>
+#include <string>
 
 #include "engine/base/FileUtils.h"
+#include "engine/base/JsonValues.h"
 #include "engine/base/Log.h"
 #include "engine/gfx/SpriteFrameCache.h"
 
@@ -66,36 +69,37 @@ struct Problems {
 // A number that a float holds; anything else (a string, 1e39) keeps the fallback.
 float number(const Json::Value& obj, const char* key, float fallback, Problems& problems,
              const std::string& where) {
-  const Json::Value& v = obj[key];
-  if (v.isNull()) return fallback;
-  if (!v.isNumeric() || !std::isfinite(v.asFloat())) {
+  const Json::Value* v = jsonMember(obj, key);
+  if (v == nullptr || v->isNull()) return fallback;
+  std::optional<double> n = jsonNumber(*v);
+  if (!n || !std::isfinite(static_cast<float>(*n))) {
     problems.add(where + ": '" + key + "' is not a number");
     return fallback;
   }
-  return v.asFloat();
+  return static_cast<float>(*n);
 }
 
 // Frames, z and codes as whole numbers. Json's asInt() throws on a value out of int range, and
-// a damaged file must not take the game down: clamp instead.
+// a damaged file must not take the game down: clamp instead. Not a number: `lo`.
 int wholeNumber(const Json::Value& v, int lo = std::numeric_limits<int>::min()) {
   constexpr double kHi = std::numeric_limits<int>::max();
-  return static_cast<int>(std::clamp(v.asDouble(), static_cast<double>(lo), kHi));
+  return static_cast<int>(std::clamp(jsonNumber(v).value_or(lo), static_cast<double>(lo), kHi));
 }
 
 int wholeNumber(const Json::Value& obj, const char* key, int fallback, int lo, Problems& problems,
                 const std::string& where) {
-  const Json::Value& v = obj[key];
-  if (v.isNull()) return fallback;
-  if (!v.isNumeric()) {
+  const Json::Value* v = jsonMember(obj, key);
+  if (v == nullptr || v->isNull()) return fallback;
+  if (!jsonNumber(*v)) {
     problems.add(where + ": '" + key + "' is not a number");
     return fallback;
   }
-  return wholeNumber(v, lo);
+  return wholeNumber(*v, lo);
 }
 
 std::string text(const Json::Value& obj, const char* key) {
-  const Json::Value& v = obj[key];
-  return v.isString() ? v.asString() : std::string();
+  const Json::Value* v = jsonMember(obj, key);
+  return v ? jsonString(*v).value_or(std::string()) : std::string();
 }
 
 bool tweenByName(const std::string& name, TweenType& out) {
@@ -118,8 +122,8 @@ bool tweenByName(const std::string& name, TweenType& out) {
 TweenType movementTween(const Json::Value& v, Problems& problems, const std::string& where) {
   TweenType t = TweenType::Linear;
   if (v.isNull()) return t;
-  if (v.isString() && tweenByName(v.asString(), t)) return t;
-  if (v.isNumeric() && tweenFromCode(wholeNumber(v), t)) return t;
+  if (std::optional<std::string> name = jsonString(v); name && tweenByName(*name, t)) return t;
+  if (jsonNumber(v) && tweenFromCode(wholeNumber(v), t)) return t;
   problems.add(where + ": unknown tweenEasing");
   return TweenType::Linear;
 }
@@ -181,7 +185,7 @@ std::vector<KeyframeData> readTrack(const Json::Value& keys, const MovementData&
   };
   std::vector<Raw> raw;
   for (const Json::Value& k : keys) {
-    if (!k.isObject() || !k["frame"].isNumeric()) {
+    if (!k.isObject() || !jsonNumber(k["frame"])) {
       problems.add(where + ": a keyframe without a frame");
       continue;
     }
@@ -204,9 +208,9 @@ std::vector<KeyframeData> readTrack(const Json::Value& keys, const MovementData&
     carried.opacity = std::clamp(number(k, "opacity", carried.opacity, problems, at), 0.0f, 255.0f);
     key.pose = carried;
     key.tween = m.tweenEasing;
-    if (k.isMember("tween") &&
-        !(k["tween"].isString() && tweenByName(k["tween"].asString(), key.tween))) {
-      problems.add(at + ": unknown tween");
+    if (const Json::Value* tween = jsonMember(k, "tween")) {
+      std::optional<std::string> name = jsonString(*tween);
+      if (!name || !tweenByName(*name, key.tween)) problems.add(at + ": unknown tween");
     }
     // Two keyframes on one frame: the later one wins.
     if (!track.empty() && track.back().frame == key.frame) {
@@ -229,7 +233,7 @@ MovementData readMovement(const Json::Value& mj, const ArmatureData& a, Problems
     m.frameRate = 60;
   }
   const Json::Value& loop = mj["loop"];
-  m.loop = loop.isBool() ? loop.asBool() : loop.isNumeric() && loop.asDouble() != 0;
+  m.loop = jsonBool(loop).value_or(jsonNumber(loop).value_or(0) != 0);
   m.durationTo = wholeNumber(mj, "durationTo", 0, 0, problems, where);
   m.tweenEasing = movementTween(mj["tweenEasing"], problems, where);
   m.tracks.resize(a.bones.size());
@@ -247,7 +251,7 @@ MovementData readMovement(const Json::Value& mj, const ArmatureData& a, Problems
     }
   }
   for (const Json::Value& e : mj["events"]) {
-    if (!e.isObject() || !e["frame"].isNumeric() || text(e, "name").empty()) {
+    if (!e.isObject() || !jsonNumber(e["frame"]) || text(e, "name").empty()) {
       problems.add(where + ": an event needs a frame and a name");
       continue;
     }
@@ -318,17 +322,18 @@ bool parseArmatureExport(const std::string& json, const std::string& source,
                          std::vector<std::shared_ptr<const ArmatureData>>& out) {
   Json::CharReaderBuilder builder;
   builder["allowComments"] = true;
-  std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
   Json::Value root;
   std::string error;
-  if (!reader->parse(json.data(), json.data() + json.size(), &root, &error) || !root.isObject()) {
+  if (!parseJson(builder, json, root, error) || !root.isObject()) {
     ENGINE_ERROR("armature export %s is not a JSON object: %s", source.c_str(), error.c_str());
     return false;
   }
   Problems problems;
   problems.source = source;
-  if (root["version"].isNumeric() && root["version"].asDouble() != 1) {
-    problems.add("version " + root["version"].asString() + " read as version 1");
+  if (std::optional<double> version = jsonNumber(root["version"]); version && *version != 1) {
+    std::ostringstream shown;
+    shown << *version;
+    problems.add("version " + shown.str() + " read as version 1");
   }
   size_t before = out.size();
   for (const Json::Value& aj : root["armatures"]) {

@@ -80,14 +80,18 @@ std::string_view parseLine(std::string_view line, Fields& fields) {
   return tag;
 }
 
-// A number field; false when it is absent or not a finite number.
+// Well above any code point or pixel measure, and small enough that a label's sums of
+// advances and line heights stay finite.
+constexpr float kMaxNumber = 1 << 24;
+
+// A number field; false when it is absent, not a number or beyond anything a font means.
 bool numberField(const Fields& fields, std::string_view key, float& out) {
   for (const auto& [k, v] : fields) {
     if (k != key) continue;
     std::string text(v);
     char* end = nullptr;
     float f = std::strtof(text.c_str(), &end);
-    if (end == text.c_str() || *end != '\0' || !std::isfinite(f)) return false;
+    if (end == text.c_str() || *end != '\0' || !(std::fabs(f) <= kMaxNumber)) return false;
     out = f;
     return true;
   }

@@ -6,8 +6,11 @@
 #include <cmath>
 #include <cstdlib>
 #include <numbers>
+#include <optional>
+#include <string>
 
 #include "engine/base/FileUtils.h"
+#include "engine/base/JsonValues.h"
 #include "engine/base/Log.h"
 #include "engine/base/Missing.h"
 #include "engine/base/Random.h"
@@ -25,15 +28,18 @@ constexpr float kRadPerDeg = std::numbers::pi_v<float> / 180.0f;
 // Editors write numbers as <real>, <integer> or even <string>; an absent key keeps the default,
 // and so does "nan" or "inf", which no emitter means.
 float number(const Json::Value& dict, const char* key, float fallback) {
-  const Json::Value& v = dict[key];
+  const Json::Value* v = jsonMember(dict, key);
+  if (v == nullptr) return fallback;
   float f = fallback;
-  if (v.isNumeric()) {
-    f = v.asFloat();
-  } else if (v.isString()) {
-    const std::string s = v.asString();
+  if (std::optional<double> n = jsonNumber(*v)) {
+    f = static_cast<float>(*n);
+  } else if (std::optional<std::string> s = jsonString(*v)) {
     char* end = nullptr;
-    f = std::strtof(s.c_str(), &end);
-    if (end == s.c_str()) return fallback;
+    f = std::strtof(s->c_str(), &end);
+    if (end == s->c_str()) f = fallback;
+  } else {
+    ENGINE_WARN("particle file: '%s' is not a number; using %g", key,
+                static_cast<double>(fallback));
   }
   return std::isfinite(f) ? f : fallback;
 }
@@ -128,9 +134,10 @@ bool ParticleSystem::initWithFile(const std::string& plist) {
   // 770/1 (source alpha, one) adds light; 1/771 and 770/771 blend by alpha.
   s.blend = number(d, "blendFuncDestination", 771) == 1 ? BlendMode::Additive : BlendMode::Alpha;
 
-  const Json::Value& tex = d["textureFileName"];
-  if (tex.isString() && !tex.asString().empty()) {
-    s.texture = siblingPath(plist, tex.asString());
+  const Json::Value* tex = jsonMember(d, "textureFileName");
+  std::optional<std::string> texName = tex ? jsonString(*tex) : std::nullopt;
+  if (texName && !texName->empty()) {
+    s.texture = siblingPath(plist, *texName);
     texture_ = TextureCache::getInstance().addImage(s.texture);
   } else {
     ENGINE_WARN("particle file %s names no texture file; its particles are not drawn",

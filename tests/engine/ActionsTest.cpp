@@ -525,3 +525,36 @@ TEST_F(ActionsTest, BadInputIsSafe) {
   EXPECT_TRUE(node_->isVisible());
   EXPECT_EQ(node_->numberOfRunningActions(), 0u);
 }
+
+// --- stopping composites ----------------------------------------------------------------------
+
+TEST_F(ActionsTest, StoppingASpawnStopsEachOfItsChildren) {
+  struct Case {
+    const char* what;
+    std::function<void(Node*, Action*)> stop;
+  };
+  const Case cases[] = {
+      {"by the action", [](Node* n, Action* a) { n->stopAction(a); }},
+      {"by its tag", [](Node* n, Action*) { n->stopActionByTag(4); }},
+      {"with all actions", [](Node* n, Action*) { n->stopAllActions(); }},
+      {"by the node's cleanup", [](Node* n, Action*) { n->removeFromParentAndCleanup(true); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Node* n = Node::create();
+    scene_->addChild(n);
+    n->retain();
+    Action* spawn = Spawn::create({MoveBy::create(1, Point(60, 0)), Blink::create(1, 2)});
+    spawn->setTag(4);
+    n->runAction(spawn);
+    step(12);  // the blink hides the node here
+    ASSERT_FALSE(n->isVisible());
+    c.stop(n, spawn);
+    EXPECT_TRUE(n->isVisible()) << "the blink gives back the visibility it found";
+    const float x = n->getPositionX();
+    step(30);
+    EXPECT_EQ(n->getPositionX(), x) << "the move stopped with it";
+    EXPECT_TRUE(n->isVisible());
+    n->release();
+  }
+}

@@ -6,6 +6,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
 #include "engine/base/Missing.h"
 #include "engine/core/Actions.h"
@@ -416,6 +417,108 @@ TEST_F(GfxTest, AnEmptyAnimationCompletesAndRepeatsOnceAFrame) {
   step(10);
   EXPECT_EQ(after, 1);
   EXPECT_EQ(loops, 10);
+}
+
+// --- frame entries with values of the wrong kind -------------------------------------------
+
+TEST_F(GfxTest, AFrameWithAValueOfTheWrongKindIsSkippedWithALogLine) {
+  const struct Case {
+    const char* what;
+    std::string entry;  // the inside of frame "bad"'s dict
+  } cases[] = {
+      {"rotated as an array",
+       "<key>frame</key><string>{{0,0},{1,1}}</string>"
+       "<key>rotated</key><array/>"},
+      {"rotated as a dict",
+       "<key>frame</key><string>{{0,0},{1,1}}</string>"
+       "<key>rotated</key><dict/>"},
+      {"rotated as a word",
+       "<key>frame</key><string>{{0,0},{1,1}}</string>"
+       "<key>rotated</key><string>maybe</string>"},
+      {"textureRotated as an array",
+       "<key>textureRect</key><string>{{0,0},{1,1}}</string>"
+       "<key>textureRotated</key><array/>"},
+      {"offset as a dict",
+       "<key>frame</key><string>{{0,0},{1,1}}</string>"
+       "<key>offset</key><dict/>"},
+      {"sourceSize as a number",
+       "<key>frame</key><string>{{0,0},{1,1}}</string>"
+       "<key>sourceSize</key><integer>3</integer>"},
+      {"x as an array",
+       "<key>x</key><array/><key>y</key><integer>0</integer><key>width</key>"
+       "<integer>1</integer><key>height</key><integer>1</integer>"},
+      {"width as a word",
+       "<key>x</key><integer>0</integer><key>y</key><integer>0</integer>"
+       "<key>width</key><string>wide</string><key>height</key>"
+       "<integer>1</integer>"},
+      {"offsetX as a dict",
+       "<key>x</key><integer>0</integer><key>y</key><integer>0</integer>"
+       "<key>width</key><integer>1</integer><key>height</key>"
+       "<integer>1</integer><key>offsetX</key><dict/>"},
+  };
+  writePicture("w/sheet.png", 8, 8, kRed);
+  captureLog();
+  SpriteFrameCache& cache = SpriteFrameCache::getInstance();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    cache.removeAll();
+    log.clear();
+    writeText("w/sheet.plist", sheetXml(frameXml("good", Rect(0, 0, 2, 2)) +
+                                        "<key>bad</key><dict>" + c.entry + "</dict>"));
+    ASSERT_TRUE(cache.addSpriteFramesWithFile("w/sheet.plist"));
+    EXPECT_NE(cache.findFrame("good"), nullptr);
+    EXPECT_EQ(cache.findFrame("bad"), nullptr);
+    EXPECT_EQ(logLinesWith("bad"), 1);
+  }
+}
+
+TEST_F(GfxTest, FlagsWrittenAsWordsStillLoad) {
+  writePicture("w/words.png", 8, 8, kRed);
+  writeText("w/words.plist",
+            sheetXml("<key>yes</key><dict><key>frame</key><string>{{0,0},{2,1}}</string>"
+                     "<key>rotated</key><string>true</string></dict>"
+                     "<key>no</key><dict><key>frame</key><string>{{0,0},{2,1}}</string>"
+                     "<key>rotated</key><string>false</string></dict>"));
+  SpriteFrameCache& cache = SpriteFrameCache::getInstance();
+  ASSERT_TRUE(cache.addSpriteFramesWithFile("w/words.plist"));
+  ASSERT_NE(cache.findFrame("yes"), nullptr);
+  ASSERT_NE(cache.findFrame("no"), nullptr);
+  EXPECT_TRUE(cache.findFrame("yes")->isRotated());
+  EXPECT_FALSE(cache.findFrame("no")->isRotated());
+}
+
+// --- names that climb out of the asset root ---------------------------------------------------
+
+TEST_F(GfxTest, NamesThatClimbOutOfTheRootAreRefusedEvenWhenTheFileExists) {
+  // The asset root is a folder inside the test's own, so "../" names real files next to it.
+  writePicture("outside.png", 4, 4, kRed);
+  writeText("outside.plist", sheetXml(frameXml("out.png", Rect(0, 0, 2, 2)),
+                                      "<key>textureFileName</key><string>outside.png</string>"));
+  writePicture("root/inside.png", 4, 4, kRed);
+  writeText("root/climbing.plist",
+            sheetXml(frameXml("climb.png", Rect(0, 0, 2, 2)),
+                     "<key>textureFileName</key><string>../outside.png</string>"));
+  FileUtils& files = FileUtils::getInstance();
+  files.setAssetRoot(assets.file("root"));
+  ASSERT_TRUE(files.isFileExist("inside.png"));
+
+  for (const char* name : {"../outside.png", "sub/../../outside.png", "./../outside.png",
+                           "../root/inside.png", "sub/../inside.png"}) {
+    SCOPED_TRACE(name);
+    EXPECT_FALSE(files.isFileExist(name));
+    EXPECT_EQ(files.fullPathForFilename(name), "");
+    EXPECT_FALSE(files.getFileData(name).has_value());
+    Sprite* sprite = Sprite::create(name);
+    ASSERT_NE(sprite, nullptr);
+    EXPECT_EQ(sprite->getTexture(), nullptr);
+    EXPECT_EQ(sprite->getContentSize(), Size(0, 0));
+  }
+  SpriteFrameCache& frames = SpriteFrameCache::getInstance();
+  EXPECT_FALSE(frames.addSpriteFramesWithFile("../outside.plist"));
+  EXPECT_FALSE(frames.addSpriteFramesWithFile("climbing.plist")) << "its picture lies outside";
+  EXPECT_EQ(frames.findFrame("out.png"), nullptr);
+  EXPECT_EQ(frames.findFrame("climb.png"), nullptr);
+  EXPECT_EQ(TextureCache::getInstance().size(), 0u);
 }
 
 }  // namespace

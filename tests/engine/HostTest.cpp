@@ -9,6 +9,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "engine/base/FileUtils.h"
@@ -138,8 +139,9 @@ TEST(HostOptions, DefaultsComeFromTheEnvironment) {
     host::Environment env;
     std::string assets, saveDir;
   };
+  TempDir built;
   const std::vector<Case> cases = {
-      {{"/built/assets", "/xdg", "/home/ann"}, "/built/assets", "/xdg/abyssblade"},
+      {{built.path(), "/xdg", "/home/ann"}, built.path(), "/xdg/abyssblade"},
       // A relative XDG_DATA_HOME is ignored, as the XDG rules say.
       {{"", "relative", "/home/ann"}, host::defaultAssetDir(), "/home/ann/.local/share/abyssblade"},
       {{"", "", "/home/ann"}, host::defaultAssetDir(), "/home/ann/.local/share/abyssblade"},
@@ -496,7 +498,7 @@ TEST(HostDesktop, WindowInputReachesTheGame) {
     push(e);
   };
   {
-    IgnoreSystemLeaks systemLibraries;
+    [[maybe_unused]] IgnoreSystemLeaks systemLibraries;  // empty without the sanitizers
     EXPECT_EQ(host::runDesktop(o, delegate, std::make_unique<ManualClock>()), host::kExitOk);
   }
 
@@ -561,6 +563,52 @@ TEST_F(SandboxTest, BackKeyEndsIt) {
   pressBack();
   step();
   EXPECT_TRUE(Director::getInstance()->isEnded());
+}
+
+// --- damaged input on the command line and in scripts --------------------------------------
+
+TEST(HostOptions, ContentAndScriptsThatCannotBeUsedAreUsageErrors) {
+  TempDir dir;
+  const std::vector<std::tuple<std::vector<std::string>, host::Environment, std::string>> cases = {
+      {{"--script", dir.path()}, kEnv, "cannot read the script"},
+      {{}, {"/nonexistent", "/xdg", "/h"}, "AB_ASSETS: no such folder: /nonexistent"},
+      {{"--headless", "--frames", "99999999999999999999999"}, kEnv, "--frames: too large"},
+      {{"--seed", "99999999999999999999999"}, kEnv, "--seed: too large"},
+  };
+  for (const auto& [args, env, reason] : cases) {
+    SCOPED_TRACE(::testing::PrintToString(args) + " AB_ASSETS=" + env.assets);
+    host::ParseResult r = host::parseOptions(args, env);
+    EXPECT_FALSE(r.ok);
+    EXPECT_NE(r.error.find(reason), std::string::npos) << r.error;
+  }
+  // AB_ASSETS naming a real folder is taken, as before.
+  host::ParseResult r = host::parseOptions({}, {dir.path(), "/xdg", "/h"});
+  ASSERT_TRUE(r.ok) << r.error;
+  EXPECT_EQ(r.options.assets, dir.path());
+}
+
+TEST(HostScript, SaysWhatIsWrongWithTheLine) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"10 down 0 100 100 extra\n", "line 1: unexpected words after the event"},
+      {"1 down 0 1 2\n2 up 1 1 2\n", "line 2: finger 1 goes up without going down first"},
+      // Lines need not be in frame order: the up still comes before its down.
+      {"9 down 0 1 2\n3 up 0 1 2\n", "line 2: finger 0 goes up without going down first"},
+      {"1 down 0 1 2\n2 up 0 1 2\n3 up 0 1 2\n", "line 3: finger 0 goes up without"},
+      {"99999999999999999999999 back\n", "line 1: the frame number is too large"},
+      {"1 down 99999999999 1 2\n", "line 1: the touch id is too large"},
+  };
+  for (const auto& [text, reason] : cases) {
+    std::vector<ScriptEvent> events;
+    std::string error;
+    EXPECT_FALSE(host::parseScript(text, events, error)) << text;
+    EXPECT_NE(error.find(reason), std::string::npos) << text << " -> " << error;
+  }
+  // A finger may go down again before it went up (the first touch is cancelled).
+  std::vector<ScriptEvent> events;
+  std::string error;
+  EXPECT_TRUE(host::parseScript("1 down 0 1 2\n2 down 0 3 4\n3 up 0 3 4\n4 down 0 1 1\n5 up 0 1 1",
+                                events, error))
+      << error;
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/base/FileUtils.h"
 #include "engine/base/KeyValueStore.h"
@@ -105,7 +106,7 @@ TEST_F(KeyValueStoreTest, TheBackupIsThePreviousGoodSave) {
 }
 
 TEST_F(KeyValueStoreTest, DamagedFilesLoadWithoutACrashAndStayUntilAGoodSave) {
-  const char* damaged[] = {
+  const std::string damaged[] = {
       "",                          // empty
       "{\"gen\": 1, \"x\":",       // truncated
       "\x7f\x45\x4c\x46 garbage",  // not JSON at all
@@ -113,8 +114,9 @@ TEST_F(KeyValueStoreTest, DamagedFilesLoadWithoutACrashAndStayUntilAGoodSave) {
       "42",
       "null",
       "{\"gen\": 1} {\"gen\": 2}",  // trailing data
+      std::string(5000, '['),       // nested past the reader's depth limit
   };
-  for (const char* bytes : damaged) {
+  for (const std::string& bytes : damaged) {
     SCOPED_TRACE(testing::PrintToString(bytes));
     std::filesystem::remove(path());
     std::filesystem::remove(path() + ".bak");
@@ -126,19 +128,19 @@ TEST_F(KeyValueStoreTest, DamagedFilesLoadWithoutACrashAndStayUntilAGoodSave) {
       EXPECT_FALSE(store.hasKey("gen"));
       EXPECT_EQ(store.getIntegerForKey("gen", -1), -1);
     }
-    EXPECT_EQ(readFile(path()), std::string(bytes));
+    EXPECT_EQ(readFile(path()), bytes);
 
     // With a good backup: the backup's values; a flush replaces the damaged file (kept aside for
     // inspection) but must not push the good backup out with it.
     writeFile(path() + ".bak", R"({"gen": 7})");
     KeyValueStore store(path());
     EXPECT_EQ(store.getIntegerForKey("gen"), 7);
-    EXPECT_EQ(readFile(path()), std::string(bytes));
+    EXPECT_EQ(readFile(path()), bytes);
     store.setIntegerForKey("gen", 8);
     ASSERT_TRUE(store.flush());
     EXPECT_EQ(KeyValueStore(path()).getIntegerForKey("gen"), 8);
     EXPECT_EQ(readFile(path() + ".bak"), std::string(R"({"gen": 7})"));
-    EXPECT_EQ(readFile(store.damagedPath()), std::string(bytes));
+    EXPECT_EQ(readFile(store.damagedPath()), bytes);
   }
 }
 
@@ -231,6 +233,148 @@ TEST_F(KeyValueStoreTest, SharedLivesInTheSaveFolderAndReloadsAfterReset) {
   EXPECT_EQ(KeyValueStore::shared().getIntegerForKey("gen"), 5);
   KeyValueStore::resetShared();
   engine::FileUtils::getInstance().setWritablePath(previous);
+}
+
+// --- a save folder in a state no save left it in ------------------------------------------
+
+// Log lines from now until the end of the scope.
+struct LogLines {
+  LogLines() {
+    engine::setLogSink(
+        [this](engine::LogLevel, const std::string& line) { lines.push_back(line); });
+  }
+  ~LogLines() { engine::setLogSink(nullptr); }
+  int with(const std::string& word) const {
+    int n = 0;
+    for (const std::string& l : lines) n += l.find(word) != std::string::npos;
+    return n;
+  }
+  std::vector<std::string> lines;
+};
+
+TEST_F(KeyValueStoreTest, AFolderWhereAFileBelongsCannotBeReadAndIsLogged) {
+  std::filesystem::create_directory(dir.file("folder"));
+  LogLines log;
+  EXPECT_FALSE(engine::readWholeFile(dir.file("folder")));
+  EXPECT_EQ(log.with("folder"), 1);
+}
+
+TEST_F(KeyValueStoreTest, ASaveThatIsAFolderFallsBackToTheBackupAndSavingMovesItAside) {
+  for (bool withBackup : {true, false}) {
+    SCOPED_TRACE(withBackup ? "with a backup" : "without a backup");
+    std::filesystem::remove_all(path());
+    std::filesystem::remove_all(path() + ".bak");
+    std::filesystem::remove_all(path() + ".damaged");
+    std::filesystem::create_directories(path());
+    writeFile(path() + "/inside.txt", "the player's own file");
+    if (withBackup) writeFile(path() + ".bak", R"({"gen": 7})");
+
+    KeyValueStore store(path());
+    EXPECT_EQ(store.getIntegerForKey("gen", -1), withBackup ? 7 : -1);
+    store.setIntegerForKey("gen", 8);
+    ASSERT_TRUE(store.flush());
+    EXPECT_EQ(KeyValueStore(path()).getIntegerForKey("gen", -1), 8);
+    // Nothing of the folder is lost: it is kept aside whole.
+    EXPECT_EQ(readFile(store.damagedPath() + "/inside.txt"), "the player's own file");
+    if (withBackup) {
+      EXPECT_EQ(readFile(store.backupPath()), R"({"gen": 7})");
+    }
+  }
+}
+
+TEST_F(KeyValueStoreTest, LoadingRemovesWhatAnInterruptedSaveLeftBehind) {
+  {
+    KeyValueStore store(path());
+    store.setIntegerForKey("gen", 1);
+    ASSERT_TRUE(store.flush());
+  }
+  writeFile(path() + ".tmp", R"({"gen": 2, "half)");
+  writeFile(path() + ".bak.tmp", R"({"gen)");
+  KeyValueStore store(path());
+  EXPECT_EQ(store.getIntegerForKey("gen"), 1);
+  EXPECT_FALSE(std::filesystem::exists(path() + ".tmp"));
+  EXPECT_FALSE(std::filesystem::exists(path() + ".bak.tmp"));
+}
+
+TEST_F(KeyValueStoreTest, ASaveThatIsALinkStaysALinkAndItsTargetIsKeptUpToDate) {
+  std::filesystem::create_directory(dir.file("elsewhere"));
+  const std::string target = dir.file("elsewhere/real.json");
+  writeFile(target, R"({"gen": 1})");
+  std::filesystem::create_symlink("elsewhere/real.json", path());
+
+  KeyValueStore store(path());
+  EXPECT_EQ(store.getIntegerForKey("gen"), 1);
+  store.setIntegerForKey("gen", 2);
+  ASSERT_TRUE(store.flush());
+  EXPECT_TRUE(std::filesystem::is_symlink(path()));
+  EXPECT_EQ(KeyValueStore(target).getIntegerForKey("gen"), 2);
+  EXPECT_EQ(KeyValueStore(store.backupPath()).getIntegerForKey("gen"), 1);
+  EXPECT_FALSE(std::filesystem::exists(target + ".tmp"));
+}
+
+TEST_F(KeyValueStoreTest, KeysAndStringsThatAreNotUtf8AreRefusedWithALogLine) {
+  LogLines log;
+  KeyValueStore store(path());
+  store.setIntegerForKey("a\xff", 1);
+  store.setIntegerForKey("a\xfe", 2);
+  store.setStringForKey("name", "good");
+  store.setStringForKey("name", "bad \xc3");  // cut short
+  store.setStringForKey("over", "\xc0\xaf");  // an overlong slash
+  store.setBoolForKey("surrogate\xed\xa0\x80", true);
+  EXPECT_EQ(log.with("UTF-8"), 5);
+  EXPECT_FALSE(store.hasKey("a\xff"));
+  EXPECT_FALSE(store.hasKey("a\xfe"));
+  EXPECT_FALSE(store.hasKey("over"));
+  EXPECT_EQ(store.getStringForKey("name"), "good");  // the refused value changed nothing
+  ASSERT_TRUE(store.flush());
+  KeyValueStore loaded(path());
+  EXPECT_EQ(loaded.getStringForKey("name"), "good");
+  EXPECT_EQ(loaded.getIntegerForKey("a\xff", -1), -1);
+}
+
+TEST_F(KeyValueStoreTest, AFileWithKeysThatAreNotUtf8LoadsTheRestAndIsKeptAside) {
+  const std::string bytes = "{\"gen\": 4, \"x\xff\": 1, \"word\": \"\xfe\"}";
+  writeFile(path(), bytes);
+  LogLines log;
+  KeyValueStore store(path());
+  EXPECT_EQ(store.getIntegerForKey("gen"), 4);
+  EXPECT_FALSE(store.hasKey("word"));
+  EXPECT_EQ(log.with("UTF-8"), 2);
+  ASSERT_TRUE(store.flush());
+  EXPECT_EQ(readFile(store.damagedPath()), bytes);
+  EXPECT_FALSE(std::filesystem::exists(store.backupPath()));
+}
+
+TEST_F(KeyValueStoreTest, AFileKeptAsideIsMovedOutOfTheWayByTheNextSave) {
+  {
+    KeyValueStore store(path());
+    store.setIntegerForKey("gen", 1);
+    ASSERT_TRUE(store.flush());
+    store.setIntegerForKey("gen", -5);
+    ASSERT_TRUE(store.flush());
+  }
+  KeyValueStore store(path());
+  store.keepLoadedFileAside();  // what a caller does when it finds a loaded value out of range
+  store.setIntegerForKey("gen", 0);
+  ASSERT_TRUE(store.flush());
+  EXPECT_EQ(KeyValueStore(store.damagedPath()).getIntegerForKey("gen"), -5);
+  EXPECT_EQ(KeyValueStore(store.backupPath()).getIntegerForKey("gen"), 1);
+  // Only once: the save after that backs up as usual.
+  store.setIntegerForKey("gen", 2);
+  ASSERT_TRUE(store.flush());
+  EXPECT_EQ(KeyValueStore(store.backupPath()).getIntegerForKey("gen"), 0);
+  EXPECT_EQ(KeyValueStore(store.damagedPath()).getIntegerForKey("gen"), -5);
+}
+
+TEST_F(KeyValueStoreTest, FailedFlushesAreCountedUntilOneSucceeds) {
+  KeyValueStore store(path());
+  std::filesystem::create_directory(store.tempPath());
+  EXPECT_FALSE(store.flush());
+  EXPECT_FALSE(store.flush());
+  EXPECT_EQ(store.failedFlushStreak(), 2);
+  std::filesystem::remove(store.tempPath());
+  EXPECT_TRUE(store.flush());
+  EXPECT_EQ(store.failedFlushStreak(), 0);
 }
 
 }  // namespace

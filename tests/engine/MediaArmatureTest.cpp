@@ -1,6 +1,7 @@
 // Skeletal armatures from a tiny export and sheet written by the test: events, poses, drawing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
 #include <string>
 #include <vector>
@@ -280,6 +281,8 @@ TEST_F(ArmatureTest, UnknownArmaturesAndDamagedExportsNeverCrash) {
   writeText("Xml/broken.ExportJson", "{ \"armatures\": [ ");
   EXPECT_FALSE(m.addArmatureFileInfo("Xml/hero0.png", "Xml/hero0.plist", "Xml/broken.ExportJson"));
   EXPECT_FALSE(m.addArmatureFileInfo("Xml/hero0.png", "Xml/hero0.plist", "Xml/none.ExportJson"));
+  writeText("Xml/deep.ExportJson", std::string(5000, '['));
+  EXPECT_FALSE(m.addArmatureFileInfo("Xml/hero0.png", "Xml/hero0.plist", "Xml/deep.ExportJson"));
 
   // Parents that loop, a keyframe for a bone that is not there and a bad number: what is usable
   // still loads.
@@ -348,6 +351,90 @@ TEST_F(ArmatureTest, StopEndsTheEventsOfTheMovement) {
     run(10);
     EXPECT_EQ(events_, c.events) << c.what;
     EXPECT_FALSE(anim_->isPlaying()) << c.what;
+    a->removeFromParent();
+  }
+}
+
+// --- draw order, inherited opacity, flipping and looping events --------------------------------
+
+// The arm is listed before the body but drawn over it (z); the body is faded to 200, which its
+// child the arm inherits. "cycle" loops over 10 frames with events on its first and last frames;
+// "quick" is the same at 90 frames a second, so some steps jump over the last frame.
+const char* kLayeredExport = R"({"armatures": [{"name": "layered",
+  "bones": [
+    {"name": "arm", "parent": "body", "display": "arm.png", "z": 1, "x": 10, "y": 10},
+    {"name": "body", "parent": "", "display": "body.png", "z": 0, "x": 0, "y": 20, "opacity": 200}
+  ],
+  "movements": [
+    {"name": "cycle", "duration": 10, "loop": true,
+     "events": [{"frame": 0, "name": "first"}, {"frame": 9, "name": "last"}]},
+    {"name": "quick", "duration": 10, "frameRate": 90, "loop": true,
+     "events": [{"frame": 0, "name": "first"}, {"frame": 9, "name": "last"}]}
+  ]}]})";
+
+class LayeredArmatureTest : public ArmatureTest {
+ protected:
+  void SetUp() override {
+    ArmatureTest::SetUp();
+    writeText("Xml/layered.ExportJson", kLayeredExport);
+    ASSERT_TRUE(ArmatureDataManager::getInstance().addArmatureFileInfo(
+        "Xml/hero0.png", "Xml/hero0.plist", "Xml/layered.ExportJson"));
+  }
+};
+
+TEST_F(LayeredArmatureTest, BonesDrawByZWithTheirParentsOpacityAndFlip) {
+  Armature* a = Armature::create("layered");
+  a->setPosition(300, 200);
+  layer_->addChild(a);
+  // At rest the body covers x 290..310 and the arm x 305..315, both around y 230; mirrored,
+  // the arm covers x 285..295.
+  struct Case {
+    bool flipX;
+    int x;
+    Color4B want;
+  };
+  // The body alone is red at 200; the arm is green at 200 (inherited), over the body or not.
+  const Case cases[] = {
+      {false, 295, {200, 0, 0, 255}}, {false, 307, {43, 200, 0, 255}},
+      {false, 313, {0, 200, 0, 255}}, {false, 288, {0, 0, 0, 255}},
+      {true, 305, {200, 0, 0, 255}},  {true, 293, {43, 200, 0, 255}},
+      {true, 287, {0, 200, 0, 255}},  {true, 313, {0, 0, 0, 255}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << (c.flipX ? "flipped, x " : "x ") << c.x);
+    a->setFlipX(c.flipX);
+    step();
+    const Color4B got = screenshotPixel(c.x, 230);
+    EXPECT_NEAR(got.r, c.want.r, 3);
+    EXPECT_NEAR(got.g, c.want.g, 3);
+    EXPECT_EQ(got.b, 0);
+  }
+  EXPECT_EQ(a->getScaleX(), 1) << "the flip is the armature's own, not a negative scale";
+}
+
+TEST_F(LayeredArmatureTest, AnEventOnALoopsLastFrameComesOncePerLoop) {
+  for (const char* movement : {"cycle", "quick"}) {
+    SCOPED_TRACE(movement);
+    Armature* a = Armature::create("layered");
+    layer_->addChild(a);
+    // Each round as letters: F first, L last, | the loop completing.
+    std::string rounds;
+    a->getAnimation()->setMovementEventCallFunc(
+        [&rounds](Armature*, MovementEventType type, const std::string&) {
+          if (type == MovementEventType::LOOP_COMPLETE) rounds += '|';
+        });
+    a->getAnimation()->setFrameEventCallFunc(
+        [&rounds](const std::string&, const std::string& event, int, int) {
+          rounds += event == "first" ? 'F' : 'L';
+        });
+    a->getAnimation()->play(movement);
+    step(41);
+    const size_t loops = static_cast<size_t>(std::count(rounds.begin(), rounds.end(), '|'));
+    EXPECT_GE(loops, 4u);
+    std::string want = "F";
+    for (size_t i = 0; i < loops; ++i) want += "L|F";
+    if (rounds.size() > want.size()) want += "L";  // the last round got as far as its end
+    EXPECT_EQ(rounds, want);
     a->removeFromParent();
   }
 }

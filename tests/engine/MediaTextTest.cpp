@@ -121,6 +121,20 @@ TEST_F(LabelTest, NumbersThatAreNotFiniteOrOutOfRangeSkipTheirLine) {
   EXPECT_EQ(label->getContentSize(), Size(18, 20));  // no kerning survived
 }
 
+// Sizes near the float limit would add up to an infinite label with glyphs at NaN.
+TEST_F(LabelTest, NumbersBeyondAnyFontAreDamagedToo) {
+  writeText("Font/huge.fnt",
+            "common lineHeight=3e38\n"
+            "page id=0 file=\"t.png\"\n"
+            "char id=65 x=0 y=0 width=10 height=12 xadvance=3e38\n"
+            "char id=66 x=16 y=0 width=8 height=14 xadvance=9\n"
+            "char id=67 x=16 y=0 width=8e30 height=14 xadvance=9\n");
+  LabelBMFont* label = LabelBMFont::create("AA\nBBC", "Font/huge.fnt");
+  EXPECT_EQ(missingCount(MissingKind::Glyph), 1);  // C, whose width is no width
+  // No line height: the tallest glyph's; A advances by nothing.
+  EXPECT_EQ(label->getContentSize(), Size(18, 28));
+}
+
 TEST_F(LabelTest, DrawsGlyphsFromTheirPageTintedByColourAndOpacity) {
   struct Case {
     Color3B colour;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/base/Log.h"
+#include "engine/core/Actions.h"
 #include "engine/core/Director.h"
 #include "engine/core/Layer.h"
 #include "engine/core/Node.h"
@@ -260,13 +261,19 @@ TEST_F(CoreFixture, DestroyingANodeInItsOwnTimerIsSafe) {
   Scene* scene = runScene();
   Node* n = Node::create();
   scene->addChild(n);
+  step(1);  // the pool lets go: the scene holds the only reference
   int calls = 0;
+  bool runningAfterRemoval = true;
   n->schedule("die", [&, n](float) {
     ++calls;
     n->removeFromParentAndCleanup(true);
+    // The node is kept until its callback returns, so it may still look at itself.
+    runningAfterRemoval = n->isRunning();
+    n->setTag(3);
   });
   step(3);
   EXPECT_EQ(calls, 1);
+  EXPECT_FALSE(runningAfterRemoval);
   EXPECT_EQ(scene->getChildrenCount(), 0u);
 }
 
@@ -294,4 +301,107 @@ TEST_F(CoreFixture, ADrawThatRemovesALaterSiblingIsSafe) {
   EXPECT_EQ(log, (std::vector<std::string>{"root"}));
   EXPECT_EQ(root->getChildrenCount(), 1u);
   root->release();
+}
+
+// --- updates, reordering and cleanup of whole child lists -------------------------------------
+
+TEST_F(CoreFixture, APausedOrOffSceneNodeGetsNoUpdate) {
+  // Armatures and particles advance in update(): they must stop with their node.
+  class Counter : public Node {
+   public:
+    void update(float) override { ++calls; }
+    int calls = 0;
+  };
+  Scene* scene = runScene();
+  auto* n = new Counter();
+  n->scheduleUpdate();
+  step(2);
+  EXPECT_EQ(n->calls, 0) << "not in the scene yet";
+  scene->addChild(n);
+  step(3);
+  EXPECT_EQ(n->calls, 3);
+  n->pauseSchedulerAndActions();
+  step(3);
+  EXPECT_EQ(n->calls, 3) << "paused";
+  n->resumeSchedulerAndActions();
+  step(1);
+  EXPECT_EQ(n->calls, 4);
+  scene->removeChild(n, false);
+  step(3);
+  EXPECT_EQ(n->calls, 4) << "off the scene";
+  scene->addChild(n);
+  step(1);
+  EXPECT_EQ(n->calls, 5);
+  n->release();
+}
+
+TEST_F(CoreFixture, ReorderingAChildSortsItByItsNewZ) {
+  std::vector<std::string> log;
+  Node* root = new Marker("root", &log);
+  Node* nodes[3] = {};
+  const char* names[] = {"a", "b", "c"};
+  for (int i = 0; i < 3; ++i) {
+    nodes[i] = new Marker(names[i], &log);
+    root->addChild(nodes[i], i);  // a 0, b 1, c 2
+    nodes[i]->release();
+  }
+  struct Case {
+    int child, z;
+    std::vector<std::string> order;
+  };
+  const Case cases[] = {
+      {2, -1, {"c", "root", "a", "b"}},  // behind its parent now
+      {0, 5, {"c", "root", "b", "a"}},
+      {1, 7, {"c", "root", "a", "b"}},
+      {2, 6, {"root", "a", "c", "b"}},  // between the other two
+  };
+  RecordingRenderer r;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << names[c.child] << " to z " << c.z);
+    root->reorderChild(nodes[c.child], c.z);
+    EXPECT_EQ(nodes[c.child]->getZOrder(), c.z);
+    log.clear();
+    root->visit(r, AffineTransform::identity());
+    EXPECT_EQ(log, c.order);
+  }
+  root->release();
+}
+
+TEST_F(CoreFixture, RemovingAllChildrenWithCleanupStopsEachForGood) {
+  Scene* scene = runScene();
+  for (bool cleanup : {true, false}) {
+    SCOPED_TRACE(cleanup ? "with cleanup" : "without cleanup");
+    Node* parent = Node::create();
+    scene->addChild(parent);
+    // Two children and a grandchild, each moving and counting; the test keeps the children.
+    Node* nodes[3] = {Node::create(), Node::create(), Node::create()};
+    int calls[3] = {};
+    for (int i = 0; i < 3; ++i) {
+      nodes[i]->schedule("tick", [&calls, i](float) { ++calls[i]; });
+      nodes[i]->runAction(MoveBy::create(1, Point(60, 0)));
+    }
+    parent->addChild(nodes[0]);
+    parent->addChild(nodes[1]);
+    nodes[1]->addChild(nodes[2]);
+    nodes[0]->retain();
+    nodes[1]->retain();
+    step(3);
+    parent->removeAllChildrenWithCleanup(cleanup);
+    EXPECT_EQ(parent->getChildrenCount(), 0u);
+    EXPECT_EQ(nodes[0]->getParent(), nullptr);
+    // Shown again elsewhere: only children that were not cleaned up go on.
+    scene->addChild(nodes[0]);
+    scene->addChild(nodes[1]);
+    step(3);
+    for (int i = 0; i < 3; ++i) {
+      SCOPED_TRACE(i);
+      EXPECT_EQ(calls[i], cleanup ? 3 : 6);
+      EXPECT_NEAR(nodes[i]->getPositionX(), cleanup ? 3 : 6, 1e-3);
+      EXPECT_EQ(nodes[i]->isScheduled("tick"), !cleanup);
+    }
+    nodes[0]->removeFromParentAndCleanup(true);
+    nodes[1]->removeFromParentAndCleanup(true);
+    nodes[0]->release();
+    nodes[1]->release();
+  }
 }

@@ -177,3 +177,94 @@ TEST_F(TouchFixture, ALayerMayRemoveItselfInsideItsOwnHandler) {
   EXPECT_EQ(g_log, (std::vector<std::string>{"panel began 0", "panel closed"}));
   EXPECT_EQ(scene_->getChildrenCount(), 0u);
 }
+
+// --- removals mid-dispatch, the background, and fingers whose end was lost --------------------
+
+TEST_F(TouchFixture, ARemovalDuringADispatchDoesNotShiftTheOthersClaims) {
+  // The button closes a watcher above it as it takes the touch: the end must still reach the
+  // button, and nothing may reach the screen beneath.
+  TapLayer* watcher = add("watcher", -2, false);
+  TapLayer* button = add("button", -1, true);
+  add("screen", 0, true);
+  button->onBegan = [&] {
+    watcher->removeFromParentAndCleanup(true);
+    button->onBegan = nullptr;
+  };
+  tap();
+  EXPECT_EQ(g_log, (std::vector<std::string>{"watcher began 0", "button began 0",
+                                             "button ended"}));
+  g_log.clear();
+  tap();
+  EXPECT_EQ(g_log, (std::vector<std::string>{"button began 0", "button ended"}));
+}
+
+// A button that claims touches in its area and looks pressed until the touch ends or is
+// cancelled.
+class PressLayer : public TapLayer {
+ public:
+  PressLayer(const std::string& name, Rect area) : TapLayer(name, true), name_(name), area_(area) {}
+  bool onTouchBegan(Touch* t) override {
+    if (!area_.containsPoint(t->getLocation())) return false;
+    pressed = true;
+    return TapLayer::onTouchBegan(t);
+  }
+  void onTouchEnded(Touch* t) override {
+    pressed = false;
+    TapLayer::onTouchEnded(t);
+  }
+  void onTouchCancelled(Touch*) override {
+    pressed = false;
+    g_log.push_back(name_ + " cancelled");
+  }
+  bool pressed = false;
+
+ private:
+  std::string name_;
+  Rect area_;
+};
+
+TEST_F(TouchFixture, TouchesWhileInTheBackgroundAreDropped) {
+  add("screen", 0, true);
+  Director* d = Director::getInstance();
+  d->stopAnimation();
+  d->queueTouch(TouchPhase::Began, 0, {10, 10});
+  d->queueTouch(TouchPhase::Ended, 0, {10, 10});
+  EXPECT_FALSE(d->drawFrame(1.0 / 60));
+  d->startAnimation();
+  step(2);
+  EXPECT_TRUE(g_log.empty());
+  EXPECT_EQ(d->getTouchDispatcher().activeTouchCount(), 0u);
+  tap();
+  EXPECT_EQ(g_log, (std::vector<std::string>{"screen began 0", "screen ended"}));
+}
+
+TEST_F(TouchFixture, AFingerThatStartsAgainWithoutEndingIsCancelledFirst) {
+  PressLayer* buttons[2] = {new PressLayer("left", Rect(0, 0, 100, 100)),
+                            new PressLayer("right", Rect(200, 0, 100, 100))};
+  for (PressLayer* b : buttons) {
+    b->autorelease();
+    b->setTouchEnabled(true);
+    scene_->addChild(b);
+  }
+  Director* d = Director::getInstance();
+  // Pressed, then the game went to the background and the finger's end was lost there.
+  d->queueTouch(TouchPhase::Began, 0, {50, 50});
+  step();
+  ASSERT_TRUE(buttons[0]->pressed);
+  d->stopAnimation();
+  d->queueTouch(TouchPhase::Ended, 0, {50, 50});
+  d->drawFrame(1.0 / 60);
+  d->startAnimation();
+  // The same finger goes down on the other button.
+  d->queueTouch(TouchPhase::Began, 0, {250, 50});
+  step();
+  EXPECT_EQ(g_log, (std::vector<std::string>{"left began 0", "left cancelled", "right began 0"}));
+  EXPECT_FALSE(buttons[0]->pressed) << "no button stays pressed";
+  EXPECT_TRUE(buttons[1]->pressed);
+  EXPECT_EQ(d->getTouchDispatcher().activeTouchCount(), 1u);
+  d->queueTouch(TouchPhase::Ended, 0, {250, 50});
+  step();
+  EXPECT_FALSE(buttons[1]->pressed);
+  EXPECT_EQ(g_log.back(), "right ended");
+  EXPECT_EQ(d->getTouchDispatcher().activeTouchCount(), 0u);
+}

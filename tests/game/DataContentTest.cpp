@@ -47,6 +47,28 @@ TEST_F(DataTest, EnemyFiguresFollowTheLevelOrTheTowerFloor) {
   }
 }
 
+TEST_F(DataTest, EnemyFiguresChangeAfterLevels11And21) {
+  struct Case {
+    int kind, level;
+    int damage, blood, defense;
+  };
+  // Past level 11 blood grows by 115 a level instead of 50; past level 21 it gains 100L more.
+  const Case cases[] = {
+      {0, 11, 177, 840, 220},   {0, 12, 191, 1735, 240},  {0, 21, 317, 2770, 420},
+      {0, 22, 331, 5085, 440},  {20, 21, 175, 1900, 420}, {20, 22, 180, 4100, 440},
+  };
+  Data* d = Data::sharedData();
+  d->isWushen = false;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "kind " << c.kind << " level " << c.level);
+    d->m_CurLevel = c.level;
+    EnemyInfo e = d->getEnemyInfo(c.kind);
+    EXPECT_EQ(e.damage, c.damage);
+    EXPECT_EQ(e.blood, c.blood);
+    EXPECT_EQ(e.defense, c.defense);
+  }
+}
+
 TEST_F(DataTest, HeroAndSkillFigures) {
   Data* d = Data::sharedData();
   HeroInfo h = d->getHeroInfo(1);

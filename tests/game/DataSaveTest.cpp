@@ -1,11 +1,14 @@
 // Saving and loading the progress through the engine's store.
 #include <json/json.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "engine/base/KeyValueStore.h"
+#include "engine/base/Log.h"
 #include "tests/game/DataFixture.h"
 
 namespace {
@@ -173,7 +176,9 @@ TEST_F(DataTest, BuffCountsAreSavedTruncated) {
   d->setDate();
   Data* loaded = restarted();
   EXPECT_EQ(loaded->buff_hurt, 2.0f);
-  EXPECT_EQ(loaded->buff_defense, -1.0f);
+  // Truncated toward zero in the file; loading then holds the step to its range 0..5.
+  EXPECT_EQ(engine::KeyValueStore::shared().getIntegerForKey("buff_defense"), -1);
+  EXPECT_EQ(loaded->buff_defense, 0.0f);
   EXPECT_EQ(loaded->buff_hp, 0.0f);
   EXPECT_EQ(loaded->buff_relife, 4.0f);
 }
@@ -217,11 +222,14 @@ TEST_F(DataTest, ANewGameResetsProgressAndKeepsTheSettings) {
   Data* d = loadedData();
   fillProgress(*d);
   d->isWushen = true;
+  d->m_CurLevel = 2;  // a level past the first, so the reset shows
+  d->m_CurWushen = 3;
   d->clearDate();
 
   EXPECT_EQ(d->m_CurMoney, 500);
   EXPECT_EQ(d->m_Maxlevel, 1);
   EXPECT_EQ(d->m_CurLevel, 0);
+  EXPECT_EQ(d->m_CurWushen, 0);
   EXPECT_EQ(d->m_HeroLevel, 1);
   EXPECT_EQ(d->myPageSize, 8);
   EXPECT_EQ(d->weapon_id, 0);
@@ -291,6 +299,145 @@ TEST_F(DataTest, ADamagedSaveLoadsWhatItSafelyCan) {
   EXPECT_EQ(d->m_CurMoney, 500);
   EXPECT_EQ(d->m_CurArt, 1.0f);
   EXPECT_TRUE(d->isMusic);
+}
+
+// --- loaded values outside their meaning ---------------------------------------------------
+
+// Log lines from now until the end of the scope.
+struct LogLines {
+  LogLines() {
+    engine::setLogSink(
+        [this](engine::LogLevel, const std::string& line) { lines.push_back(line); });
+  }
+  ~LogLines() { engine::setLogSink(nullptr); }
+  int with(const std::string& word) const {
+    int n = 0;
+    for (const std::string& l : lines) n += l.find(word) != std::string::npos;
+    return n;
+  }
+  std::vector<std::string> lines;
+};
+
+TEST_F(DataTest, BossFlagsLoadAsZeroOrOne) {
+  std::ofstream(saveDir() + "/save.json")
+      << R"({"ach_enemys0": 2147483647, "ach_enemys1": 1, "ach_enemys2": -3, "ach_enemys3": 0})";
+  engine::KeyValueStore::resetShared();
+  Data* d = loadedData();
+  EXPECT_EQ(d->ach_enemys[0], 1);
+  EXPECT_EQ(d->ach_enemys[1], 1);
+  EXPECT_EQ(d->ach_enemys[2], 0);
+  EXPECT_EQ(d->enemyKillTotal, 2);
+}
+
+TEST_F(DataTest, ValuesOutsideTheirMeaningAreBroughtIntoRangeAndTheFileKeptAside) {
+  const std::string original = R"({
+    "myGoodsCount": 2,
+    "MyGoodsId0": 4, "MyGoodsNumber0": -7, "MyGoodsType0": -2,
+    "MyGoodsId1": 999, "MyGoodsNumber1": 1, "MyGoodsType1": 0,
+    "equiment_used0": 0, "equiment_level0": -1, "skill_level11": -4,
+    "m_CurMoney": -100, "m_HeroLevel": 0, "m_xue": -1, "m_CurEx": -5, "m_MaxWushen": -2,
+    "myPageSize": -8, "view_story_index": -1, "ach_enemycount": -9, "day_count": 9,
+    "day_index": -1, "buff_relife": -2, "buff_hurt": 40, "buff_yao": -0.5, "m_CurHurt": -3.5
+  })";
+  std::ofstream(saveDir() + "/save.json") << original;
+  engine::KeyValueStore::resetShared();
+  LogLines log;
+  Data* d = loadedData();
+  const struct {
+    const char* key;
+    double loaded;
+    double expected;
+  } cases[] = {
+      {"MyGoodsNumber0", 1.0 * d->myGoods.at(0).number, 1},
+      {"MyGoodsType0", 1.0 * d->myGoods.at(0).type, 0},
+      {"equiment_level0", 1.0 * d->equiment_level[0], 0},
+      {"skill_level11", 1.0 * d->skill_level[1][1], 0},
+      {"m_CurMoney", 1.0 * d->m_CurMoney, 0},
+      {"m_HeroLevel", 1.0 * d->m_HeroLevel, 1},
+      {"m_xue", 1.0 * d->m_xue, 0},
+      {"m_CurEx", 1.0 * d->m_CurEx, 0},
+      {"m_MaxWushen", 1.0 * d->m_MaxWushen, 1},
+      {"myPageSize", 1.0 * d->myPageSize, 0},
+      {"view_story_index", 1.0 * d->view_story_index, 0},
+      {"ach_enemycount", 1.0 * d->ach_enemycount, 0},
+      {"day_count", 1.0 * d->day_count, 5},
+      {"day_index", 1.0 * d->day_index, 0},
+      {"buff_relife", 1.0 * d->buff_relife, 0},
+      {"buff_hurt", 1.0 * d->buff_hurt, 5},
+      {"buff_yao", 1.0 * d->buff_yao, 0},
+      {"m_CurHurt", 1.0 * d->m_CurHurt, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.key);
+    EXPECT_EQ(c.loaded, c.expected);
+    EXPECT_EQ(log.with(std::string(c.key) + "="), 1);
+  }
+  // The bag keeps both entries; the index the table lacks stays as read.
+  ASSERT_EQ(d->myGoods.size(), 2u);
+  EXPECT_EQ(d->myGoods[1].id, 999);
+  EXPECT_EQ(d->myGoods[1].number, 1);
+
+  // The next save writes the mended values and keeps the file as it was for inspection.
+  d->setDate();
+  engine::KeyValueStore& store = engine::KeyValueStore::shared();
+  EXPECT_EQ(engine::KeyValueStore(store.path()).getIntegerForKey("m_CurMoney", 7), 0);
+  std::ifstream kept(store.damagedPath());
+  std::stringstream text;
+  text << kept.rdbuf();
+  EXPECT_EQ(text.str(), original);
+}
+
+TEST_F(DataTest, AGoodSaveKeepsNothingAside) {
+  Data* d = loadedData();
+  d->m_CurMoney = 0;
+  d->setDate();
+  restarted()->setDate();
+  EXPECT_FALSE(std::filesystem::exists(engine::KeyValueStore::shared().damagedPath()));
+}
+
+TEST_F(DataTest, AFailedSaveIsLoggedOncePerStreakAndTheNextSaveTriesAgain) {
+  Data* d = loadedData();
+  engine::KeyValueStore& store = engine::KeyValueStore::shared();
+  LogLines log;
+  std::filesystem::create_directory(store.tempPath());  // the disk refuses every save
+  d->m_CurMoney = 1;
+  d->setDate();
+  d->setDate();
+  d->setDate();
+  EXPECT_EQ(log.with("progress not saved"), 1);
+  std::filesystem::remove(store.tempPath());
+  d->m_CurMoney = 2;
+  d->setDate();
+  EXPECT_EQ(restarted()->m_CurMoney, 2);
+  d = Data::sharedData();
+  std::filesystem::create_directory(engine::KeyValueStore::shared().tempPath());
+  d->setDate();
+  EXPECT_EQ(log.with("progress not saved"), 2);  // a new streak is told again
+  std::filesystem::remove(engine::KeyValueStore::shared().tempPath());
+}
+
+// --- the exact ranges of the saved indices ---------------------------------------------------
+
+TEST_F(DataTest, SavedSkillAndWeaponIdsAreKeptOnlyInsideTheirRanges) {
+  // Skill ids pick sheets and records by class * 5 + id (-1 is an empty slot); weapon_id picks a
+  // row of the skill tables.
+  struct Case {
+    int skillSaved, skillLoaded;
+    int weaponSaved, weaponLoaded;
+  };
+  const Case cases[] = {
+      {-2, -1, -1, 0}, {-1, -1, 0, 0}, {0, 0, 2, 2}, {4, 4, 3, 0}, {5, -1, 1, 1},
+  };
+  engine::KeyValueStore& store = engine::KeyValueStore::shared();
+  Data* d = loadedData();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "skill " << c.skillSaved << ", weapon " << c.weaponSaved);
+    store.setIntegerForKey("skill_used21", c.skillSaved);
+    store.setIntegerForKey("weapon_id", c.weaponSaved);
+    d->readDate();
+    EXPECT_EQ(d->skill_used[2][1], c.skillLoaded);
+    EXPECT_EQ(d->weapon_id, c.weaponLoaded);
+  }
 }
 
 }  // namespace

@@ -127,6 +127,13 @@ TEST_F(DataTest, AMissingTableLeavesTheGameWithoutIt) {
   EXPECT_EQ(d->getGoodsInfo(0).goodsType, -1);
 }
 
+TEST_F(DataTest, ATableNestedPastTheReadersLimitIsRefused) {
+  Data* d = Data::sharedData();
+  writeAsset("Xml/data.json", std::string(5000, '['));
+  d->ParseJsonFromFile("Xml/data.json", 0);
+  EXPECT_TRUE(d->mapInfos.empty());
+}
+
 TEST_F(DataTest, TheGoodsIndexIsTheRecordsPositionInTheList) {
   Data* d = Data::sharedData();
   // The second element adds to the first record, so the third item is goods index 1.

@@ -1,4 +1,5 @@
 // The modal dialog through Data::toDialog: its three kinds, one at a time, and its confirm action.
+#include <functional>
 #include <vector>
 
 #include "tests/game/ShellFixture.h"
@@ -129,6 +130,44 @@ TEST_F(DialogTest, ADialogTakenAwayWithItsScreenDoesNotBlockTheNextOne) {
   EXPECT_EQ(find<MyDialog>(), nullptr);
   EXPECT_EQ(Data::sharedData()->isDialog, 0);
   EXPECT_NE(Data::sharedData()->toDialog("d_t_exit.png", nullptr, nullptr, 1), nullptr);
+}
+
+// --- where the buttons answer ---------------------------------------------------------------
+
+TEST_F(DialogTest, ButtonHitAreasGrowLeftAndDownOnly) {
+  using engine::Point;
+  using engine::Rect;
+  struct Case {
+    const char* where;
+    std::function<Point(const Rect& box)> at;
+    bool answers;
+  };
+  // At scale 1 each box grows by 20 to the left and 20 downward.
+  const Case cases[] = {
+      {"just left, within 20", [](const Rect& b) { return Point(b.getMinX() - 19, b.getMidY()); },
+       true},
+      {"just below, within 20", [](const Rect& b) { return Point(b.getMidX(), b.getMinY() - 19); },
+       true},
+      {"too far left", [](const Rect& b) { return Point(b.getMinX() - 22, b.getMidY()); }, false},
+      {"too far below", [](const Rect& b) { return Point(b.getMidX(), b.getMinY() - 22); }, false},
+      {"just right", [](const Rect& b) { return Point(b.getMaxX() + 2, b.getMidY()); }, false},
+      {"just above", [](const Rect& b) { return Point(b.getMidX(), b.getMaxY() + 2); }, false},
+  };
+  for (bool ok : {true, false}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << (ok ? "OK, " : "cancel, ") << c.where);
+      int confirmed = 0;
+      MyDialog* dialog = open(0, [&] { ++confirmed; });
+      ASSERT_NE(dialog, nullptr);
+      tapAt(c.at((ok ? dialog->getOkBtn() : dialog->getCancelBtn())->worldBoundingBox()));
+      step();
+      EXPECT_EQ(find<MyDialog>() == nullptr, c.answers) << "closed";
+      EXPECT_EQ(confirmed, ok && c.answers ? 1 : 0);
+      if (MyDialog* still = find<MyDialog>()) tap(still->getCancelBtn());
+      step();
+      ASSERT_EQ(find<MyDialog>(), nullptr);
+    }
+  }
 }
 
 }  // namespace

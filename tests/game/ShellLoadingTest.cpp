@@ -214,4 +214,51 @@ TEST_F(LoadingTest, InitCacheAddsEachScreensSheetsOnce) {
   EXPECT_EQ(missingTotal(), 0) << missingNames;
 }
 
+// --- what a battle load leaves behind ---------------------------------------------------------
+
+TEST_F(FastLoadingTest, ABattleLoadSaysWhetherTheFightIsATowerFloor) {
+  struct Case {
+    int target;
+    bool before, after;
+  };
+  // Each starts from the other kind of battle, as going from a story level to the tower does.
+  const Case cases[] = {{11, false, true}, {6, true, false}};
+  Data* data = Data::sharedData();
+  data->m_CurLevel = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.target);
+    data->isWushen = c.before;
+    Loading* loading = loadUntilWorkerDone(c.target);
+    ASSERT_NE(loading, nullptr);
+    for (int i = 0; i < 180 && find<Loading>() != nullptr; ++i) settle();
+    EXPECT_EQ(find<Loading>(), nullptr);
+    EXPECT_EQ(data->isWushen, c.after);
+    // What the fight's enemies are worth follows from it: nothing in the tower.
+    EXPECT_EQ(data->getEnemyInfo(0).exp, c.after ? 0 : 10);
+  }
+}
+
+TEST_F(FastLoadingTest, EnemyTexturesStopAtTheLastKindThatHasOne) {
+  struct Case {
+    int monster1, monster2;
+    Names enemies;
+  };
+  const Case cases[] = {{12, 13, {"Plist/enemy13.png"}}, {13, 11, {"Plist/enemy11.png"}}};
+  Data* data = Data::sharedData();
+  ASSERT_FALSE(data->mapInfos.empty());
+  for (auto& row : data->skill_used) row[0] = row[1] = row[2] = -1;
+  data->m_CurLevel = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.monster1 << ", " << c.monster2);
+    data->mapInfos[0].monster1 = c.monster1;
+    data->mapInfos[0].monster2 = c.monster2;
+    Loading* loading = loadUntilWorkerDone(6);
+    ASSERT_NE(loading, nullptr);
+    Names want = {"ui_plist/Image_vfx_stop.png", "ui_plist/buff.png"};
+    want.insert(want.end(), c.enemies.begin(), c.enemies.end());
+    EXPECT_EQ(loading->getRequests(), want);
+  }
+  EXPECT_EQ(missingTotal(), 0) << missingNames;
+}
+
 }  // namespace

@@ -7,6 +7,7 @@
 #include "engine/core/Actions.h"
 #include "engine/core/Director.h"
 #include "engine/core/Layer.h"
+#include "engine/core/Touch.h"
 #include "tests/support/GfxFixtures.h"
 #include "widgets/ClipLayer.h"
 #include "widgets/MKNumber.h"
@@ -254,12 +255,75 @@ TEST_F(ScrollTest, TouchesDuringAPageAnimationChangeNothing) {
 }
 
 TEST_F(ScrollTest, APageTapThatClosesTheStripLeavesItAlone) {
-  // As a shop page's close button does: the strip leaves the screen, and its last owner with it.
-  pages[0]->onTap = [this] { scroll->removeFromParentAndCleanup(true); };
+  // As a shop page's close button does: the strip leaves the screen.
   engine::Node* scene = engine::Director::getInstance()->getRunningScene();
-  tapAt(engine::Point(300, 300));
-  step(5);
-  EXPECT_EQ(scene->getChildrenCount(), 0u);
+  {
+    SCOPED_TRACE("kept by its owner, which may show it again");
+    engine::RefPtr<ScrollView> owner(scroll);
+    scroll->setPage(1);
+    pages[1]->onTap = [this] { scroll->removeFromParentAndCleanup(true); };
+    tapAt(engine::Point(300, 300));
+    EXPECT_EQ(pages[1]->taps, 1);
+    EXPECT_EQ(scene->getChildrenCount(), 0u);
+    // Nothing was started on the strip that left: shown again it is where it was, and free.
+    EXPECT_FALSE(scroll->isBusyNow());
+    EXPECT_EQ(scroll->numberOfRunningActions(), 0u);
+    pages[1]->onTap = nullptr;
+    scene->addChild(scroll);
+    step(30);
+    EXPECT_EQ(scroll->getPage(), 1);
+    EXPECT_FLOAT_EQ(scroll->getPositionX(), -1136);
+    EXPECT_FALSE(scroll->isBusyNow());
+  }
+  {
+    // The owner has let go: the scene holds the strip's only reference again.
+    SCOPED_TRACE("its last owner gone, with the touch handed on by hand");
+    // Not through the dispatcher, which would keep the strip alive: the strip must keep itself.
+    int taps = 0;
+    pages[1]->onTap = [this, &taps] {
+      ++taps;
+      scroll->removeFromParentAndCleanup(true);
+    };
+    engine::RefPtr<engine::Touch> touch(new engine::Touch(0, engine::Point(300, 300)));
+    touch->release();
+    ASSERT_TRUE(scroll->onTouchBegan(touch.get()));
+    scroll->onTouchEnded(touch.get());
+    scroll = nullptr;
+    EXPECT_EQ(taps, 1);
+    EXPECT_EQ(scene->getChildrenCount(), 0u);
+  }
+}
+
+TEST_F(ScrollTest, ACancelledDragSettlesOnAPage) {
+  struct Case {
+    const char* what;
+    int from;
+    float dx;
+  };
+  const Case cases[] = {
+      {"most of a page", 0, -700}, {"a little", 1, 80}, {"past the end", 2, -300}};
+  const engine::Point start(568, 400);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    scroll->setPage(c.from);
+    touchDown(0, start);
+    step();
+    touchMove(0, start + engine::Point(c.dx, 0));
+    step();
+    ASSERT_FLOAT_EQ(scroll->getPositionX(), -1136.0f * static_cast<float>(c.from) + c.dx);
+    // The window lost the finger.
+    engine::Director::getInstance()->queueTouch(engine::TouchPhase::Cancelled, 0,
+                                                start + engine::Point(c.dx, 0));
+    step(40);
+    EXPECT_EQ(scroll->getPage(), c.from);
+    EXPECT_FLOAT_EQ(scroll->getPositionX(), -1136.0f * static_cast<float>(c.from));
+    EXPECT_FALSE(scroll->isBusyNow());
+    for (Page* p : pages) EXPECT_EQ(p->taps, 0);
+  }
+  // The strip still turns pages afterwards.
+  scroll->setPage(0);
+  drag(-300);
+  EXPECT_EQ(scroll->getPage(), 1);
 }
 
 TEST_F(ScrollTest, ANullPageAddsNothing) {

@@ -9,8 +9,6 @@ namespace assetgen {
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
-
 // Battlefield themes by chapter: meadow, forest, canyon, snow, volcano, abyss.
 struct Theme {
   Rgba skyTop, skyBottom, far, nearHill, ground, groundDark, accent;
