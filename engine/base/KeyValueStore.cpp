@@ -79,6 +79,11 @@ bool holdsOnlyUtf8(const Json::Value& v) {
   return true;
 }
 
+// jsoncpp's removeMember(std::string) stops at the first NUL byte; the key's whole length counts.
+void eraseMember(Json::Value& object, const std::string& key) {
+  object.removeMember(key.data(), key.data() + key.size(), nullptr);
+}
+
 // False, with a log line, for a key or string the store would not give back as it was.
 bool acceptable(const std::string& key, const std::string* text = nullptr) {
   if (!isValidUtf8(key)) {
@@ -241,7 +246,7 @@ void KeyValueStore::setStringForKey(const std::string& key, const std::string& v
 bool KeyValueStore::hasKey(const std::string& key) const {
   return jsonMember(values_, key) != nullptr;
 }
-void KeyValueStore::removeKey(const std::string& key) { values_.removeMember(key); }
+void KeyValueStore::removeKey(const std::string& key) { eraseMember(values_, key); }
 void KeyValueStore::clear() { values_ = Json::Value(Json::objectValue); }
 
 bool KeyValueStore::flush() {
@@ -367,7 +372,7 @@ bool KeyValueStore::loadFrom(const std::string& file, Json::Value& out) {
         "save: %s: key '%s' or its text is not UTF-8; dropped (the file is kept aside at "
         "the next save)",
         file.c_str(), printable(key).c_str());
-    out.removeMember(key);
+    eraseMember(out, key);
     keepAside_ = true;
   }
   return true;

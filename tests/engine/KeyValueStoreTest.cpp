@@ -333,14 +333,19 @@ TEST_F(KeyValueStoreTest, KeysAndStringsThatAreNotUtf8AreRefusedWithALogLine) {
 }
 
 TEST_F(KeyValueStoreTest, AFileWithKeysThatAreNotUtf8LoadsTheRestAndIsKeptAside) {
-  const std::string bytes = "{\"gen\": 4, \"x\xff\": 1, \"word\": \"\xfe\"}";
+  // The third bad key holds a NUL before its bad byte: it must go whole, not up to the NUL.
+  const std::string bytes =
+      "{\"gen\": 4, \"x\xff\": 1, \"word\": \"\xfe\", \"k\\u0000\xff\": 2}";
   writeFile(path(), bytes);
   LogLines log;
   KeyValueStore store(path());
   EXPECT_EQ(store.getIntegerForKey("gen"), 4);
   EXPECT_FALSE(store.hasKey("word"));
-  EXPECT_EQ(log.with("UTF-8"), 2);
+  EXPECT_FALSE(store.hasKey(std::string("k\0\xff", 3)));
+  EXPECT_EQ(log.with("UTF-8"), 3);
   ASSERT_TRUE(store.flush());
+  const std::string written = readFile(path()).value_or("");
+  EXPECT_EQ(written.find("\\u"), std::string::npos) << written;
   EXPECT_EQ(readFile(store.damagedPath()), bytes);
   EXPECT_FALSE(std::filesystem::exists(store.backupPath()));
 }
