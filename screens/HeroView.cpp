@@ -17,6 +17,7 @@ constexpr const char* kDigits = "Util/number_lv.png";
 constexpr const char* kLocked = "rw_lock.png";
 constexpr int kEmpty = -1;     // a usable cell or a slot with nothing in it
 constexpr int kLockedTag = -2;  // a cell not bought yet
+constexpr int kLeftAligned = 2;
 constexpr const char* kPageFrames[3][2] = {
     {"rw_n00.png", "rw_n01.png"}, {"rw_n10.png", "rw_n11.png"}, {"rw_n20.png", "rw_n21.png"}};
 constexpr float kSlotPlaces[6][2] = {{-318, 190}, {-318, 108}, {-318, 24},
@@ -50,8 +51,8 @@ bool HeroView::init() {
   };
   static constexpr Picture kPictures[] = {
       {"bg/kuang09.png", -202, 152},    {"bg/xuetiao00.png", -238, 250},
-      {"bg/xuetiao01.png", -158, 253},  {"Util/txt_gongji.png", -198, 50},
-      {"Util/txt_fangyu.png", -198, 5}, {"bg/zi00.png", -190, -45},
+      {"bg/xuetiao01.png", -158, 253},  {"Util/txt_gongji.png", -160, 50},
+      {"Util/txt_fangyu.png", -160, 5}, {"bg/zi00.png", -190, -45},
       {"bg/kuang06.png", -286, -142},   {"bg/kuang06.png", -95, -142},
       {"bg/zi01.png", 52, 259}};
   for (const Picture& p : kPictures) taskviews::addPicture(holder, p.file, p.x, p.y, 1);
@@ -81,8 +82,13 @@ bool HeroView::init() {
   }
   levelNumber = progression::addNumber(this, data->m_HeroLevel, kDigits, -223, 251, 0.8f);
   potionNumber = progression::addNumber(this, data->m_xue, kDigits, -146, 250, 0.8f);
-  damageNumber = progression::addNumber(this, 0, kDigits, -198, 50, 1);
-  defenseNumber = progression::addNumber(this, 0, kDigits, -198, 5, 1);
+  // The captions' words fill the left third of their pictures: drawn at -198 they would hide
+  // under the slot boxes and the figures. The words stand right of the slots, the figures
+  // start right of the words.
+  damageNumber = progression::addNumber(this, 0, kDigits, -190, 50, 1);
+  defenseNumber = progression::addNumber(this, 0, kDigits, -190, 5, 1);
+  damageNumber->setAnchor(kLeftAligned);
+  defenseNumber->setAnchor(kLeftAligned);
   for (int j = 0; j < 2; ++j) {
     skillIcons[j] = engine::Sprite::create();
     skillIcons[j]->setPosition(c + engine::Point(j == 0 ? -288 : -98, -145) * k);
