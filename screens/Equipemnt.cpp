@@ -116,7 +116,13 @@ void Equipemnt::use() {
 
 void Equipemnt::deletecallback() {
   Data* data = Data::sharedData();
-  data->subGoods(getTag(), true);
+  const int id = getTag();
+  // A kind can be worn and carried at once (bought again while worn): throwing away the carried
+  // one from its cell must not strip the worn one, which keeps the kind's level.
+  const bool carriedCopyOfWorn = hero != nullptr && !hero->fromSlot &&
+                                 progression::slotFor(*data, id) >= 0 &&
+                                 data->equiment_used[progression::slotFor(*data, id)] == id;
+  data->subGoods(id, !carriedCopyOfWorn);
   if (hero != nullptr) hero->updatePage();
   data->setDate();
   close();

@@ -172,4 +172,24 @@ TEST_F(HeroViewTest, WhenTheOldItemCannotGoBackNothingChanges) {
   EXPECT_TRUE(progression::isCarried(*data, dagger2));
 }
 
+TEST_F(HeroViewTest, ThrowingAwayTheCarriedCopyOfAWornKindKeepsTheWornOne) {
+  const int dagger = goods(0, 0, 0);
+  data->updateGoods(dagger, 2);
+  data->addGoods(dagger);
+  HeroView* hero = open<HeroView>();
+  ASSERT_EQ(hero->cells[0]->getTag(), dagger);
+  Equipemnt* panel = openCell(hero, 0);
+  ASSERT_NE(panel, nullptr);
+  tap(panel->deleteBtn);
+  MyDialog* confirm = find<MyDialog>();
+  ASSERT_NE(confirm, nullptr);
+  tap(confirm->getOkBtn());
+  EXPECT_FALSE(hero->cells[0]->isVisible());
+  EXPECT_EQ(hero->equipSlots[0]->getTag(), dagger);
+  reload();
+  EXPECT_EQ(data->equiment_used[0], dagger);
+  EXPECT_EQ(data->equiment_level[0], 2);
+  EXPECT_FALSE(progression::isCarried(*data, dagger));
+}
+
 }  // namespace
