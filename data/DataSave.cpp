@@ -280,6 +280,15 @@ void Data::clearDate() {
   }
   myGoods.clear();
   myGoodsCount = 0;
+  // Worn items too: every item starts again as the item file has it, with no upgrade.
+  std::vector<GoodsInfo> kept = std::move(goodsInfos);
+  goodsInfos.clear();
+  ParseJsonFromFile("Xml/itemsdata.json", 1);
+  if (goodsInfos.size() != kept.size()) {
+    ENGINE_WARN("clearDate: the item file did not read back; keeping the table, levels reset");
+    goodsInfos = std::move(kept);
+    for (GoodsInfo& goods : goodsInfos) goods.level = 0;
+  }
 
   for (int k = 0; k < 6; ++k) equiment_used[k] = -1;
   for (int i = 0; i < 3; ++i) {

@@ -2,11 +2,8 @@
 
 #include "engine/gfx/Sprite.h"
 
-namespace {
-constexpr const char* kQuarter = "bg/ditu00.png";
-}
-
-void addFramePanel(engine::Node* parent, engine::Point centre, float scale, int z) {
+void addFramePanel(engine::Node* parent, engine::Point centre, float scale, int z,
+                   const char* quarter) {
   if (parent == nullptr) return;
   struct Quarter {
     engine::Point anchor;
@@ -18,7 +15,7 @@ void addFramePanel(engine::Node* parent, engine::Point centre, float scale, int 
                                           {{1, 0}, false, false, 180},
                                           {{1, 1}, false, true, 0}};
   for (const Quarter& q : kQuarters) {
-    engine::Sprite* part = engine::Sprite::create(kQuarter);
+    engine::Sprite* part = engine::Sprite::create(quarter);
     part->setAnchorPoint(q.anchor);
     part->setFlipX(q.flipX);
     part->setFlipY(q.flipY);

@@ -8,4 +8,6 @@ namespace engine {
 class Node;
 }
 
-void addFramePanel(engine::Node* parent, engine::Point centre, float scale, int z);
+// `quarter` names another quarter picture drawn the same way (the hero screen's inner box).
+void addFramePanel(engine::Node* parent, engine::Point centre, float scale, int z,
+                   const char* quarter = "bg/ditu00.png");

@@ -1,0 +1,37 @@
+#pragma once
+// What the hero screen, the upgrade screen and the skill tree share: hit areas grown to the left
+// and downward, closing an overlay from its own handler, digit numbers, and the upgrade effect.
+#include <functional>
+
+#include "engine/base/Geometry.h"
+
+class MKNumber;
+namespace engine {
+class Node;
+class Sprite;
+}  // namespace engine
+
+namespace progression {
+
+constexpr int kOverlayZ = 999;
+constexpr const char* kClick = "Music/mp3/btn.mp3";
+constexpr const char* kClose = "Util/tuichu1.png";
+constexpr const char* kClosePressed = "Util/tuichu2.png";
+constexpr const char* kDigitsGold = "Util/number_huang.png";
+
+// The node's box changed to (x - a, y - b, w + a, h + b), a and b in design units.
+engine::Rect widened(const engine::Node* node, float a, float b);
+// Removes the overlay; it stays alive until the handler that closed it returns.
+void closeOverlay(engine::Node* overlay);
+// A number at the visible centre + (x, y) x scale, drawn at k x scale.
+MKNumber* addNumber(engine::Node* parent, int value, const char* digits, float x, float y,
+                    float k);
+// The still flash and the holder of the upgrade animation at the centre + (x, y), hidden.
+void addUpgradeEffect(engine::Node* parent, float x, float y, float k, engine::Sprite** flash,
+                      engine::Sprite** anim);
+// Plays the upgrade effect: the flash and 12 frames over 1.2 s, then `done`; the level picture
+// swells and calls `atLevel` 0.3 s in.
+void playUpgradeEffect(engine::Sprite* flash, engine::Sprite* anim, engine::Sprite* levelImage,
+                       std::function<void()> atLevel, std::function<void()> done);
+
+}  // namespace progression
