@@ -6,7 +6,10 @@
 #include "engine/core/Actions.h"
 #include "engine/core/Director.h"
 #include "engine/core/Touch.h"
+#include "screens/Equipment.h"
+#include "screens/HeroView.h"
 #include "screens/MapRules.h"
+#include "screens/SkillView.h"
 #include "story/TeachView.h"
 #include "widgets/VisibleRect.h"
 
@@ -15,6 +18,7 @@ constexpr const char* kClick = "Music/mp3/btn.mp3";
 constexpr const char* kMenuMusic = "Music/mp3/menu.mp3";
 constexpr float kPressed = 0.8f;
 constexpr float kStartMapScale = 0.7f;
+constexpr int kOverlayZ = 999;  // the hub's own screens over it
 constexpr int kTeachZ = 2;
 constexpr int kLoadingMenu = 1;
 constexpr float kCounterInterval = 0.5f;
@@ -257,6 +261,11 @@ void GameMap::onTouchesEnded(const std::vector<engine::Touch*>& touches) {
 
 void GameMap::onTouchesCancelled(const std::vector<engine::Touch*>& touches) { onTouchesEnded(touches); }
 
+// The hub's screens open over it and take themselves away when closed.
+void GameMap::openOverlay(engine::Node* overlay) {
+  if (overlay != nullptr) addChild(overlay, kOverlayZ);
+}
+
 // What each hub button does. Under a level panel only back and music act.
 void GameMap::press(Button b) {
   Data* data = Data::sharedData();
@@ -277,15 +286,24 @@ void GameMap::press(Button b) {
       data->toPlayMusic(kClick, false);
       return;
     case Button::Hero:
-    case Button::Goods:
-    case Button::Skill:
-    case Button::Wushen: {
       if (!free) return;
-      static constexpr const char* kScreens[] = {"hero screen", "equipment upgrade", "skill tree", "tower"};
-      const int which = static_cast<int>(b) - static_cast<int>(Button::Hero);
-      ENGINE_WARN("GameMap: the %s is not in this build yet", kScreens[which]);
+      openOverlay(HeroView::create());
       data->toPlayMusic(kClick, false);
       return;
-    }
+    case Button::Goods:
+      if (!free) return;
+      openOverlay(Equipment::create());
+      data->toPlayMusic(kClick, false);
+      return;
+    case Button::Skill:
+      if (!free) return;
+      openOverlay(SkillView::create());
+      data->toPlayMusic(kClick, false);
+      return;
+    case Button::Wushen:
+      if (!free) return;
+      ENGINE_WARN("GameMap: the tower is not in this build yet");
+      data->toPlayMusic(kClick, false);
+      return;
   }
 }

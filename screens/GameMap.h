@@ -68,6 +68,7 @@ class GameMap : public engine::Layer {
   // Writes the areas the map leaves to the hub into Data.
   void writeButtonRects();
   void press(Button b);
+  void openOverlay(engine::Node* overlay);
   void endGesture(engine::Touch* touch);
   engine::Point clampedOffset(engine::Point offset) const;
 

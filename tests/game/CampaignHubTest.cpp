@@ -1,5 +1,8 @@
 // The hub's buttons, counters and tutorial, pressed as a player would.
 #include "engine/core/Director.h"
+#include "screens/Equipment.h"
+#include "screens/HeroView.h"
+#include "screens/SkillView.h"
 #include "tests/game/CampaignFixture.h"
 
 using engine::Point;
@@ -10,6 +13,15 @@ int notBuiltLines = 0;
 
 class HubTest : public CampaignTest {
  protected:
+  // The hub's own screens open as its children.
+  template <class T>
+  static bool overHub(GameMap* hub) {
+    for (engine::Node* child : hub->getChildren()) {
+      if (dynamic_cast<T*>(child) != nullptr) return true;
+    }
+    return false;
+  }
+
   void SetUp() override {
     CampaignTest::SetUp();
     notBuiltLines = 0;
@@ -60,13 +72,14 @@ TEST_F(HubTest, ButtonAreasAreKnownBeforeTheFirstTouch) {
 
 TEST_F(HubTest, FunctionButtonsRestUnderTheLevelPanelButBackAndMusicWork) {
   GameMap* hub = openHub(1);
-  tap(hub->heroBtn);
-  EXPECT_EQ(notBuiltLines, 1);
   tap(hub->mapView->startMarker);
   ASSERT_NE(find<LevelView>(), nullptr);
   engine::Audio::getInstance().clearRecordedCalls();
   for (engine::Sprite* btn : {hub->shopBtn, hub->heroBtn, hub->goodsBtn, hub->skillBtn, hub->wushenBtn}) tap(btn);
-  EXPECT_EQ(notBuiltLines, 1);
+  EXPECT_EQ(notBuiltLines, 0);
+  EXPECT_FALSE(overHub<HeroView>(hub));
+  EXPECT_FALSE(overHub<Equipment>(hub));
+  EXPECT_FALSE(overHub<SkillView>(hub));
   EXPECT_NE(find<LevelView>(), nullptr);
   const bool music = data->isMusic;
   tap(hub->musicBtn);
@@ -138,8 +151,25 @@ TEST_F(HubTest, TheButtonTourLiftsEachButtonInTurn) {
   step(90);
   EXPECT_EQ(hub->getChildByTag(GameMap::kTeachTag), nullptr);
   EXPECT_EQ(savedOnDisk().getIntegerForKey("view_story_index", 0), 11);
+  EXPECT_FALSE(overHub<HeroView>(hub)) << "the tour's taps only moved the guide on";
   tap(hub->heroBtn);
-  EXPECT_EQ(notBuiltLines, 1);
+  EXPECT_TRUE(overHub<HeroView>(hub));
+}
+
+TEST_F(HubTest, TheHeroUpgradeAndSkillButtonsOpenTheirScreensOverTheHub) {
+  const struct {
+    engine::Sprite* GameMap::*button;
+    bool (*opened)(GameMap*);
+  } cases[] = {
+      {&GameMap::heroBtn, &overHub<HeroView>},
+      {&GameMap::goodsBtn, &overHub<Equipment>},
+      {&GameMap::skillBtn, &overHub<SkillView>},
+  };
+  for (const auto& c : cases) {
+    GameMap* hub = openHub(2);
+    tap(hub->*c.button);
+    EXPECT_TRUE(c.opened(hub));
+  }
 }
 
 TEST_F(HubTest, NoGuideBetweenAndAfterTheTours) {
