@@ -8,6 +8,7 @@
 #include "screens/GameMenu.h"
 #include "shop/About.h"
 #include "shop/Help.h"
+#include "shop/ShopView.h"
 
 namespace {
 
@@ -55,7 +56,7 @@ void GameCenter::toGame() { toScreen(GameEngine::create(), "battle"); }
 
 void GameCenter::toHelp() { addOverlay(nullptr, Help::create()); }
 
-void GameCenter::toShop() { notBuilt("the shop"); }
+void GameCenter::toShop() { addOverlay(nullptr, ShopView::create()); }
 
 void GameCenter::toEvery() { notBuilt("the daily reward chain"); }
 
