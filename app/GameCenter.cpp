@@ -7,6 +7,7 @@
 #include "engine/core/Layer.h"
 #include "screens/GameMenu.h"
 #include "shop/About.h"
+#include "shop/DayView.h"
 #include "shop/Help.h"
 #include "shop/ShopView.h"
 
@@ -58,8 +59,8 @@ void GameCenter::toHelp() { addOverlay(nullptr, Help::create()); }
 
 void GameCenter::toShop() { addOverlay(nullptr, ShopView::create()); }
 
-void GameCenter::toEvery() { notBuilt("the daily reward chain"); }
+void GameCenter::toEvery() { addOverlay(nullptr, EveryView::create()); }
 
-void GameCenter::tolife() { notBuilt("the lives panel"); }
+void GameCenter::tolife() { addOverlay(nullptr, LifeView::create()); }
 
-void GameCenter::toDay(engine::Node*) { notBuilt("the daily reward"); }
+void GameCenter::toDay(engine::Node* layer) { addOverlay(layer, DayView::create()); }

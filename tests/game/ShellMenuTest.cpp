@@ -17,6 +17,7 @@ class MenuTest : public ShellTest {
  protected:
   void SetUp() override {
     ShellTest::SetUp();
+    saveCheckedToday();
     menu = launchToMenu();
     ASSERT_NE(menu, nullptr);
     settle(10);
@@ -258,6 +259,7 @@ TEST_F(MenuTest, MusicToggleFlipsTheSettingAndThePictureAtOnce) {
 
 TEST_F(ShellTest, TurningMusicOnInAMenuEnteredSilentStartsTheTune) {
   engine::KeyValueStore::shared().setBoolForKey("isMusic", false);
+  saveCheckedToday();
   GameMenu* menu = launchToMenu();
   ASSERT_NE(menu, nullptr);
   EXPECT_EQ(heard("playMusic"), 0);
