@@ -168,11 +168,6 @@ bool selectFloor(Data& data, int floor) {
   return true;
 }
 
-DailyReward dailyReward(int day) {
-  if (day < 1 || day > static_cast<int>(std::size(kDailyRewards))) day = 1;
-  return kDailyRewards[day - 1];
-}
-
 const DailyReward* claimDay(Data& data) {
   if (data.day_index == data.day_count) return nullptr;
   int day = data.day_count;

@@ -6,7 +6,7 @@
 //   Shop     shopGoodsIndex, shopPrice, isDirectGrant, buyRefusal, buyGoods, grantGoods,
 //            statLine, ShopOffer, shopOffer, offerRemaining, offerExhausted, applyOffer
 //   Tower    floorUnlocked, floorPictureOffset, selectFloor
-//   Daily    dailyReward, claimDay, DayBonus, dayBonus, startDailyChallenge
+//   Daily    DailyReward, claimDay, DayBonus, dayBonus, startDailyChallenge
 #include <string>
 
 #include "data/Records.h"
@@ -83,8 +83,6 @@ struct DailyReward {
   int relife = 0;  // revive tokens, the 2 of every claim included
   const char* picture = "";
 };
-// The reward of cycle day 1..5 (a day outside the cycle counts as day 1).
-DailyReward dailyReward(int day);
 // Claims today's reward when it is still open: pays, sets day_index and saves. Returns the
 // reward paid, or null when there was nothing to claim.
 const DailyReward* claimDay(Data& data);
