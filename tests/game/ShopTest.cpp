@@ -209,6 +209,39 @@ TEST_F(ShopTest, TheGuideLetsOnlyTheFirstCardThrough) {
   EXPECT_EQ(missingTotal(), 0) << missingNames;
 }
 
+TEST_F(ShopTest, TheSecondTierIsGivenAndAWornItemIsNotSoldAgain) {
+  ShopView* shop = openShop();
+  store* page = shownPage(shop);
+  ASSERT_EQ(page->getTag(), 1);
+  EXPECT_EQ(page->getPriceNumber(0), nullptr) << "a given item shows no price";
+  data->m_CurMoney = 0;
+  const int given = page->goodsIndex(0);
+  tapAndSettle(page->getBuyButton(0));
+  EXPECT_TRUE(holds(given));
+  EXPECT_EQ(data->m_CurMoney, 0);
+  EXPECT_EQ(find<Store_Dialog>(), nullptr);
+  EXPECT_EQ(page->getBuyButton(0)->resourceName(), "shop_buy2.png");
+
+  // The first tier: each class's first weapon is worn from the start.
+  data->m_CurMoney = 100000;
+  touchDown(0, engine::Point(300, 300));
+  step();
+  for (int x = 350; x <= 800; x += 50) {
+    touchMove(0, engine::Point(static_cast<float>(x), 300));
+    step();
+  }
+  touchUp(0, engine::Point(800, 300));
+  settle(40);
+  page = shownPage(shop);
+  ASSERT_EQ(page->getTag(), 0);
+  ASSERT_EQ(data->equiment_used[0], page->goodsIndex(0));
+  EXPECT_EQ(page->getBuyButton(0)->resourceName(), "shop_buy2.png");
+  tapAndSettle(page->getBuyButton(0));
+  EXPECT_EQ(find<Store_Dialog>(), nullptr);
+  EXPECT_FALSE(holds(page->goodsIndex(0)));
+  EXPECT_EQ(data->m_CurMoney, 100000);
+}
+
 TEST(ShopRulesTest, StatLinesAndPrices) {
   GoodsInfo g;
   g.figures[0] = {12, 34, 0, 0, 333};
