@@ -8,7 +8,9 @@
 #include "screens/GameMap.h"
 #include "screens/GameMenu.h"
 #include "shop/About.h"
+#include "shop/DayView.h"
 #include "shop/Help.h"
+#include "shop/ShopView.h"
 #include "story/StoryView.h"
 
 namespace {
@@ -33,10 +35,6 @@ void addOverlay(engine::Node* parent, engine::Node* layer) {
   parent->addChild(layer, GameCenter::kOverlayZ);
 }
 
-// Screens of later parts of the game: until they exist their switch only says so. No stand-in
-// screen is shown.
-void notBuilt(const char* what) { ENGINE_WARN("GameCenter: %s is not in this build yet", what); }
-
 }  // namespace
 
 void GameCenter::toMenu() { toScreen(GameMenu::create(), "main menu"); }
@@ -55,10 +53,10 @@ void GameCenter::toGame() { toScreen(GameEngine::create(), "battle"); }
 
 void GameCenter::toHelp() { addOverlay(nullptr, Help::create()); }
 
-void GameCenter::toShop() { notBuilt("the shop"); }
+void GameCenter::toShop() { addOverlay(nullptr, ShopView::create()); }
 
-void GameCenter::toEvery() { notBuilt("the daily reward chain"); }
+void GameCenter::toEvery() { addOverlay(nullptr, EveryView::create()); }
 
-void GameCenter::tolife() { notBuilt("the lives panel"); }
+void GameCenter::tolife() { addOverlay(nullptr, LifeView::create()); }
 
-void GameCenter::toDay(engine::Node*) { notBuilt("the daily reward"); }
+void GameCenter::toDay(engine::Node* layer) { addOverlay(layer, DayView::create()); }

@@ -85,6 +85,9 @@ class Data : public engine::Ref {
 
   // --- inventory --------------------------------------------------------------------------
   void addGoods(int id);
+  // addGoods without the save, for a caller that saves the item together with what it cost.
+  // False when nothing was added (already carried, or no such goods).
+  bool putGoods(int id);
   void subGoods(int id, bool fromSlots);
   void updateGoods(int id, int level);
   bool isPageMax();

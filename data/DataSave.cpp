@@ -59,7 +59,8 @@ const SavedKey<int> kIntKeys[] = {
     {"m_xue", &Data::m_xue, 3, 0, kNoLimit},
     {"m_CurMoney", &Data::m_CurMoney, 500, 0, kNoLimit},
     {"m_Maxlevel", &Data::m_Maxlevel, 1, 1, kNoLimit},
-    {"m_MaxWushen", &Data::m_MaxWushen, 1, 1, kNoLimit},
+    // The tower has twelve floors; a save from before that was kept may say 13.
+    {"m_MaxWushen", &Data::m_MaxWushen, 1, 1, 12},
     {"m_CurEx", &Data::m_CurEx, 0, 0, kNoLimit},
     {"m_HeroLevel", &Data::m_HeroLevel, 1, 1, kNoLimit},
     {"myPageSize", &Data::myPageSize, 8, 0, kNoLimit},

@@ -10,17 +10,25 @@ size_t Data::heldEntries() const {
 }
 
 void Data::addGoods(int id) {
+  if (putGoods(id)) {
+    setDate();
+    toLog();
+  } else if (isGoodsIndex(id)) {
+    setDate();
+  }
+}
+
+bool Data::putGoods(int id) {
   for (size_t i = 0; i < heldEntries(); ++i) {
     if (myGoods[i].id == id) {
       engine::MessageBox("某物品数量错误叠加!", "提示");
-      setDate();
-      return;
+      return false;
     }
   }
   // An entry for goods the table lacks would break every later lookup by its index.
   if (!isGoodsIndex(id)) {
     ENGINE_WARN("addGoods: no goods %d (of %zu); nothing added", id, goodsInfos.size());
-    return;
+    return false;
   }
   setGoodsInfohold(id, 1);
   const GoodsInfo& goods = goodsInfos[static_cast<size_t>(id)];
@@ -28,8 +36,7 @@ void Data::addGoods(int id) {
   ++myGoodsCount;
   ENGINE_LOG("_myGoods=%zu,持有:%s ~物品总数%d,onlyid=%d", myGoods.size(), goods.goodsName.c_str(),
              myGoodsCount, id);
-  setDate();
-  toLog();
+  return true;
 }
 
 void Data::subGoods(int id, bool fromSlots) {

@@ -2,7 +2,6 @@
 
 #include "app/GameCenter.h"
 #include "data/Data.h"
-#include "engine/base/Log.h"
 #include "engine/core/Actions.h"
 #include "engine/core/Director.h"
 #include "engine/core/Touch.h"
@@ -10,6 +9,7 @@
 #include "screens/HeroView.h"
 #include "screens/MapRules.h"
 #include "screens/SkillView.h"
+#include "shop/WushenT.h"
 #include "story/TeachView.h"
 #include "widgets/VisibleRect.h"
 
@@ -18,7 +18,6 @@ constexpr const char* kClick = "Music/mp3/btn.mp3";
 constexpr const char* kMenuMusic = "Music/mp3/menu.mp3";
 constexpr float kPressed = 0.8f;
 constexpr float kStartMapScale = 0.7f;
-constexpr int kOverlayZ = 999;  // the hub's own screens over it
 constexpr int kTeachZ = 2;
 constexpr int kLoadingMenu = 1;
 constexpr float kCounterInterval = 0.5f;
@@ -263,7 +262,7 @@ void GameMap::onTouchesCancelled(const std::vector<engine::Touch*>& touches) { o
 
 // The hub's screens open over it and take themselves away when closed.
 void GameMap::openOverlay(engine::Node* overlay) {
-  if (overlay != nullptr) addChild(overlay, kOverlayZ);
+  if (overlay != nullptr) addChild(overlay, GameCenter::kOverlayZ);
 }
 
 // What each hub button does. Under a level panel only back and music act.
@@ -302,7 +301,7 @@ void GameMap::press(Button b) {
       return;
     case Button::Wushen:
       if (!free) return;
-      ENGINE_WARN("GameMap: the tower is not in this build yet");
+      openOverlay(WushenT::create());
       data->toPlayMusic(kClick, false);
       return;
   }

@@ -44,6 +44,7 @@ bool GameOver::init() {
   outcome.maxCombo = battle != nullptr ? battle->maxCombo : 0;
   isWin = outcome.won;
   reward = battleReward(outcome);
+  hasNext = nextBattleAfter(outcome, static_cast<int>(data->mapInfos.size()));
 
   initUI(battle != nullptr ? battle->playMinutes : 0, battle != nullptr ? battle->playSeconds : 0,
          outcome.maxCombo);
@@ -164,9 +165,7 @@ void GameOver::pressButton(Button b) {
   if (b != Button::right) return;
   const engine::RefPtr<GameOver> keep(this);
   if (isWin) {
-    const bool more = hasNextBattle(data->isWushen, data->m_CurLevel, data->m_CurWushen,
-                                    static_cast<int>(data->mapInfos.size()));
-    if (!more) {
+    if (!hasNext) {
       // The last level or floor is won: there is no next one to start.
       data->toMap();
       return;

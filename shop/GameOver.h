@@ -32,6 +32,7 @@ class GameOver : public engine::LayerColor {
 
   int reward = 0;
   bool isWin = false;
+  bool hasNext = false;  // a won battle has a level or floor after it
   MKNumber* minutesNumber = nullptr;
   MKNumber* secondsNumber = nullptr;
   MKNumber* comboNumber = nullptr;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "battle/BattleRules.h"
+#include "battle/EndRules.h"
 #include "data/Data.h"
 #include "engine/base/Log.h"
 
@@ -25,6 +26,12 @@ constexpr int kCardFallback = 50;
 
 }  // namespace
 
+bool nextBattleAfter(const BattleOutcome& o, int levelCount) {
+  if (!o.won) return false;
+  if (o.tower) return o.curWushen + 1 < kTowerFloors;
+  return o.curLevel + 1 < levelCount;
+}
+
 int battleReward(const BattleOutcome& o) {
   if (!o.won) return 0;
   double amount = 0;
@@ -44,11 +51,14 @@ void applyVictory(Data& data, const BattleOutcome& o, int reward) {
   if (!o.won) return;
   data.m_CurMoney += reward;
   if (o.tower) {
-    data.m_CurWushen += 1;
-    if (data.m_CurWushen >= data.m_MaxWushen) {
-      data.m_MaxWushen = data.m_CurWushen + 1;
+    // The next floor is unlocked and chosen; after the last one the choice stays on it, so
+    // the current floor always names a floor of the tower.
+    const int next = o.curWushen + 1;
+    if (next >= data.m_MaxWushen) {
+      data.m_MaxWushen = std::min(next + 1, kTowerFloors);
       ENGINE_LOG("wushen");
     }
+    data.m_CurWushen = std::min(next, kTowerFloors - 1);
     return;
   }
   const bool firstClear = o.curLevel + 1 == o.maxLevel;

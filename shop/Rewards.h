@@ -3,7 +3,7 @@
 // plain functions. The result screen applies them once, when it is built.
 //
 //   Reward     battleReward, BattleOutcome
-//   Progress   applyVictory
+//   Progress   applyVictory, nextBattleAfter
 //   Card flip  cardValue
 #include <functional>
 
@@ -27,6 +27,10 @@ int battleReward(const BattleOutcome& o);
 // the next one was not open yet); the first clear of the last story level counts as the end of
 // the story for its task. Does not save.
 void applyVictory(Data& data, const BattleOutcome& o, int reward);
+
+// Whether a won battle has a next level or floor for the result screen's next button; after
+// the last one the button leads to the hub.
+bool nextBattleAfter(const BattleOutcome& o, int levelCount);
 
 // One card of the card flip, from the random numbers `draw` hands out: 55 with chance 0.41,
 // rarer amounts up to 200, else 50.

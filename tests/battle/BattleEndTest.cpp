@@ -298,7 +298,8 @@ TEST_F(BattleEndTest, TheLastFloorWonLeadsToTheHub) {
   tap(cards->backBtn);
   GameOver* result = over<GameOver>();
   ASSERT_NE(result, nullptr);
-  EXPECT_EQ(data->m_CurWushen, 12);
+  EXPECT_EQ(data->m_CurWushen, 11) << "the choice stays on the last floor";
+  EXPECT_EQ(data->m_MaxWushen, 12);
   tap(result->rightBtn);
   settle(2);
   EXPECT_NE(find<Loading>(), nullptr) << "no floor 13: the next button goes to the hub";

@@ -117,6 +117,8 @@ TEST_F(ProgressTest, AVictoryPaysAndAdvances) {
       {"the last level, replayed", {true, false, 35, 37, 0, 9}, 1, 36, 37, 0, 1, 0},
       {"a new floor", {true, true, 0, 1, 0, 9}, 1, 0, 1, 1, 2, 0},
       {"an old floor", {true, true, 0, 1, 2, 9}, 5, 0, 1, 3, 5, 0},
+      {"the last floor", {true, true, 0, 1, 11, 9}, 12, 0, 1, 11, 12, 0},
+      {"the next to last floor", {true, true, 0, 1, 10, 9}, 11, 0, 1, 11, 12, 0},
       {"defeat", {false, false, 4, 5, 0, 9}, 1, 4, 5, 0, 1, 0},
   };
   for (const Case& c : cases) {

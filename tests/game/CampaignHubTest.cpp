@@ -3,13 +3,13 @@
 #include "screens/Equipment.h"
 #include "screens/HeroView.h"
 #include "screens/SkillView.h"
+#include "shop/ShopView.h"
+#include "shop/WushenT.h"
 #include "tests/game/CampaignFixture.h"
 
 using engine::Point;
 
 namespace {
-
-int notBuiltLines = 0;
 
 class HubTest : public CampaignTest {
  protected:
@@ -22,13 +22,6 @@ class HubTest : public CampaignTest {
     return false;
   }
 
-  void SetUp() override {
-    CampaignTest::SetUp();
-    notBuiltLines = 0;
-    engine::setLogSink([](engine::LogLevel, const std::string& line) {
-      notBuiltLines += line.find("not in this build") != std::string::npos;
-    });
-  }
 };
 
 TEST_F(HubTest, EnteringSavesResumesTheEngineAndClearsTheBuff) {
@@ -76,7 +69,8 @@ TEST_F(HubTest, FunctionButtonsRestUnderTheLevelPanelButBackAndMusicWork) {
   ASSERT_NE(find<LevelView>(), nullptr);
   engine::Audio::getInstance().clearRecordedCalls();
   for (engine::Sprite* btn : {hub->shopBtn, hub->heroBtn, hub->goodsBtn, hub->skillBtn, hub->wushenBtn}) tap(btn);
-  EXPECT_EQ(notBuiltLines, 0);
+  EXPECT_EQ(find<ShopView>(), nullptr);
+  EXPECT_FALSE(overHub<WushenT>(hub));
   EXPECT_FALSE(overHub<HeroView>(hub));
   EXPECT_FALSE(overHub<Equipment>(hub));
   EXPECT_FALSE(overHub<SkillView>(hub));
@@ -146,7 +140,8 @@ TEST_F(HubTest, TheButtonTourLiftsEachButtonInTurn) {
     tap(target);
     EXPECT_EQ(data->view_story_index, step6 + 1);
   }
-  EXPECT_EQ(notBuiltLines, 0);
+  EXPECT_EQ(find<ShopView>(), nullptr) << "the tour's taps only moved the guide on";
+  EXPECT_FALSE(overHub<WushenT>(hub));
   EXPECT_EQ(hub->wushenBtn->getZOrder(), 1);
   step(90);
   EXPECT_EQ(hub->getChildByTag(GameMap::kTeachTag), nullptr);
@@ -156,7 +151,7 @@ TEST_F(HubTest, TheButtonTourLiftsEachButtonInTurn) {
   EXPECT_TRUE(overHub<HeroView>(hub));
 }
 
-TEST_F(HubTest, TheHeroUpgradeAndSkillButtonsOpenTheirScreensOverTheHub) {
+TEST_F(HubTest, EachFunctionButtonOpensItsScreen) {
   const struct {
     engine::Sprite* GameMap::*button;
     bool (*opened)(GameMap*);
@@ -164,6 +159,8 @@ TEST_F(HubTest, TheHeroUpgradeAndSkillButtonsOpenTheirScreensOverTheHub) {
       {&GameMap::heroBtn, &overHub<HeroView>},
       {&GameMap::goodsBtn, &overHub<Equipment>},
       {&GameMap::skillBtn, &overHub<SkillView>},
+      {&GameMap::wushenBtn, &overHub<WushenT>},
+      {&GameMap::shopBtn, [](GameMap*) { return find<ShopView>() != nullptr; }},
   };
   for (const auto& c : cases) {
     GameMap* hub = openHub(2);

@@ -62,6 +62,15 @@ class ShellTest : public HeadlessTest {
     Data::resetForTests();
   }
 
+  // A save whose daily check already ran today (the fixture's calendar day): the menu then
+  // opens without the daily chain over it.
+  static void saveCheckedToday() {
+    engine::KeyValueStore& store = engine::KeyValueStore::shared();
+    store.setIntegerForKey("day_year", 2024);
+    store.setIntegerForKey("day_mon", 5);
+    store.setIntegerForKey("day_day", 1);
+  }
+
   // The host's start: frame size, launch, then frames until the menu is up.
   GameMenu* launchToMenu() {
     delegate = std::make_unique<AppDelegate>();

@@ -18,6 +18,7 @@ class MenuTest : public ShellTest {
  protected:
   void SetUp() override {
     ShellTest::SetUp();
+    saveCheckedToday();
     menu = launchToMenu();
     ASSERT_NE(menu, nullptr);
     settle(10);
@@ -265,6 +266,7 @@ TEST_F(MenuTest, MusicToggleFlipsTheSettingAndThePictureAtOnce) {
 
 TEST_F(ShellTest, TurningMusicOnInAMenuEnteredSilentStartsTheTune) {
   engine::KeyValueStore::shared().setBoolForKey("isMusic", false);
+  saveCheckedToday();
   GameMenu* menu = launchToMenu();
   ASSERT_NE(menu, nullptr);
   EXPECT_EQ(heard("playMusic"), 0);

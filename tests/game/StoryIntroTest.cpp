@@ -92,10 +92,12 @@ TEST_F(StoryTest, ASaveHoldingAnItemTwiceKeepsTheHigherLevel) {
 }
 
 // A fresh save, played by touch: title, new game, the whole intro, the hub's welcome, the map,
-// the first level's panel and its battle.
+// the first level's panel and its battle. Today's daily chain was taken already; it has tests of
+// its own.
 TEST_F(StoryTest, FromTheTitleToTheFirstBattle) {
   Data::resetForTests();
   Data::setCalendar([] { return CalendarDate{2024, 5, 1}; });
+  saveCheckedToday();
   GameMenu* menu = launchToMenu();
   ASSERT_NE(menu, nullptr);
   settle(5);

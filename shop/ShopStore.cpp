@@ -1,0 +1,306 @@
+#include "shop/ShopStore.h"
+
+#include "data/Data.h"
+#include "engine/base/Log.h"
+#include "engine/core/Director.h"
+#include "engine/core/Touch.h"
+#include "engine/media/MessageBox.h"
+#include "shop/PanelKit.h"
+#include "shop/ShopRules.h"
+#include "shop/ShopView.h"
+#include "widgets/MKNumber.h"
+
+namespace {
+
+constexpr const char* kClick = "Music/mp3/btn.mp3";
+constexpr const char* kBuy = "shop_buy.png";
+constexpr const char* kBought = "shop_buy2.png";
+constexpr const char* kRelease = "tofankui";
+constexpr float kPressed = 0.9f;
+constexpr float kPressTime = 0.2f;
+constexpr int kRightAligned = 1;
+constexpr int kDialogSheets = 16;
+constexpr int kMessage = 1;  // Data::toDialog: OK only, any tap closes
+constexpr int kSkillPagesFrom = 12;
+constexpr float kOfferX[] = {-262, -22, 218};
+constexpr const char* kClassLabels[] = {"agt_bishou0.png", "agt_dao0.png", "agt_jian0.png"};
+
+MKNumber* addNumber(engine::Node* parent, int value, const char* digits, float x, float y, float k,
+                    int anchor) {
+  MKNumber* n = MKNumber::create();
+  n->setNumber(value, digits, 0, false);
+  if (anchor != 0) n->setAnchor(anchor);
+  n->setPosition(panel::at(x, y));
+  n->setScale(panel::spriteScale(k));
+  parent->addChild(n, 3);
+  return n;
+}
+
+bool armourPage(int tag) { return tag >= 6 && tag < kSkillPagesFrom; }
+
+}  // namespace
+
+// --- store --------------------------------------------------------------------------------------
+
+store* store::create() { return engine::createWith(&store::init); }
+
+void store::initstore() {
+  if (isOfferPage()) {
+    initOffers();
+  } else {
+    initItems();
+  }
+  const int tag = getTag();
+  schedule("select", [this, tag](float) {
+    const int selected = Data::sharedData()->shopPage;
+    for (int k = 0; k < kSlotsPerPage; ++k) {
+      if (engine::Sprite* s = slots[static_cast<size_t>(k)].selection) {
+        s->setVisible(!isOfferPage() && selected == tag * kSlotsPerPage + k);
+      }
+    }
+  });
+}
+
+void store::initItems() {
+  Data* data = Data::sharedData();
+  const int tag = getTag();
+  const int type = tag / 6, tier = tag % 6;
+  for (int k = 0; k < kSlotsPerPage; ++k) {
+    Slot& s = slots[static_cast<size_t>(k)];
+    const float X = 240.0f * static_cast<float>(k);
+    s.index = shopGoodsIndex(*data, tag, k);
+    s.goods = data->getGoodsInfo(s.index);
+    s.title = panel::frame(this, data->getGoodsStr(type, k, tier, 1), X - 262, 95, 1);
+    s.selection = panel::frame(this, "shop_at.png", X - 262, -35, 2);
+    s.selection->setVisible(false);
+    s.card = panel::frame(this, "shopbg3.png", X - 260, -33, 0);
+    const std::string icon = data->getGoodsStr(type, k, tier, 0);
+    s.icon = tag >= kSkillPagesFrom ? panel::file(this, icon, X - 262, -33, 1)
+                                    : panel::frame(this, icon, X - 262, -33, 1);
+    s.levelLabel = panel::frame(this, "shop_s_level.png", X - 266, -109, 1);
+    s.level = addNumber(this, s.goods.limit, "Util/number_lv.png", X - 193, -110, 1, 0);
+    if (!isDirectGrant(s.goods)) {
+      s.priceLabel = panel::file(this, "Util/txt_gouyu.png", X - 261, -174, 1);
+      s.price = addNumber(this, static_cast<int>(shopPrice(s.goods)), "Util/number_huang.png",
+                          X - 201, -174, 0.5f, kRightAligned);
+    }
+    s.buy = panel::frame(this, isBought(k) ? kBought : kBuy, X - 265, -237, 1);
+    if (!armourPage(tag)) s.classLabel = panel::frame(this, kClassLabels[k], X - 262, 40, 1);
+  }
+}
+
+void store::initOffers() {
+  Data* data = Data::sharedData();
+  const int tag = getTag();
+  const bool first = tag == kFirstOfferPage;
+  for (int k = 0; k < offerCount(tag); ++k) {
+    const ShopOffer& offer = *shopOffer(tag, k);
+    Slot& s = slots[static_cast<size_t>(k)];
+    const float X = kOfferX[k];
+    s.title = panel::frame(this, offer.title, X, 95, 1);
+    s.selection = panel::frame(this, "shop_at.png", X, -35, 2);
+    s.selection->setVisible(false);
+    if (first) {
+      s.icon = panel::file(this, offer.icon, X, -33, 1);
+    } else {
+      s.card = panel::frame(this, "shopbg3.png", X + 2, -33, 0);
+      s.icon = panel::file(this, offer.icon, X, -25, 1, offer.limit == OfferLimit::once ? 1.6f : 1);
+    }
+    const int remaining = offerRemaining(*data, offer);
+    if (remaining >= 0) {
+      s.levelLabel = panel::frame(this, "shop_s_level2.png", X - 4, -109, 1);
+      s.remaining = addNumber(this, remaining, "Util/number_lv.png", X + 69, -110, 1, 0);
+    }
+    s.buy = panel::frame(this, offerExhausted(*data, offer) ? kBought : kBuy, X - 3, -237, 1);
+  }
+}
+
+bool store::isBought(int k) const {
+  const Slot& s = slots[static_cast<size_t>(k)];
+  return s.goods.hold != 0 || isWorn(*Data::sharedData(), s.index);
+}
+
+void store::updateQH() {
+  Data* data = Data::sharedData();
+  for (int k = 0; k < offerCount(getTag()); ++k) {
+    const ShopOffer& offer = *shopOffer(getTag(), k);
+    Slot& s = slots[static_cast<size_t>(k)];
+    if (s.remaining != nullptr) s.remaining->UpdateNumber(offerRemaining(*data, offer));
+    if (offerExhausted(*data, offer)) s.buy->setDisplayFrameName(kBought);
+  }
+  data->setDate();
+}
+
+void store::tofankui() {
+  for (Slot& s : slots) {
+    if (s.buy != nullptr) s.buy->setScale(panel::spriteScale());
+  }
+  unschedule(kRelease);
+}
+
+void store::markHeld(int slot) {
+  if (slot < 0 || slot >= kSlotsPerPage || isOfferPage()) return;
+  Slot& s = slots[static_cast<size_t>(slot)];
+  s.goods.hold = 1;
+  s.buy->setDisplayFrameName(kBought);
+}
+
+void store::pressBuy(int k) {
+  slots[static_cast<size_t>(k)].buy->setScale(panel::spriteScale(kPressed));
+  scheduleOnce(kRelease, [this](float) { tofankui(); }, kPressTime);
+}
+
+void store::onTouchEnded(engine::Touch* touch) { tapAt(convertTouchToNodeSpace(touch)); }
+
+void store::tapAt(engine::Point p) {
+  if (tapGuide(p)) return;
+  for (int k = 0; k < kSlotsPerPage; ++k) {
+    if (isOfferPage() ? tapOffer(k, p) : tapItem(k, p)) return;
+  }
+}
+
+bool store::tapGuide(engine::Point p) {
+  if (!ShopView::guideActive()) return false;
+  Data* data = Data::sharedData();
+  const Slot& first = slots[0];
+  if (!isOfferPage() && first.card != nullptr && first.card->boundingBox().containsPoint(p)) {
+    Store_Dialog::open(first.index, Store_Dialog::kInfo, nullptr);
+    data->toPlayMusic(kClick, false);
+    data->isOneShop = true;
+  }
+  data->setDate();
+  return true;
+}
+
+bool store::tapItem(int k, engine::Point p) {
+  Data* data = Data::sharedData();
+  Slot& s = slots[static_cast<size_t>(k)];
+  if (s.buy == nullptr) return false;
+  if (panel::hitGrown(s.buy, p, 20, 20)) {
+    if (isBought(k)) return true;
+    pressBuy(k);
+    if (isDirectGrant(s.goods)) {
+      grantGoods(*data, s.index);
+      markHeld(k);
+      return true;
+    }
+    if (shopPrice(s.goods) > data->m_CurMoney) return true;
+    Store_Dialog::open(s.index, Store_Dialog::kBuy, this);
+    data->toPlayMusic(kClick, false);
+    return true;
+  }
+  bool acted = false;
+  // The frame is hidden until chosen, but its place answers taps all the same.
+  if (s.selection->boundingBox().containsPoint(p)) {
+    data->shopPage = k + getTag() * kSlotsPerPage;
+    ENGINE_LOG("shop: %s", s.goods.goodsName.c_str());
+    data->toPlayMusic(kClick, false);
+    acted = true;
+  }
+  if (s.card->boundingBox().containsPoint(p)) {
+    Store_Dialog::open(s.index, Store_Dialog::kInfo, nullptr);
+    data->toPlayMusic(kClick, false);
+    acted = true;
+  }
+  return acted;
+}
+
+bool store::tapOffer(int k, engine::Point p) {
+  const ShopOffer* offer = shopOffer(getTag(), k);
+  if (offer == nullptr) return false;
+  Data* data = Data::sharedData();
+  Slot& s = slots[static_cast<size_t>(k)];
+  if (panel::hit(s.icon, p)) {
+    Store_Dialog::open(offerDialogTag(getTag(), k), Store_Dialog::kInfo, nullptr);
+    data->toPlayMusic(kClick, false);
+    return true;
+  }
+  if (!panel::hitGrown(s.buy, p, 20, 20)) return false;
+  if (!applyOffer(*data, *offer)) return true;  // exhausted: no press, no sound
+  updateQH();
+  pressBuy(k);
+  if (offer->limit != OfferLimit::none) data->toPlayMusic(kClick, false);
+  return true;
+}
+
+// --- Store_Dialog -------------------------------------------------------------------------------
+
+Store_Dialog* Store_Dialog::create() { return engine::createWith(&Store_Dialog::init); }
+
+bool Store_Dialog::init() {
+  const engine::Size size = engine::Director::getInstance()->getFrameSize();
+  if (!initWithColor(engine::Color4B{0, 0, 0, 0}, size.width, size.height)) return false;
+  setTouchPriority(-11);
+  setSwallowsTouches(true);
+  setTouchEnabled(true);
+  return true;
+}
+
+Store_Dialog* Store_Dialog::open(int tag, int mode, store* page) {
+  engine::Node* scene = engine::Director::getInstance()->getRunningScene();
+  if (scene == nullptr) return nullptr;
+  Store_Dialog* dialog = create();
+  dialog->setTag(tag);
+  dialog->setPage(page);
+  dialog->initDialog(mode);
+  scene->addChild(dialog, 999);
+  return dialog;
+}
+
+void Store_Dialog::initDialog(int m) {
+  Data* data = Data::sharedData();
+  mode = m;
+  data->initCache(kDialogSheets);
+  panel::frame(this, "dialog_frame.png", 0, 0);
+  const int tag = getTag();
+  const ShopOffer* offer = offerByDialogTag(tag);
+  std::string picture = "d_t_buy.png";
+  if (mode == kInfo) picture = offer != nullptr ? offer->text : data->getGoodsStr(tag, 2);
+  text = panel::frame(this, picture, 0, 50, 1);
+  okBtn = panel::frame(this, "dialog_ok1.png", -168, -150, 1);
+  cancelBtn = panel::frame(this, "dialog_cancle1.png", 152, -150, 1);
+  if (mode != kInfo) return;
+  if (tag < kOfferDialogTag) {
+    const StatLine line = statLine(data->getGoodsInfo(tag));
+    statLabel = panel::file(this, line.label, 0, -68, 1);
+    statNumber = addNumber(this, line.value, "Util/number_huang.png", 15, -70, 0.6f, 0);
+    text->setScale(panel::spriteScale(1.5f));
+  }
+  okBtn->setPosition(panel::at(0, -130));
+  cancelBtn->setVisible(false);
+}
+
+void Store_Dialog::okCallback() {
+  if (mode == kInfo) return;
+  Data* data = Data::sharedData();
+  const int index = getTag();
+  switch (buyGoods(*data, index)) {
+    case BuyRefusal::money: return;
+    case BuyRefusal::level: data->toDialog("d_t_notlevel.png", {}, nullptr, kMessage); return;
+    case BuyRefusal::held: engine::MessageBox("已持有请不要重复购买", "提示"); return;
+    case BuyRefusal::full: data->toDialog("d_t_max.png", {}, nullptr, kMessage); return;
+    case BuyRefusal::none: break;
+  }
+  data->toDialog("d_t_buyOK.png", {}, nullptr, kMessage);
+  if (page != nullptr) page->markHeld(data->getGoodsInfo(index).goodsClass);
+}
+
+bool Store_Dialog::onTouchBegan(engine::Touch* touch) {
+  const engine::Point p = convertTouchToNodeSpace(touch);
+  if (panel::hitGrown(okBtn, p, 20, 20)) okBtn->setScale(panel::spriteScale(kPressed));
+  if (panel::hitGrown(cancelBtn, p, 20, 20)) cancelBtn->setScale(panel::spriteScale(kPressed));
+  return true;
+}
+
+void Store_Dialog::onTouchEnded(engine::Touch* touch) {
+  okBtn->setScale(panel::spriteScale());
+  cancelBtn->setScale(panel::spriteScale());
+  const engine::Point p = convertTouchToNodeSpace(touch);
+  const bool ok = panel::hitGrown(okBtn, p, 20, 20);
+  if (!ok && !panel::hitGrown(cancelBtn, p, 20, 20)) return;
+  const engine::RefPtr<Store_Dialog> keep(this);
+  if (ok) okCallback();
+  Data::sharedData()->releaseCache(kDialogSheets);
+  page = nullptr;
+  panel::closeLayer(this);
+}

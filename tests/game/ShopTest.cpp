@@ -1,0 +1,263 @@
+// The shop, used by touch: buying and its refusals, the saved result, the enhancement offers
+// and the first-visit guide.
+#include <string>
+
+#include "app/GameCenter.h"
+#include "shop/ShopRules.h"
+#include "shop/ShopStore.h"
+#include "shop/ShopView.h"
+#include "tests/game/ShellFixture.h"
+#include "widgets/MKNumber.h"
+#include "widgets/MyDialog.h"
+#include "widgets/ScrollView.h"
+#include "engine/media/MessageBox.h"
+
+namespace {
+
+class ShopTest : public ShellTest {
+ protected:
+  void SetUp() override {
+    ShellTest::SetUp();
+    ASSERT_NE(launchToMenu(), nullptr);
+    settle(5);
+    runLayer(CountingLayer::create());
+    settle(2);
+    data = Data::sharedData();
+    data->isOneShop = true;
+  }
+
+  ShopView* openShop() {
+    GameCenter::toShop();
+    settle(2);
+    return find<ShopView>();
+  }
+  // The page shown on the current tab.
+  store* shownPage(ShopView* shop) {
+    ScrollView* scroll = shop->getScroll();
+    for (engine::Node* child : scroll->getChildren()) {
+      auto* page = dynamic_cast<store*>(child);
+      if (page != nullptr && page->getPositionX() == scroll->getPage() * scroll->getPageSize().width) {
+        return page;
+      }
+    }
+    return nullptr;
+  }
+  void tapAndSettle(const engine::Node* node) {
+    tap(node);
+    settle(20);
+  }
+  static std::string messageShown() {
+    MyDialog* dialog = find<MyDialog>();
+    if (dialog == nullptr || dialog->getChildren().size() < 2) return "";
+    return dialog->getChildren()[1]->resourceName();
+  }
+  bool holds(int index) const {
+    for (const MyGoodsInfo& g : data->myGoods) {
+      if (g.id == index) return true;
+    }
+    return false;
+  }
+
+  Data* data = nullptr;
+};
+
+TEST_F(ShopTest, ABuyIsRefusedInItsOrderOrPaidOnce) {
+  struct Case {
+    const char* what;
+    int moneyOverPrice;  // money = truncated price + this
+    int heroLevel;       // 0: the goods' own limit
+    bool held;
+    bool fullBag;
+    bool bought;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"money equal to the price", 0, 0, false, false, true, "d_t_buyOK.png"},
+      {"too little money", -1, 0, false, false, false, ""},
+      {"too low a level", 100, -1, false, false, false, "d_t_notlevel.png"},
+      {"already held", 100, 0, true, false, false, ""},
+      {"a full bag", 100, 0, false, true, false, "d_t_max.png"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ShopView* shop = openShop();
+    ASSERT_NE(shop, nullptr);
+    tapAndSettle(shop->getTabButton(1));  // armour, first tier
+    store* page = shownPage(shop);
+    ASSERT_NE(page, nullptr);
+    const int index = page->goodsIndex(1);
+    GoodsInfo& goods = data->goodsInfos[static_cast<size_t>(index)];
+    const double price = shopPrice(goods);
+    ASSERT_GT(price, 1);
+    data->m_CurMoney = static_cast<int>(price) + c.moneyOverPrice;
+    if (price != static_cast<int>(price) && c.moneyOverPrice == 0) data->m_CurMoney += 1;
+    data->m_HeroLevel = c.heroLevel < 0 ? goods.limit - 1 : std::max(1, goods.limit);
+    data->myGoods.clear();
+    data->myGoodsCount = 0;
+    if (c.fullBag) data->myPageSize = 0;
+    const int moneyBefore = data->m_CurMoney;
+    // The page was built before the changes: a new tab change builds it afresh.
+    tapAndSettle(shop->getTabButton(1));
+    page = shownPage(shop);
+    // Held since the page was built: the dialog's own test refuses it.
+    goods.hold = c.held ? 1 : 0;
+
+    tapAndSettle(page->getBuyButton(1));
+    Store_Dialog* dialog = find<Store_Dialog>();
+    if (c.moneyOverPrice < 0) {
+      EXPECT_EQ(dialog, nullptr) << "too little money opens nothing";
+    } else {
+      ASSERT_NE(dialog, nullptr);
+      tapAndSettle(dialog->getOkBtn());
+      EXPECT_EQ(find<Store_Dialog>(), nullptr);
+    }
+    EXPECT_EQ(holds(index), c.bought);
+    EXPECT_EQ(messageShown(), c.message);
+    EXPECT_EQ(data->m_CurMoney,
+              c.bought ? static_cast<int>(moneyBefore - price) : moneyBefore);
+    if (c.bought) {
+      EXPECT_EQ(page->getBuyButton(1)->resourceName(), "shop_buy2.png");
+    }
+    EXPECT_EQ(engine::recordedMessageBoxes().size(), c.held ? 1u : 0u);
+
+    if (MyDialog* message = find<MyDialog>()) tapAndSettle(message->getOkBtn());
+    tapAndSettle(shop->getBackButton());
+    EXPECT_EQ(find<ShopView>(), nullptr);
+    goods.hold = 0;
+    data->myPageSize = 8;
+    engine::clearRecordedMessageBoxes();
+  }
+}
+
+TEST_F(ShopTest, TheSaveHoldsTheItemAndTheLowerMoneyTogether) {
+  ShopView* shop = openShop();
+  tapAndSettle(shop->getTabButton(1));
+  store* page = shownPage(shop);
+  const int index = page->goodsIndex(0);
+  const GoodsInfo goods = data->getGoodsInfo(index);
+  data->m_CurMoney = 5000;
+  data->m_HeroLevel = std::max(1, goods.limit);
+  tapAndSettle(page->getBuyButton(0));
+  tapAndSettle(find<Store_Dialog>()->getOkBtn());
+  // Read back from the file, as the next start would, before anything else saves.
+  engine::KeyValueStore disk = savedOnDisk();
+  const int count = disk.getIntegerForKey("myGoodsCount", 0);
+  bool saved = false;
+  for (int i = 0; i < count; ++i) {
+    saved |= disk.getIntegerForKey("MyGoodsId" + std::to_string(i), -1) == index;
+  }
+  EXPECT_TRUE(saved);
+  EXPECT_EQ(disk.getIntegerForKey("m_CurMoney", 0), static_cast<int>(5000 - shopPrice(goods)));
+}
+
+TEST_F(ShopTest, EnhancementsCountDownToTheirCaps) {
+  ShopView* shop = openShop();
+  tapAndSettle(shop->getTabButton(3));
+  store* page = shownPage(shop);
+  ASSERT_EQ(page->getTag(), 20);
+  for (int i = 0; i < 7; ++i) tapAndSettle(page->getBuyButton(2));
+  EXPECT_EQ(data->buff_hp, 5);
+  EXPECT_EQ(page->getRemaining(2)->getValue(), 0);
+  EXPECT_EQ(page->getBuyButton(2)->resourceName(), "shop_buy2.png");
+  EXPECT_EQ(page->getBuyButton(0)->resourceName(), "shop_buy.png");
+  EXPECT_EQ(savedOnDisk().getIntegerForKey("buff_hp", 0), 5);
+
+  // Swipe to the second page: the potion once, revive tokens without end.
+  touchDown(0, engine::Point(700, 300));
+  step();
+  for (int x = 650; x >= 300; x -= 50) {
+    touchMove(0, engine::Point(static_cast<float>(x), 300));
+    step();
+  }
+  touchUp(0, engine::Point(300, 300));
+  settle(40);
+  page = shownPage(shop);
+  ASSERT_EQ(page->getTag(), 21);
+  const float relife = data->buff_relife;
+  for (int i = 0; i < 3; ++i) {
+    tapAndSettle(page->getBuyButton(0));
+    tapAndSettle(page->getBuyButton(1));
+  }
+  EXPECT_FLOAT_EQ(data->buff_yao, 1.3f);
+  EXPECT_EQ(page->getRemaining(0)->getValue(), 0);
+  EXPECT_EQ(page->getBuyButton(0)->resourceName(), "shop_buy2.png");
+  EXPECT_FLOAT_EQ(data->buff_relife, relife + 3);
+  EXPECT_EQ(shop->getRelifeNumber()->getValue(), static_cast<int>(relife + 3));
+}
+
+TEST_F(ShopTest, TheGuideLetsOnlyTheFirstCardThrough) {
+  data->isOneShop = false;
+  ShopView* shop = openShop();
+  ASSERT_TRUE(shop->getGuide()->isVisible());
+  tapAndSettle(shop->getTabButton(1));
+  EXPECT_EQ(shop->getTab(), 0);
+  tapAndSettle(shop->getBackButton());
+  EXPECT_NE(find<ShopView>(), nullptr);
+  store* page = shownPage(shop);
+  EXPECT_EQ(page->getTag(), 1);
+  tapAndSettle(page->getBuyButton(2));
+  EXPECT_EQ(find<Store_Dialog>(), nullptr);
+  tapAndSettle(page->getCard(0));
+  Store_Dialog* info = find<Store_Dialog>();
+  ASSERT_NE(info, nullptr);
+  EXPECT_EQ(info->getMode(), Store_Dialog::kInfo);
+  EXPECT_FALSE(info->getCancelBtn()->isVisible());
+  EXPECT_TRUE(data->isOneShop);
+  EXPECT_TRUE(savedOnDisk().getBoolForKey("isOneShop", false));
+  tapAndSettle(info->getOkBtn());
+  EXPECT_FALSE(shop->getGuide()->isVisible());
+  EXPECT_EQ(missingTotal(), 0) << missingNames;
+}
+
+TEST_F(ShopTest, TheSecondTierIsGivenAndAWornItemIsNotSoldAgain) {
+  ShopView* shop = openShop();
+  store* page = shownPage(shop);
+  ASSERT_EQ(page->getTag(), 1);
+  EXPECT_EQ(page->getPriceNumber(0), nullptr) << "a given item shows no price";
+  data->m_CurMoney = 0;
+  const int given = page->goodsIndex(0);
+  tapAndSettle(page->getBuyButton(0));
+  EXPECT_TRUE(holds(given));
+  EXPECT_EQ(data->m_CurMoney, 0);
+  EXPECT_EQ(find<Store_Dialog>(), nullptr);
+  EXPECT_EQ(page->getBuyButton(0)->resourceName(), "shop_buy2.png");
+
+  // The first tier: each class's first weapon is worn from the start.
+  data->m_CurMoney = 100000;
+  touchDown(0, engine::Point(300, 300));
+  step();
+  for (int x = 350; x <= 800; x += 50) {
+    touchMove(0, engine::Point(static_cast<float>(x), 300));
+    step();
+  }
+  touchUp(0, engine::Point(800, 300));
+  settle(40);
+  page = shownPage(shop);
+  ASSERT_EQ(page->getTag(), 0);
+  ASSERT_EQ(data->equiment_used[0], page->goodsIndex(0));
+  EXPECT_EQ(page->getBuyButton(0)->resourceName(), "shop_buy2.png");
+  tapAndSettle(page->getBuyButton(0));
+  EXPECT_EQ(find<Store_Dialog>(), nullptr);
+  EXPECT_FALSE(holds(page->goodsIndex(0)));
+  EXPECT_EQ(data->m_CurMoney, 100000);
+}
+
+TEST(ShopRulesTest, StatLinesAndPrices) {
+  GoodsInfo g;
+  g.figures[0] = {12, 34, 0, 0, 333};
+  g.goodsType = 0;
+  EXPECT_EQ(static_cast<int>(shopPrice(g)), 266);
+  EXPECT_EQ(statLine(g).value, 12);
+  g.goodsType = 1;
+  g.goodsClass = 0;
+  EXPECT_EQ(statLine(g).label, "Util/txt_hp.png");
+  g.goodsType = 2;
+  g.goodsId = 1;
+  g.level = 2;
+  EXPECT_EQ(statLine(g).value, 400);
+  g.goodsId = 3;
+  EXPECT_EQ(statLine(g).value, 10 + 51 + 90);
+  EXPECT_EQ(statLine(g).label, "Util/txt_mofa.png");
+}
+
+}  // namespace
