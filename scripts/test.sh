@@ -20,23 +20,14 @@ if [ "${AB_SKIP_RELEASE:-0}" != 1 ]; then
   ab_build "${AB_RELEASE_BUILD:-$ROOT/build/release-tests}" -- -DCMAKE_BUILD_TYPE=Release
 fi
 
-cd "$BUILD"
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$ROOT/scripts/lsan.supp:print_suppressions=0}"
 export SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
-# The tests find the generated content here (the build's default content folder).
-export AB_ASSETS="${AB_ASSETS:-$BUILD/assets}"
-if command -v xvfb-run >/dev/null 2>&1; then
-  xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j "$JOBS" "$@"
-else
-  echo "test: xvfb-run is missing; the window test will be skipped" >&2
-  ctest --output-on-failure -j "$JOBS" "$@"
-fi
 
 # The short fuzz pass: each reader of outside input fuzzed for a few seconds on its corpus, so a
 # reader that breaks on damaged input fails the tests. Needs clang; skipped when ctest is given a
-# selection or AB_FUZZ_SECONDS=0.
+# selection or AB_FUZZ_SECONDS=0. It runs before the suite, so that ctest's summary ends the output.
 FUZZ_SECONDS="${AB_FUZZ_SECONDS:-8}"
 if [ $# -gt 0 ] || [ "$FUZZ_SECONDS" = 0 ]; then
   :
@@ -46,4 +37,14 @@ elif command -v clang++ >/dev/null 2>&1; then
     "$ROOT/scripts/fuzz.sh" "$FUZZ_SECONDS"
 else
   echo "test: clang++ is missing; the short fuzz pass is skipped (scripts/setup.sh installs it)" >&2
+fi
+
+cd "$BUILD"
+# The tests find the generated content here (the build's default content folder).
+export AB_ASSETS="${AB_ASSETS:-$BUILD/assets}"
+if command -v xvfb-run >/dev/null 2>&1; then
+  xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j "$JOBS" "$@"
+else
+  echo "test: xvfb-run is missing; the window test will be skipped" >&2
+  ctest --output-on-failure -j "$JOBS" "$@"
 fi
