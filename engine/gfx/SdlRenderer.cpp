@@ -162,7 +162,14 @@ class SdlRenderer : public Renderer {
         bool inside = !clipped_ || (r.x0 >= clip_.x && r.y0 >= clip_.y &&
                                     r.x1 <= clip_.x + clip_.w && r.y1 <= clip_.y + clip_.h);
         if (inside && !turned) {
-          batch_.insert(batch_.end(), {*c[0], *c[1], *c[2], *c[0], *c[2], *c[3]});
+          // The copy truncates the corner and the size apart, so two pictures that meet on a
+          // fractional edge leave a pixel between them: give it whole-pixel edges.
+          SDL_Vertex s[4] = {*c[0], *c[1], *c[2], *c[3]};
+          const float x0 = std::round(r.x0), x1 = std::round(r.x1);
+          const float y0 = std::round(r.y0), y1 = std::round(r.y1);
+          s[0].position = {x0, y0}, s[1].position = {x1, y0};
+          s[2].position = {x1, y1}, s[3].position = {x0, y1};
+          batch_.insert(batch_.end(), {s[0], s[1], s[2], s[0], s[2], s[3]});
         } else {
           batch_.insert(batch_.end(), {*c[3], *c[2], *c[1], *c[3], *c[1], *c[0]});
         }

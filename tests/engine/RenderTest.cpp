@@ -431,3 +431,26 @@ TEST(Renderers, WindowFrameKeepsItsSizeInABiggerWindow) {
 }
 
 }  // namespace
+
+namespace {
+
+// Two halves of one picture that meet at a whole pixel, each with a fractional outer edge (the
+// menus' panels at a frame of 1280x720): no pixel of what lies beneath shows between them.
+TEST_F(RenderTest, PicturesMeetingOnAnEdgeLeaveNoGap) {
+  writePicture("white.png", 8, 4, kWhite);
+  Scene* scene = redScene();
+  for (bool right : {false, true}) {
+    Sprite* half = Sprite::create("white.png");
+    half->setAnchorPoint(Point(right ? 0 : 1, 0));
+    half->setFlipX(right);
+    half->setScale(1.3f);
+    half->setPosition(Point(32, 10));
+    scene->addChild(half);
+  }
+  step();
+  for (int x = 23; x <= 41; ++x) EXPECT_TRUE(near(screenshotPixel(x, 12), kWhite)) << x;
+  EXPECT_TRUE(near(screenshotPixel(20, 12), kRed));
+  EXPECT_TRUE(near(screenshotPixel(43, 12), kRed));
+}
+
+}  // namespace

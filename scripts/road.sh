@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# The campaign road by touch (scripts/road.txt) on a throw-away save with the Release game, at
+# 1136x800: screenshots of the intro, the hub, the level panel, the result screen and the hub
+# after the first win, then a second launch on that save whose continue leads to the hub.
+# Prints what the save holds. Set AB_BUILD to use another build folder.
+#   scripts/road.sh [OUTDIR]
+set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
+
+OUT="${1:-$ROOT/build/road}"
+BUILD="${AB_BUILD:-$ROOT/build/release}"
+if [ ! -x "$BUILD/abyssblade" ]; then
+  "$ROOT/scripts/setup.sh"
+  ab_build "$BUILD" -- -DCMAKE_BUILD_TYPE=Release -DAB_TESTS=OFF -DAB_SANITIZE=OFF
+fi
+mkdir -p "$OUT"
+WORK="$(mktemp -d)"
+trap 'rm -rf "$WORK"' EXIT
+
+# Each shot replays the road from a fresh save up to its frame: the run is deterministic.
+shot() {
+  local name="$1" frames="$2"
+  rm -rf "$WORK/save"
+  "$BUILD/abyssblade" --headless --frames "$frames" --save-dir "$WORK/save" \
+    --script "$ROOT/scripts/road.txt" --screenshot "$OUT/$name.png"
+}
+shot intro 400
+shot hub 1440
+shot level-panel 1470
+shot result 3200
+shot hub-after-win 3840
+grep -Eo '"(m_Maxlevel|m_CurMoney|view_story_index)" *: *[0-9]+' "$WORK/save/save.json"
+
+# The second launch: continue on the title.
+printf '60 down 0 568 315\n62 up 0 568 315\n' >"$WORK/continue.txt"
+"$BUILD/abyssblade" --headless --frames 400 --save-dir "$WORK/save" \
+  --script "$WORK/continue.txt" --screenshot "$OUT/hub-relaunch.png"
+echo "screenshots in $OUT"
