@@ -17,10 +17,18 @@ mkdir -p "$OUT"
 WORK="$(mktemp -d)"
 trap 'rm -rf "$WORK"' EXIT
 
-# Each shot replays the road from a fresh save up to its frame: the run is deterministic.
+# Each shot replays the road from a fresh save up to its frame: the run is deterministic. The
+# save has today's daily check done already, so the daily chain (which has tests of its own) does
+# not stand in front of the title.
+fresh_save() {
+  rm -rf "$WORK/save"
+  mkdir -p "$WORK/save"
+  printf '{"day_year": %d, "day_mon": %d, "day_day": %d}\n' \
+    "$(date +%Y)" "$((10#$(date +%m)))" "$((10#$(date +%d)))" >"$WORK/save/save.json"
+}
 shot() {
   local name="$1" frames="$2"
-  rm -rf "$WORK/save"
+  fresh_save
   "$BUILD/abyssblade" --headless --frames "$frames" --save-dir "$WORK/save" \
     --script "$ROOT/scripts/road.txt" --screenshot "$OUT/$name.png"
 }

@@ -9,10 +9,12 @@
 #include "screens/TaskView1.h"
 #include "screens/TaskView2.h"
 #include "shop/BuffView.h"
+#include "shop/DayView.h"
 #include "shop/GameOver.h"
 #include "story/JuqingView.h"
 #include "story/StoryView.h"
 #include "tests/game/ShellFixture.h"
+#include "widgets/MyDialog.h"
 #include "widgets/VisibleRect.h"
 
 using engine::Point;
@@ -89,6 +91,19 @@ TEST_F(CampaignRoadTest, AFreshSaveIsPlayedFromTheTitleToTheSecondLevelAndContin
   GameMenu* menu = launchToMenu();
   ASSERT_NE(menu, nullptr);
   settle(5);
+  // The first start of a day opens the daily chain over the title: claim, its message, the lives
+  // panel, and the daily challenge closed.
+  DayView* day = findDeep<DayView>();
+  ASSERT_NE(day, nullptr);
+  tap(day->getClaimButton());
+  settle();
+  tap(findDeep<MyDialog>()->getOkBtn());
+  settle(3);
+  tap(findDeep<LifeView>()->getButton());
+  settle(2);
+  tap(findDeep<EveryView>()->getCloseButton());
+  settle(2);
+  ASSERT_EQ(findDeep<EveryView>(), nullptr);
   tap(menu->newBtn);
   ASSERT_NE(find<StoryView>(), nullptr);
 
