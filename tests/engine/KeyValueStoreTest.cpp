@@ -16,6 +16,7 @@
 #include "engine/base/KeyValueStore.h"
 #include "engine/base/Log.h"
 #include "tests/support/Headless.h"
+#include "tests/support/LogLines.h"
 
 namespace {
 
@@ -236,21 +237,6 @@ TEST_F(KeyValueStoreTest, SharedLivesInTheSaveFolderAndReloadsAfterReset) {
 }
 
 // --- a save folder in a state no save left it in ------------------------------------------
-
-// Log lines from now until the end of the scope.
-struct LogLines {
-  LogLines() {
-    engine::setLogSink(
-        [this](engine::LogLevel, const std::string& line) { lines.push_back(line); });
-  }
-  ~LogLines() { engine::setLogSink(nullptr); }
-  int with(const std::string& word) const {
-    int n = 0;
-    for (const std::string& l : lines) n += l.find(word) != std::string::npos;
-    return n;
-  }
-  std::vector<std::string> lines;
-};
 
 TEST_F(KeyValueStoreTest, AFolderWhereAFileBelongsCannotBeReadAndIsLogged) {
   std::filesystem::create_directory(dir.file("folder"));

@@ -10,6 +10,7 @@
 #include "engine/base/KeyValueStore.h"
 #include "engine/base/Log.h"
 #include "tests/game/DataFixture.h"
+#include "tests/support/LogLines.h"
 
 namespace {
 
@@ -302,21 +303,6 @@ TEST_F(DataTest, ADamagedSaveLoadsWhatItSafelyCan) {
 }
 
 // --- loaded values outside their meaning ---------------------------------------------------
-
-// Log lines from now until the end of the scope.
-struct LogLines {
-  LogLines() {
-    engine::setLogSink(
-        [this](engine::LogLevel, const std::string& line) { lines.push_back(line); });
-  }
-  ~LogLines() { engine::setLogSink(nullptr); }
-  int with(const std::string& word) const {
-    int n = 0;
-    for (const std::string& l : lines) n += l.find(word) != std::string::npos;
-    return n;
-  }
-  std::vector<std::string> lines;
-};
 
 TEST_F(DataTest, BossFlagsLoadAsZeroOrOne) {
   std::ofstream(saveDir() + "/save.json")
