@@ -15,3 +15,13 @@ ab_build() {
   cmake -S "$ROOT" -B "$dir" -G Ninja "$@"
   cmake --build "$dir" --parallel "$JOBS" ${targets[@]+--target "${targets[@]}"}
 }
+
+# The Release game for the screenshot scripts: AB_BUILD's folder, else build/release, built (with
+# the set-up) when it has no game yet. Sets BUILD.
+ab_release_game() {
+  BUILD="${AB_BUILD:-$ROOT/build/release}"
+  if [ ! -x "$BUILD/abyssblade" ]; then
+    "$ROOT/scripts/setup.sh"
+    ab_build "$BUILD" -- -DCMAKE_BUILD_TYPE=Release -DAB_TESTS=OFF -DAB_SANITIZE=OFF
+  fi
+}

@@ -7,11 +7,7 @@ set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 OUT="${1:-$ROOT/build/screenshots}"
-BUILD="${AB_BUILD:-$ROOT/build/release}"
-if [ ! -x "$BUILD/abyssblade" ]; then
-  "$ROOT/scripts/setup.sh"
-  ab_build "$BUILD" -- -DCMAKE_BUILD_TYPE=Release -DAB_TESTS=OFF -DAB_SANITIZE=OFF
-fi
+ab_release_game
 mkdir -p "$OUT"
 WORK="$(mktemp -d)"
 trap 'rm -rf "$WORK"' EXIT
