@@ -109,10 +109,48 @@ void Director::resume() {
   paused_ = false;
 }
 
-void Director::queueTouch(TouchPhase phase, int id, Point p) { input_.push_back({false, phase, id, p}); }
-void Director::queueBackKey() { input_.push_back({true}); }
+void Director::queueTouch(TouchPhase phase, int id, Point p) {
+  InputEvent e;
+  e.phase = phase;
+  e.id = id;
+  e.p = p;
+  input_.push_back(e);
+}
+
+void Director::queueBackKey() { input_.push_back({InputEvent::Kind::Back}); }
+
 void Director::queueWheel(float steps) {
-  if (steps != 0) input_.push_back({false, TouchPhase::Began, 0, Point(), steps});
+  if (steps == 0) return;
+  InputEvent e{InputEvent::Kind::Wheel};
+  e.wheel = steps;
+  input_.push_back(e);
+}
+
+void Director::queueKey(Key key, bool down) {
+  if (key == Key::Unknown) return;
+  InputEvent e{InputEvent::Kind::Key};
+  e.id = static_cast<int>(key);
+  e.down = down;
+  input_.push_back(e);
+}
+
+void Director::queuePadButton(PadButton button, bool down) {
+  InputEvent e{InputEvent::Kind::PadButton};
+  e.id = static_cast<int>(button);
+  e.down = down;
+  input_.push_back(e);
+}
+
+void Director::queuePadStick(Point value) {
+  InputEvent e{InputEvent::Kind::PadStick};
+  e.p = {std::clamp(value.x, -1.0f, 1.0f), std::clamp(value.y, -1.0f, 1.0f)};
+  input_.push_back(e);
+}
+
+void Director::queuePadConnection(bool connected) {
+  InputEvent e{InputEvent::Kind::PadConnection};
+  e.down = connected;
+  input_.push_back(e);
 }
 
 void Director::registerKeypad(Layer* layer) {
@@ -121,30 +159,67 @@ void Director::registerKeypad(Layer* layer) {
 
 void Director::unregisterKeypad(Layer* layer) { std::erase(keypad_, layer); }
 
+void Director::sendBackKey() { deliverToKeypad({InputEvent::Kind::Back}); }
+
+void Director::deliverToKeypad(const InputEvent& e) {
+  std::vector<Layer*> layers = keypad_;
+  for (Layer* l : layers) l->retain();
+  for (Layer* l : layers) {
+    // Skip a layer that a handler before it took out of the scene.
+    if (std::find(keypad_.begin(), keypad_.end(), l) == keypad_.end()) continue;
+    if (e.kind == InputEvent::Kind::Back) {
+      l->keyBackClicked();
+    } else {
+      l->scrollWheel(e.wheel);
+    }
+  }
+  for (Layer* l : layers) l->release();
+}
+
+void Director::deliverToListener(const InputEvent& e) {
+  using Kind = InputEvent::Kind;
+  bool used = false;
+  bool backPress = false;
+  if (e.kind == Kind::Key) {
+    const auto key = static_cast<Key>(e.id);
+    if (listener_) used = listener_->keyChanged(key, e.down);
+    backPress = e.down && (key == Key::Escape || key == Key::Backspace);
+  } else if (e.kind == Kind::PadButton) {
+    const auto button = static_cast<PadButton>(e.id);
+    if (listener_) used = listener_->padButtonChanged(button, e.down);
+    backPress = e.down && button == PadButton::B;
+  } else if (e.kind == Kind::PadStick) {
+    if (listener_) listener_->padStickMoved(e.p);
+  } else if (listener_) {
+    listener_->padConnectionChanged(e.down);
+  }
+  if (backPress && !used) sendBackKey();
+}
+
 void Director::deliverInput() {
+  using Kind = InputEvent::Kind;
   while (!input_.empty()) {
     InputEvent e = input_.front();
     input_.pop_front();
-    if (e.back || e.wheel != 0) {
-      std::vector<Layer*> layers = keypad_;
-      for (Layer* l : layers) l->retain();
-      for (Layer* l : layers) {
-        // Skip a layer that a handler before it took out of the scene.
-        if (std::find(keypad_.begin(), keypad_.end(), l) == keypad_.end()) continue;
-        if (e.back) {
-          l->keyBackClicked();
-        } else {
-          l->scrollWheel(e.wheel);
+    switch (e.kind) {
+      case Kind::Back:
+      case Kind::Wheel:
+        deliverToKeypad(e);
+        break;
+      case Kind::Key:
+      case Kind::PadButton:
+      case Kind::PadStick:
+      case Kind::PadConnection:
+        deliverToListener(e);
+        break;
+      case Kind::Touch:
+        switch (e.phase) {
+          case TouchPhase::Began: touches_.touchBegan(e.id, e.p); break;
+          case TouchPhase::Moved: touches_.touchMoved(e.id, e.p); break;
+          case TouchPhase::Ended: touches_.touchEnded(e.id, e.p); break;
+          case TouchPhase::Cancelled: touches_.touchCancelled(e.id, e.p); break;
         }
-      }
-      for (Layer* l : layers) l->release();
-      continue;
-    }
-    switch (e.phase) {
-      case TouchPhase::Began: touches_.touchBegan(e.id, e.p); break;
-      case TouchPhase::Moved: touches_.touchMoved(e.id, e.p); break;
-      case TouchPhase::Ended: touches_.touchEnded(e.id, e.p); break;
-      case TouchPhase::Cancelled: touches_.touchCancelled(e.id, e.p); break;
+        break;
     }
   }
 }

@@ -6,6 +6,7 @@
 
 #include "engine/base/Geometry.h"
 #include "engine/core/Clock.h"
+#include "engine/core/Input.h"
 #include "engine/core/Scheduler.h"
 #include "engine/core/TouchDispatcher.h"
 
@@ -65,6 +66,16 @@ class Director {
   void queueWheel(float steps);
   void registerKeypad(Layer* layer);
   void unregisterKeypad(Layer* layer);
+  // Keys and pads, delivered in order with the touches to the input listener (not owned; null
+  // for none). Escape, Backspace and pad B presses the listener leaves unused act as the back key.
+  void queueKey(Key key, bool down);
+  void queuePadButton(PadButton button, bool down);
+  void queuePadStick(Point value);
+  void queuePadConnection(bool connected);
+  void setInputListener(InputListener* listener) { listener_ = listener; }
+  InputListener* getInputListener() const { return listener_; }
+  // The back key now, to every layer that turned the keypad on (what a queued back key does).
+  void sendBackKey();
 
   // One frame with the clock's dt. Returns false when the animation is stopped (nothing ran).
   bool mainLoop();
@@ -80,12 +91,16 @@ class Director {
   void deliverInput();
 
   struct InputEvent {
-    bool back = false;
+    enum class Kind { Touch, Back, Wheel, Key, PadButton, PadStick, PadConnection };
+    Kind kind = Kind::Touch;
     TouchPhase phase = TouchPhase::Began;
-    int id = 0;
-    Point p;
-    float wheel = 0;  // non-zero: a wheel event of that many notches
+    int id = 0;          // the finger, the key or the pad button
+    Point p;             // the finger's point or the stick's value
+    float wheel = 0;     // notches
+    bool down = false;   // key or button pressed; pad connected
   };
+  void deliverToKeypad(const InputEvent& e);
+  void deliverToListener(const InputEvent& e);
 
   Size frameSize_{1136, 800};
   Renderer* renderer_ = nullptr;
@@ -101,6 +116,7 @@ class Director {
   TouchDispatcher touches_;
   std::deque<InputEvent> input_;
   std::vector<Layer*> keypad_;
+  InputListener* listener_ = nullptr;
 };
 
 }  // namespace engine

@@ -86,6 +86,17 @@ void TouchDispatcher::applyPending() {
   }
 }
 
+std::vector<Ref*> TouchDispatcher::ownersInOrder() const {
+  std::vector<Ref*> owners;
+  for (bool targeted : {true, false}) {
+    for (const Handler& h : handlers_) {
+      if (h.removed || h.owner == nullptr || (h.targeted != nullptr) != targeted) continue;
+      owners.push_back(h.owner);
+    }
+  }
+  return owners;
+}
+
 void TouchDispatcher::dispatch(TouchPhase phase, const std::vector<Touch*>& touches) {
   if (touches.empty()) return;
   ++dispatching_;

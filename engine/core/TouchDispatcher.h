@@ -55,6 +55,9 @@ class TouchDispatcher {
   // Ends every finger that is down (the window lost focus, the scene went away).
   void cancelAll();
   size_t activeTouchCount() const { return active_.size(); }
+  // The owners of the registered handlers in the order a new touch would be offered to them:
+  // the targeted ones first, then the multi-touch ones (keyboard focus follows this order).
+  std::vector<Ref*> ownersInOrder() const;
 
  private:
   struct Handler {

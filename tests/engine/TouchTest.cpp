@@ -2,6 +2,7 @@
 // leftovers, changes during a dispatch, and the back key.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -267,4 +268,78 @@ TEST_F(TouchFixture, AFingerThatStartsAgainWithoutEndingIsCancelledFirst) {
   EXPECT_FALSE(buttons[1]->pressed);
   EXPECT_EQ(g_log.back(), "right ended");
   EXPECT_EQ(d->getTouchDispatcher().activeTouchCount(), 0u);
+}
+
+namespace {
+
+// Hears keys and pads; uses only the keys in `used`.
+class RecordingListener : public InputListener {
+ public:
+  std::vector<Key> used;
+  bool keyChanged(Key key, bool down) override {
+    g_log.push_back(std::string(keyName(key)) + (down ? " down" : " up"));
+    return std::find(used.begin(), used.end(), key) != used.end();
+  }
+  bool padButtonChanged(PadButton b, bool down) override {
+    g_log.push_back("pad " + std::string(padButtonName(b)) + (down ? " down" : " up"));
+    return false;
+  }
+  bool padStickMoved(Point v) override {
+    g_log.push_back("stick " + std::to_string(v.x) + "," + std::to_string(v.y));
+    return true;
+  }
+  void padConnectionChanged(bool c) override { g_log.push_back(c ? "pad in" : "pad out"); }
+};
+
+}  // namespace
+
+TEST_F(TouchFixture, KeysAndPadsReachTheListenerInOrderWithTouches) {
+  add("screen", 0, true);
+  RecordingListener listener;
+  Director* d = Director::getInstance();
+  d->setInputListener(&listener);
+  d->queueKey(Key::J, true);
+  d->queueTouch(TouchPhase::Began, 0, {1, 1});
+  d->queuePadConnection(true);
+  d->queuePadButton(PadButton::Start, true);
+  d->queuePadStick({2, -0.5f});  // beyond the range: held to it
+  d->queueKey(Key::J, false);
+  d->drawFrame(1.0 / 60);
+  d->setInputListener(nullptr);
+  EXPECT_EQ(g_log, (std::vector<std::string>{"j down", "screen began 0", "pad in",
+                                             "pad start down", "stick 1.000000,-0.500000",
+                                             "j up"}));
+}
+
+TEST_F(TouchFixture, UnusedEscapeBackspaceAndPadBActAsTheBackKey) {
+  TapLayer* menu = add("menu", 0, false);
+  menu->setKeypadEnabled(true);
+  RecordingListener listener;
+  listener.used = {Key::Backspace};
+  Director* d = Director::getInstance();
+  d->setInputListener(&listener);
+  d->queueKey(Key::Escape, true);     // unused: back
+  d->queueKey(Key::Escape, false);    // a release is never back
+  d->queueKey(Key::Backspace, true);  // used by the game: not back
+  d->queuePadButton(PadButton::B, true);
+  d->drawFrame(1.0 / 60);
+  d->setInputListener(nullptr);
+  d->queueKey(Key::Backspace, true);  // no listener at all: back
+  d->drawFrame(1.0 / 60);
+  EXPECT_EQ(g_log, (std::vector<std::string>{"escape down", "menu back", "escape up",
+                                             "backspace down", "pad b down", "menu back",
+                                             "menu back"}));
+}
+
+TEST(InputNames, EveryKeyAndPadButtonReadsBackFromItsName) {
+  for (int i = 1; i <= static_cast<int>(Key::Num9); ++i) {
+    const auto key = static_cast<Key>(i);
+    EXPECT_EQ(keyFromName(keyName(key)), key) << i;
+  }
+  for (int i = 0; i <= static_cast<int>(PadButton::RightTrigger); ++i) {
+    const auto b = static_cast<PadButton>(i);
+    EXPECT_EQ(padButtonFromName(padButtonName(b)), b) << i;
+  }
+  EXPECT_EQ(keyFromName("unknown"), std::nullopt);
+  EXPECT_EQ(keyFromName("F11"), std::nullopt);
 }

@@ -1,0 +1,50 @@
+#pragma once
+// Keys and gamepads, as the host reports them. The engine only carries them: what a key does is
+// the game's choice, made in one place that listens here (Director::setInputListener).
+#include <optional>
+#include <string_view>
+
+#include "engine/base/Geometry.h"
+
+namespace engine {
+
+// The keys a game may use. Hosts keep window-level keys (fullscreen, screenshots) to themselves.
+enum class Key : int {
+  Unknown = 0,
+  Up, Down, Left, Right,
+  Enter, Space, Escape, Backspace, Tab,
+  A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
+  Num0, Num1, Num2, Num3, Num4, Num5, Num6, Num7, Num8, Num9,
+};
+
+// A gamepad's buttons in the common layout (A at the bottom of the face buttons). The triggers
+// arrive as buttons once pulled past half way.
+enum class PadButton : int {
+  A = 0, B, X, Y,
+  Back, Guide, Start,
+  LeftStick, RightStick,
+  LeftShoulder, RightShoulder,
+  DpadUp, DpadDown, DpadLeft, DpadRight,
+  LeftTrigger, RightTrigger,
+};
+
+// Lower-case names used by input scripts and logs ("up", "enter", "a", "1"; "dpad_up", "start").
+std::string_view keyName(Key key);
+std::optional<Key> keyFromName(std::string_view name);
+std::string_view padButtonName(PadButton button);
+std::optional<PadButton> padButtonFromName(std::string_view name);
+
+// What the game hears. Each method returns whether it used the event; the director gives an
+// unused Escape or Backspace press, and an unused pad B press, to the layers as the back key.
+class InputListener {
+ public:
+  virtual ~InputListener() = default;
+  virtual bool keyChanged(Key key, bool down) = 0;
+  virtual bool padButtonChanged(PadButton button, bool down) = 0;
+  // The left stick, each axis within -1..1 with y up, after the host's dead zone; (0, 0) at rest.
+  virtual bool padStickMoved(Point value) = 0;
+  // A pad came or went (the last one going reports false).
+  virtual void padConnectionChanged(bool connected) = 0;
+};
+
+}  // namespace engine
