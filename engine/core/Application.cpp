@@ -31,4 +31,10 @@ void Application::enterForeground() {
   delegate_.applicationWillEnterForeground();
 }
 
+void Application::terminate() {
+  if (!launched_ || terminated_) return;
+  terminated_ = true;
+  delegate_.applicationWillTerminate();
+}
+
 }  // namespace engine

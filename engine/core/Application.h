@@ -15,6 +15,9 @@ class ApplicationDelegate {
   // and the audio).
   virtual void applicationDidEnterBackground() = 0;
   virtual void applicationWillEnterForeground() = 0;
+  // The player closed the window (or the process was asked to stop) and the host is about to
+  // end the run. The game keeps what it must; the default keeps nothing.
+  virtual void applicationWillTerminate() {}
 };
 
 // Calls the delegate at most once per real change: a desktop window reports losing focus and
@@ -29,6 +32,8 @@ class Application {
   bool launch(const Size& frameSize);
   void enterBackground();
   void enterForeground();
+  // Tells the delegate once that the run is ending (a launched game only).
+  void terminate();
 
   bool isLaunched() const { return launched_; }
   bool isInBackground() const { return background_; }
@@ -38,6 +43,7 @@ class Application {
   bool launched_ = false;
   bool launchResult_ = false;
   bool background_ = false;
+  bool terminated_ = false;
 };
 
 }  // namespace engine

@@ -74,6 +74,13 @@ class Director {
   void queuePadConnection(bool connected);
   void setInputListener(InputListener* listener) { listener_ = listener; }
   InputListener* getInputListener() const { return listener_; }
+  // Shakes the player's pad, when the host has one (strength 0..1). Does nothing otherwise.
+  void setRumbleHandler(std::function<void(float strength, double seconds)> handler) {
+    rumble_ = std::move(handler);
+  }
+  void rumble(float strength, double seconds) {
+    if (rumble_) rumble_(strength, seconds);
+  }
   // The back key now, to every layer that turned the keypad on (what a queued back key does).
   void sendBackKey();
 
@@ -117,6 +124,7 @@ class Director {
   std::deque<InputEvent> input_;
   std::vector<Layer*> keypad_;
   InputListener* listener_ = nullptr;
+  std::function<void(float, double)> rumble_;
 };
 
 }  // namespace engine
