@@ -12,6 +12,13 @@ std::unique_ptr<engine::ApplicationDelegate> makeGameDelegate(LaunchBattle battl
   return std::make_unique<AppDelegate>(battle);
 }
 
+AppDelegate::~AppDelegate() {
+  engine::Director* director = engine::Director::getInstanceIfAlive();
+  if (director != nullptr && director->getInputListener() == &controls) {
+    director->setInputListener(nullptr);
+  }
+}
+
 bool AppDelegate::applicationDidFinishLaunching() {
   engine::Director* director = engine::Director::getInstance();
   if (launched && director->getRunningScene() != nullptr) {
@@ -28,11 +35,14 @@ bool AppDelegate::applicationDidFinishLaunching() {
   engine::Scene* scene = engine::Scene::create();
   scene->addChild(logo);
   director->runWithScene(scene);
+  director->setInputListener(&controls);
   launched = true;
   return true;
 }
 
 void AppDelegate::applicationDidEnterBackground() {
+  // Keys held as the window goes away are never released here.
+  controls.releaseAll();
   engine::Director::getInstance()->stopAnimation();
   engine::Audio::getInstance().pauseBackgroundMusic();
   engine::Audio::getInstance().pauseAllEffects();

@@ -2,6 +2,7 @@
 // The game's application delegate: launch, background and foreground.
 #include <memory>
 
+#include "app/Controls.h"
 #include "engine/core/Application.h"
 
 // A battle to go straight to after launch, numbered from 1 as players count them; 0 for none.
@@ -14,6 +15,7 @@ class AppDelegate : public engine::ApplicationDelegate {
  public:
   AppDelegate() = default;
   explicit AppDelegate(LaunchBattle battle) : battle(battle) {}
+  ~AppDelegate() override;
 
   // Loads the game state and runs the splash. A second launch (a host that starts again over a
   // running game) keeps the running game and reports success.
@@ -30,6 +32,7 @@ class AppDelegate : public engine::ApplicationDelegate {
 
   LaunchBattle battle;
   bool launched = false;
+  Controls controls;  // keys and pads, heard from launch on
 };
 
 // What the host runs unless asked for the engine sandbox.

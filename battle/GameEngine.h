@@ -137,6 +137,9 @@ class GameEngine : public engine::Layer {
   void releaseButton(BattleButton b);             // let go: the button's action, or the release
   void initWithRect();                            // centres the joystick
   void updateVelocity(engine::Point offset);      // knob and velocity for a finger's offset
+  bool takesPresses() const;                      // whether a new press is looked at now
+  bool keyPress(BattleButton b);                  // a key or pad press: as a finger landing on b
+  void steer(engine::Point direction);            // keys or stick: the knob at direction × rim
   virtual void actionHit();                       // starts a swing when the hero may
   void change();                                  // the weapon icon and skills of weapon_id
   // --- HUD and skills (GameEngineHud.cpp) ------------------------------------------------------

@@ -103,9 +103,25 @@ void openBuffView(GameEngine& g) {
 
 // --- fingers -----------------------------------------------------------------------------------
 
+bool GameEngine::takesPresses() const {
+  return !isTeaching && Data::sharedData()->view_equip_index != 1 && player != nullptr;
+}
+
+bool GameEngine::keyPress(BattleButton b) { return takesPresses() && pressButton(b); }
+
+void GameEngine::steer(engine::Point direction) {
+  if (direction.x == 0 && direction.y == 0) {
+    updateVelocity(engine::Point(0, 0));
+    return;
+  }
+  // A slide is ignored while paused or teaching, as a finger's is.
+  if (isPaused || isTeaching || joystickBase == nullptr) return;
+  const float rim = joystickBase->boundingBox().size.width / 2;
+  updateVelocity(engine::Point(direction.x * rim, direction.y * rim));
+}
+
 void GameEngine::onTouchesBegan(const std::vector<engine::Touch*>& touches) {
-  Data* data = Data::sharedData();
-  if (isTeaching || data->view_equip_index == 1 || player == nullptr) return;
+  if (!takesPresses()) return;
   for (engine::Touch* t : touches) {
     const BattleButton b = buttonAt(t->getLocation());
     if (b == BattleButton::none || !pressButton(b)) continue;

@@ -220,6 +220,13 @@ void GameMenu::toggleMusic() {
   }
 }
 
+void GameMenu::focusTargets(std::vector<FocusTarget>& out) const {
+  if (!isReady) return;
+  for (const engine::Sprite* b : {continueBtn, newBtn, helpBtn, aboutBtn, musicBtn}) {
+    addFocus(out, b);
+  }
+}
+
 void GameMenu::keyBackClicked() {
   if (!isReady) return;
   Data::sharedData()->toExit(this);

@@ -3,8 +3,9 @@
 // first-start set-up, the daily check and the exit question on the back key.
 #include "engine/core/Layer.h"
 #include "engine/gfx/Sprite.h"
+#include "widgets/Focus.h"
 
-class GameMenu : public engine::LayerColor {
+class GameMenu : public engine::LayerColor, public Focusable {
  public:
   static GameMenu* create();
   bool init() override;
@@ -19,6 +20,7 @@ class GameMenu : public engine::LayerColor {
   bool onTouchBegan(engine::Touch* touch) override;
   void onTouchEnded(engine::Touch* touch) override;
   void keyBackClicked() override;
+  void focusTargets(std::vector<FocusTarget>& out) const override;
   const char* typeName() const override { return "GameMenu"; }
 
   engine::Sprite* newBtn = nullptr;

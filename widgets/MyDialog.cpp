@@ -55,6 +55,11 @@ void MyDialog::initDialog(const std::string& image, std::function<void()> action
   }
 }
 
+void MyDialog::focusTargets(std::vector<FocusTarget>& out) const {
+  addFocus(out, okBtn);
+  addFocus(out, cancelBtn);
+}
+
 bool MyDialog::onTouchBegan(engine::Touch* touch) {
   const engine::Point p = convertTouchToNodeSpace(touch);
   const float pressed = kPressedScale * Data::sharedData()->scale / Data::sharedData()->scaleBase;

@@ -7,8 +7,9 @@
 #include "engine/base/Ref.h"
 #include "engine/core/Layer.h"
 #include "engine/gfx/Sprite.h"
+#include "widgets/Focus.h"
 
-class MyDialog : public engine::LayerColor {
+class MyDialog : public engine::LayerColor, public Focusable {
  public:
   static MyDialog* create();
   bool init() override;
@@ -23,6 +24,8 @@ class MyDialog : public engine::LayerColor {
   bool onTouchBegan(engine::Touch* touch) override;
   void onTouchEnded(engine::Touch* touch) override;
   void onExit() override;
+  // OK first; the back key does nothing here, so a question is only left by a choice.
+  void focusTargets(std::vector<FocusTarget>& out) const override;
 
   int getKind() const { return kind; }
   engine::Sprite* getOkBtn() const { return okBtn; }

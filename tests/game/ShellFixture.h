@@ -4,7 +4,10 @@
 // what the silent audio backend heard.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
+#include <optional>
 #include <memory>
 #include <string>
 
@@ -20,6 +23,7 @@
 #include "engine/gfx/TextureCache.h"
 #include "engine/media/Audio.h"
 #include "screens/GameMenu.h"
+#include "widgets/Focus.h"
 #include "tests/support/Headless.h"
 
 // A screen that claims every touch offered to it and counts the touches and its timer's calls:
@@ -106,6 +110,49 @@ class ShellTest : public HeadlessTest {
       if (auto* t = dynamic_cast<T*>(child)) return t;
     }
     return nullptr;
+  }
+
+  // A key or pad button pressed and let go, a frame each, as a player taps it.
+  void key(engine::Key k) {
+    engine::Director::getInstance()->queueKey(k, true);
+    settle();
+    engine::Director::getInstance()->queueKey(k, false);
+    settle();
+  }
+  void pad(engine::PadButton b) {
+    engine::Director::getInstance()->queuePadButton(b, true);
+    settle();
+    engine::Director::getInstance()->queuePadButton(b, false);
+    settle();
+  }
+
+  // What the focus ring surrounds on screen, when one is showing.
+  static std::optional<engine::Rect> ringArea() {
+    engine::Node* scene = engine::Director::getInstance()->getRunningScene();
+    if (scene == nullptr) return std::nullopt;
+    for (engine::Node* child : scene->getChildren()) {
+      if (std::string(child->typeName()) != "FocusRing" || !child->isVisible()) continue;
+      float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+      for (engine::Node* bar : child->getChildren()) {
+        const engine::Rect b = bar->worldBoundingBox();
+        x0 = std::min(x0, b.origin.x);
+        y0 = std::min(y0, b.origin.y);
+        x1 = std::max(x1, b.origin.x + b.size.width);
+        y1 = std::max(y1, b.origin.y + b.size.height);
+      }
+      const float w = kFocusRingWidth;
+      return engine::Rect(x0 + w, y0 + w, x1 - x0 - 2 * w, y1 - y0 - 2 * w);
+    }
+    return std::nullopt;
+  }
+  // Whether the ring shows around this node.
+  static bool ringOn(const engine::Node* node) {
+    const auto r = ringArea();
+    if (!r || node == nullptr) return false;
+    const engine::Rect b = node->worldBoundingBox();
+    auto near = [](float a, float b) { return std::fabs(a - b) < 1.5f; };
+    return near(r->origin.x, b.origin.x) && near(r->origin.y, b.origin.y) &&
+           near(r->size.width, b.size.width) && near(r->size.height, b.size.height);
   }
 
   template <class T>

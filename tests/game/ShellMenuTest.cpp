@@ -292,3 +292,41 @@ TEST_F(DataTest, AFirstStartGivesNoItemTheTableLacks) {
 }
 
 }  // namespace
+
+// The whole menu by keyboard: the ring starts on continue, the arrows move it, the exit question
+// ignores Escape and is left by moving to cancel; the pad's B and A do the same.
+TEST_F(MenuTest, KeysMoveAVisibleFocusAndTheExitQuestionNeedsAChoice) {
+  EXPECT_FALSE(ringArea()) << "no ring before a key is used";
+  key(engine::Key::Down);  // the first arrow shows the ring where it starts
+  EXPECT_TRUE(ringOn(menu->continueBtn));
+  key(engine::Key::Down);
+  EXPECT_TRUE(ringArea());
+  EXPECT_FALSE(ringOn(menu->continueBtn));
+  key(engine::Key::Up);
+  EXPECT_TRUE(ringOn(menu->continueBtn));
+
+  key(engine::Key::Escape);
+  MyDialog* dialog = find<MyDialog>();
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_TRUE(ringOn(dialog->getOkBtn()));
+  key(engine::Key::Escape);  // the question stays
+  key(engine::Key::Backspace);
+  EXPECT_EQ(countOf<MyDialog>(), 1);
+  const bool okLeftOfCancel =
+      dialog->getOkBtn()->worldBoundingBox().origin.x < dialog->getCancelBtn()->worldBoundingBox().origin.x;
+  key(okLeftOfCancel ? engine::Key::Right : engine::Key::Left);
+  EXPECT_TRUE(ringOn(dialog->getCancelBtn()));
+  key(engine::Key::Enter);
+  settle();
+  EXPECT_EQ(find<MyDialog>(), nullptr);
+  EXPECT_FALSE(engine::Director::getInstance()->isEnded());
+  EXPECT_TRUE(ringOn(menu->continueBtn));
+
+  Data::sharedData()->m_CurMoney = 4321;
+  pad(engine::PadButton::B);
+  ASSERT_NE(find<MyDialog>(), nullptr);
+  pad(engine::PadButton::A);  // OK: saves and leaves, as the finger's OK does
+  settle();
+  EXPECT_TRUE(engine::Director::getInstance()->isEnded());
+  EXPECT_EQ(savedOnDisk().getIntegerForKey("m_CurMoney", -1), 4321);
+}

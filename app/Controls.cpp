@@ -1,0 +1,255 @@
+#include "app/Controls.h"
+
+#include <cmath>
+#include <limits>
+
+#include "battle/GameEngine.h"
+#include "data/Data.h"
+#include "engine/core/Director.h"
+#include "engine/core/Layer.h"
+
+namespace {
+
+using engine::Key;
+using engine::PadButton;
+
+struct KeyBinding {
+  Key key;
+  Binding binding;
+};
+struct PadBinding {
+  PadButton button;
+  Binding binding;
+};
+
+// Keys: {what it does in a battle, what it does on a screen}.
+constexpr KeyBinding kKeys[] = {
+    {Key::Up, {Control::up, Control::up}},          {Key::W, {Control::up, Control::up}},
+    {Key::Down, {Control::down, Control::down}},    {Key::S, {Control::down, Control::down}},
+    {Key::Left, {Control::left, Control::left}},    {Key::A, {Control::left, Control::left}},
+    {Key::Right, {Control::right, Control::right}}, {Key::D, {Control::right, Control::right}},
+    {Key::J, {Control::attack, Control::none}},     {Key::Space, {Control::attack, Control::ok}},
+    {Key::Enter, {Control::none, Control::ok}},
+    {Key::K, {Control::skill0, Control::none}},     {Key::Num1, {Control::skill0, Control::none}},
+    {Key::L, {Control::skill1, Control::none}},     {Key::Num2, {Control::skill1, Control::none}},
+    {Key::U, {Control::skill2, Control::none}},     {Key::Num3, {Control::skill2, Control::none}},
+    {Key::H, {Control::potion, Control::none}},     {Key::Q, {Control::weapon, Control::none}},
+    {Key::B, {Control::buff, Control::none}},       {Key::P, {Control::pause, Control::none}},
+    {Key::Escape, {Control::pause, Control::back}}, {Key::Backspace, {Control::none, Control::back}},
+};
+
+constexpr PadBinding kPad[] = {
+    {PadButton::DpadUp, {Control::up, Control::up}},
+    {PadButton::DpadDown, {Control::down, Control::down}},
+    {PadButton::DpadLeft, {Control::left, Control::left}},
+    {PadButton::DpadRight, {Control::right, Control::right}},
+    {PadButton::A, {Control::attack, Control::ok}},
+    {PadButton::X, {Control::skill0, Control::none}},
+    {PadButton::Y, {Control::skill1, Control::none}},
+    {PadButton::B, {Control::skill2, Control::back}},
+    {PadButton::LeftShoulder, {Control::weapon, Control::none}},
+    {PadButton::RightShoulder, {Control::potion, Control::none}},
+    {PadButton::LeftTrigger, {Control::buff, Control::none}},
+    {PadButton::RightTrigger, {Control::buff, Control::none}},
+    {PadButton::Start, {Control::pause, Control::none}},
+    {PadButton::Back, {Control::none, Control::back}},
+};
+
+bool isDirection(Control c) {
+  return c == Control::up || c == Control::down || c == Control::left || c == Control::right;
+}
+
+FocusMove focusMoveFor(Control c) {
+  switch (c) {
+    case Control::up: return FocusMove::up;
+    case Control::down: return FocusMove::down;
+    case Control::left: return FocusMove::left;
+    default: return FocusMove::right;
+  }
+}
+
+GameEngine* battle() { return Data::sharedData()->gameEngine; }
+
+}  // namespace
+
+Binding bindingFor(engine::Key key) {
+  for (const KeyBinding& k : kKeys) {
+    if (k.key == key) return k.binding;
+  }
+  return {};
+}
+
+Binding bindingFor(engine::PadButton button) {
+  for (const PadBinding& p : kPad) {
+    if (p.button == button) return p.binding;
+  }
+  return {};
+}
+
+BattleButton battleButtonFor(Control c) {
+  switch (c) {
+    case Control::attack: return BattleButton::attack;
+    case Control::skill0: return BattleButton::skill0;
+    case Control::skill1: return BattleButton::skill1;
+    case Control::skill2: return BattleButton::skill2;
+    case Control::potion: return BattleButton::potion;
+    case Control::weapon: return BattleButton::weapon;
+    case Control::buff: return BattleButton::buff;
+    case Control::pause: return BattleButton::pause;
+    default: return BattleButton::none;
+  }
+}
+
+Controls::~Controls() {
+  if (ring_ && engine::Director::getInstanceIfAlive() != nullptr) ring_->removeFromParent();
+}
+
+bool Controls::keyChanged(engine::Key key, bool down) {
+  return change(sourceOf(key), bindingFor(key), down);
+}
+
+bool Controls::padButtonChanged(engine::PadButton button, bool down) {
+  return change(sourceOf(button), bindingFor(button), down);
+}
+
+bool Controls::padStickMoved(engine::Point value) {
+  stick_ = value;
+  if (battleRuns() && !screenHasFocus()) {
+    steerBattle();
+    return true;
+  }
+  if (steering_) steerBattle();
+  // On screens the stick moves the focus once per push past half way.
+  static constexpr float kPush = 0.5f;
+  const bool pushed = std::fabs(value.x) > kPush || std::fabs(value.y) > kPush;
+  if (!pushed) {
+    stickPushed_ = false;
+    return true;
+  }
+  if (stickPushed_) return true;
+  stickPushed_ = true;
+  Control c = std::fabs(value.x) > std::fabs(value.y) ? (value.x > 0 ? Control::right : Control::left)
+                                                     : (value.y > 0 ? Control::up : Control::down);
+  if (focus_.move(focusMoveFor(c))) keepRing();
+  return true;
+}
+
+void Controls::padConnectionChanged(bool connected) {
+  if (connected) return;
+  // A pad pulled out mid-fight would leave the hero running: let go and pause, as a player
+  // who lost the controller would want.
+  releaseAll();
+  if (battleRuns() && !screenHasFocus()) {
+    if (GameEngine* g = battle(); g != nullptr && !g->isPaused) {
+      g->pressButton(BattleButton::pause);
+      g->releaseButton(BattleButton::pause);
+    }
+  }
+}
+
+bool Controls::battleRuns() const {
+  GameEngine* g = battle();
+  return g != nullptr && g->isRunning();
+}
+
+bool Controls::screenHasFocus() { return focus_.refresh(); }
+
+bool Controls::ringInScene() const {
+  return ring_ && ring_->getParent() == engine::Director::getInstance()->getRunningScene() &&
+         focus_.isRingShown();
+}
+
+void Controls::keepRing() {
+  engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
+  if (scene == nullptr) return;
+  if (ring_ && ring_->getParent() == scene) return;
+  if (ring_) ring_->removeFromParent();
+  ring_ = createFocusRing(focus_);
+  scene->addChild(ring_.get(), std::numeric_limits<int>::max());
+}
+
+bool Controls::change(Source source, Binding binding, bool down) {
+  // A release goes where its press went.
+  if (!down) {
+    if (auto it = battleHeld_.find(source); it != battleHeld_.end()) {
+      const BattleButton b = it->second;
+      battleHeld_.erase(it);
+      if (GameEngine* g = battle()) g->releaseButton(b);
+      return true;
+    }
+    if (directions_.erase(source) != 0) {
+      steerBattle();
+      return true;
+    }
+    if (okSource_ == source) {
+      okSource_.reset();
+      focus_.press(false);
+      return true;
+    }
+    return binding.battle != Control::none || binding.screen != Control::none;
+  }
+
+  if (!screenHasFocus() && battleRuns()) {
+    const Control c = binding.battle;
+    if (c == Control::none) return false;
+    if (isDirection(c)) {
+      directions_[source] = c;
+      steerBattle();
+      return true;
+    }
+    const BattleButton b = battleButtonFor(c);
+    if (GameEngine* g = battle(); g != nullptr && g->keyPress(b)) battleHeld_[source] = b;
+    return true;
+  }
+
+  const Control c = binding.screen;
+  if (isDirection(c)) {
+    // On a screen that has not shown the ring yet the first arrow only shows where it is.
+    if (!ringInScene()) {
+      if (focus_.refresh()) {
+        focus_.setRingShown(true);
+        keepRing();
+      }
+      return true;
+    }
+    if (focus_.move(focusMoveFor(c))) keepRing();
+    return true;
+  }
+  if (c == Control::ok) {
+    if (!focus_.press(true)) return false;
+    okSource_ = source;
+    keepRing();
+    return true;
+  }
+  if (c == Control::back) return focus_.back();
+  return false;
+}
+
+void Controls::steerBattle() {
+  GameEngine* g = battle();
+  engine::Point dir = stick_;
+  for (const auto& [source, c] : directions_) {
+    if (c == Control::up) dir.y += 1;
+    if (c == Control::down) dir.y -= 1;
+    if (c == Control::left) dir.x -= 1;
+    if (c == Control::right) dir.x += 1;
+  }
+  const float len = std::sqrt(dir.x * dir.x + dir.y * dir.y);
+  if (len > 1) dir = {dir.x / len, dir.y / len};
+  steering_ = len > 0;
+  if (g != nullptr) g->steer(dir);
+}
+
+void Controls::releaseAll() {
+  for (const auto& [source, b] : battleHeld_) {
+    if (GameEngine* g = battle()) g->releaseButton(b);
+  }
+  battleHeld_.clear();
+  directions_.clear();
+  stick_ = {};
+  if (steering_) steerBattle();
+  if (okSource_) {
+    okSource_.reset();
+    focus_.press(false);
+  }
+}

@@ -1,0 +1,73 @@
+#pragma once
+// The one place that decides what a key or a pad button does. In a battle with nothing over it
+// they press the battle's buttons (GameEngine's press path, the one a finger takes); anywhere else
+// they move the focus over the screen's buttons and press them with a tap.
+#include <map>
+#include <optional>
+
+#include "battle/Buttons.h"
+#include "engine/base/Ref.h"
+#include "engine/core/Input.h"
+#include "engine/core/Node.h"
+#include "widgets/Focus.h"
+
+// What a key or a pad button means.
+enum class Control {
+  none,
+  up, down, left, right,  // the joystick in a battle, the focus on a screen
+  ok,                     // press the focused button, or the tap a screen waits for
+  back,                   // the back key (the director's, or the screen's back button)
+  attack, skill0, skill1, skill2, potion, weapon, buff, pause,
+};
+
+// A key's or a button's meaning in a battle and on a screen.
+struct Binding {
+  Control battle = Control::none;
+  Control screen = Control::none;
+};
+Binding bindingFor(engine::Key key);
+Binding bindingFor(engine::PadButton button);
+// The battle button a control presses; none for movement, ok and back.
+BattleButton battleButtonFor(Control c);
+
+class Controls : public engine::InputListener {
+ public:
+  Controls() = default;
+  ~Controls() override;
+  Controls(const Controls&) = delete;
+  Controls& operator=(const Controls&) = delete;
+
+  bool keyChanged(engine::Key key, bool down) override;
+  bool padButtonChanged(engine::PadButton button, bool down) override;
+  bool padStickMoved(engine::Point value) override;
+  void padConnectionChanged(bool connected) override;
+
+  // Lets go of everything held (the window went away: its key releases will never come).
+  void releaseAll();
+  const FocusNavigator& focus() const { return focus_; }
+
+ private:
+  // A physical key or button, so a release finds what its press did.
+  using Source = int;
+  static Source sourceOf(engine::Key key) { return static_cast<int>(key); }
+  static Source sourceOf(engine::PadButton b) { return 1000 + static_cast<int>(b); }
+
+  bool change(Source source, Binding binding, bool down);
+  bool battleRuns() const;
+  bool screenHasFocus();
+  void steerBattle();
+  void keepRing();
+  bool ringInScene() const;
+
+  FocusNavigator focus_;
+  engine::RefPtr<engine::Node> ring_;
+  // Battle presses by source, so the release goes to the battle even if a panel opened since.
+  std::map<Source, BattleButton> battleHeld_;
+  // Directions held for the battle's joystick (keys and the d-pad), and the stick.
+  std::map<Source, Control> directions_;
+  engine::Point stick_;
+  bool steering_ = false;
+  bool stickPushed_ = false;  // on screens, the stick moves the focus once per push
+  // The source whose press put the focus tap down, so only its release lifts it.
+  std::optional<Source> okSource_;
+};

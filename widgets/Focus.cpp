@@ -1,0 +1,184 @@
+#include "widgets/Focus.h"
+
+#include <cmath>
+#include <limits>
+
+#include "engine/core/Director.h"
+#include "engine/core/Layer.h"
+#include "engine/core/Node.h"
+
+namespace {
+
+constexpr float kRingWidth = kFocusRingWidth;
+const engine::Color4B kRingColour{255, 220, 80, 230};
+
+engine::Point centre(const engine::Rect& r) {
+  return {r.origin.x + r.size.width / 2, r.origin.y + r.size.height / 2};
+}
+
+// The first Focusable on the way up from a touch handler's owner: screens often take their
+// touches through a plain layer inside them.
+const Focusable* focusableFor(engine::Ref* owner, const void*& key) {
+  for (auto* node = dynamic_cast<engine::Node*>(owner); node != nullptr; node = node->getParent()) {
+    if (const auto* f = dynamic_cast<const Focusable*>(node)) {
+      key = node;
+      return f;
+    }
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+bool isShown(const engine::Node* node) {
+  for (; node != nullptr; node = node->getParent()) {
+    if (!node->isVisible()) return false;
+  }
+  return true;
+}
+
+engine::Rect focusArea(const engine::Node* node, float margin) {
+  engine::Rect r = node->worldBoundingBox();
+  return {r.origin.x - margin, r.origin.y - margin, r.size.width + 2 * margin,
+          r.size.height + 2 * margin};
+}
+
+void addFocus(std::vector<FocusTarget>& out, const engine::Node* node, bool back) {
+  if (node == nullptr || !node->isRunning() || !isShown(node)) return;
+  FocusTarget t;
+  t.area = focusArea(node);
+  t.back = back;
+  out.push_back(t);
+}
+
+bool FocusNavigator::refresh() {
+  engine::Director* director = engine::Director::getInstance();
+  for (engine::Ref* owner : director->getTouchDispatcher().ownersInOrder()) {
+    const void* key = nullptr;
+    const Focusable* f = focusableFor(owner, key);
+    const auto* node = static_cast<const engine::Node*>(key);
+    if (f == nullptr || !node->isRunning() || !::isShown(node)) continue;
+    std::vector<FocusTarget> targets;
+    f->focusTargets(targets);
+    if (targets.empty()) continue;
+    if (key != owner_) index_ = 0;
+    owner_ = key;
+    targets_ = std::move(targets);
+    if (index_ >= targets_.size()) index_ = targets_.size() - 1;
+    return true;
+  }
+  owner_ = nullptr;
+  targets_.clear();
+  index_ = 0;
+  return false;
+}
+
+bool FocusNavigator::move(FocusMove direction) {
+  if (!refresh()) return false;
+  shown_ = true;
+  static constexpr engine::Point kDirs[] = {{0, 1}, {0, -1}, {-1, 0}, {1, 0}};
+  const engine::Point d = kDirs[static_cast<int>(direction)];
+  const engine::Point from = centre(targets_[index_].area);
+  float best = std::numeric_limits<float>::max();
+  size_t bestIndex = index_;
+  for (size_t i = 0; i < targets_.size(); ++i) {
+    const engine::Point to = centre(targets_[i].area);
+    const float dx = to.x - from.x, dy = to.y - from.y;
+    const float along = dx * d.x + dy * d.y;
+    if (i == index_ || along < 1) continue;
+    // Straight ahead wins over nearer buttons far off to the side.
+    const float across = std::fabs(dx * d.y - dy * d.x);
+    const float score = along + 2 * across;
+    if (score < best) {
+      best = score;
+      bestIndex = i;
+    }
+  }
+  index_ = bestIndex;
+  return true;
+}
+
+bool FocusNavigator::press(bool down) {
+  engine::TouchDispatcher& touches = engine::Director::getInstance()->getTouchDispatcher();
+  if (!down) {
+    if (!holding_) return false;
+    holding_ = false;
+    touches.touchEnded(kFocusFinger, heldAt_);
+    return true;
+  }
+  if (!refresh()) return false;
+  shown_ = true;
+  if (holding_) touches.touchCancelled(kFocusFinger, heldAt_);
+  holding_ = true;
+  heldAt_ = centre(targets_[index_].area);
+  touches.touchBegan(kFocusFinger, heldAt_);
+  return true;
+}
+
+bool FocusNavigator::back() {
+  if (!refresh()) return false;
+  for (const FocusTarget& t : targets_) {
+    if (!t.back) continue;
+    engine::TouchDispatcher& touches = engine::Director::getInstance()->getTouchDispatcher();
+    touches.touchBegan(kFocusFinger + 1, centre(t.area));
+    touches.touchEnded(kFocusFinger + 1, centre(t.area));
+    return true;
+  }
+  return false;
+}
+
+bool FocusNavigator::ringArea(engine::Rect& area) const {
+  if (!shown_ || owner_ == nullptr || index_ >= targets_.size() || !targets_[index_].ring) {
+    return false;
+  }
+  area = targets_[index_].area;
+  return true;
+}
+
+namespace {
+
+// Four bars around the focused area, placed again every time it is drawn, so the ring follows
+// buttons that move and screens that open, even while the battle's clock is paused.
+class FocusRing : public engine::Node {
+ public:
+  explicit FocusRing(FocusNavigator& navigator) : navigator_(navigator) {}
+  bool init() override {
+    for (auto*& bar : bars_) {
+      bar = engine::LayerColor::create(kRingColour, 1, 1);
+      addChild(bar);
+    }
+    return true;
+  }
+  void visit(engine::Renderer& renderer, const engine::AffineTransform& parentToWorld) override {
+    engine::Rect a;
+    const bool on = navigator_.refresh() && navigator_.ringArea(a);
+    setVisible(on);
+    if (on) place(a);
+    engine::Node::visit(renderer, parentToWorld);
+  }
+  const char* typeName() const override { return "FocusRing"; }
+
+ private:
+  void place(const engine::Rect& a) {
+    const float x = a.origin.x, y = a.origin.y, w = a.size.width, h = a.size.height;
+    const engine::Rect r[4] = {{x - kRingWidth, y - kRingWidth, w + 2 * kRingWidth, kRingWidth},
+                               {x - kRingWidth, y + h, w + 2 * kRingWidth, kRingWidth},
+                               {x - kRingWidth, y, kRingWidth, h},
+                               {x + w, y, kRingWidth, h}};
+    for (int i = 0; i < 4; ++i) {
+      bars_[i]->setPosition(r[i].origin);
+      bars_[i]->setContentSize(r[i].size);
+    }
+  }
+  FocusNavigator& navigator_;
+  engine::LayerColor* bars_[4] = {};
+};
+
+}  // namespace
+
+engine::Node* createFocusRing(FocusNavigator& navigator) {
+  auto* ring = new FocusRing(navigator);
+  ring->init();
+  ring->autorelease();
+  return ring;
+}
