@@ -19,7 +19,7 @@ engine::Point centre(const engine::Rect& r) {
 
 // The first Focusable on the way up from a touch handler's owner: screens often take their
 // touches through a plain layer inside them.
-Focusable* focusableFor(engine::Ref* owner, const void*& key) {
+Focusable* focusableFor(engine::Ref* owner, engine::Node*& key) {
   for (auto* node = dynamic_cast<engine::Node*>(owner); node != nullptr; node = node->getParent()) {
     if (auto* f = dynamic_cast<Focusable*>(node)) {
       key = node;
@@ -66,18 +66,17 @@ void addTapAnywhere(std::vector<FocusTarget>& out, const engine::Node* screen, b
 Focusable* FocusNavigator::find() {
   engine::Director* director = engine::Director::getInstance();
   for (engine::Ref* owner : director->getTouchDispatcher().ownersInOrder()) {
-    const void* key = nullptr;
+    engine::Node* key = nullptr;
     Focusable* f = focusableFor(owner, key);
-    const auto* node = static_cast<const engine::Node*>(key);
-    if (f == nullptr || !node->isRunning() || !::isShown(node)) continue;
+    if (f == nullptr || !key->isRunning() || !::isShown(key)) continue;
     std::vector<FocusTarget> targets;
     f->focusTargets(targets);
     if (targets.empty()) continue;
-    if (key != owner_) {
+    if (owner_.get() != key) {
       // Another screen: remember where the focus was on this one, and go back to where it
-      // was on the new one, if it was there before.
-      if (owner_ != nullptr && focused_ != nullptr) {
-        std::erase_if(left_, [&](const Left& l) { return l.owner == owner_; });
+      // was on the new one, if it was there before. Screens that went away are forgotten.
+      std::erase_if(left_, [&](const Left& l) { return l.owner == owner_ || !l.owner->isRunning(); });
+      if (owner_ && owner_->isRunning() && focused_ != nullptr) {
         left_.push_back({owner_, focused_});
         if (left_.size() > kRemembered) left_.erase(left_.begin());
       }
@@ -114,7 +113,7 @@ Focusable* FocusNavigator::find() {
     focused_ = targets_[index_].node;
     return f;
   }
-  owner_ = nullptr;
+  owner_.reset();
   targets_.clear();
   index_ = 0;
   focused_ = nullptr;
@@ -201,7 +200,7 @@ bool FocusNavigator::back() {
 }
 
 bool FocusNavigator::ringArea(engine::Rect& area) const {
-  if (!shown_ || owner_ == nullptr || index_ >= targets_.size() || !targets_[index_].ring) {
+  if (!shown_ || !owner_ || index_ >= targets_.size() || !targets_[index_].ring) {
     return false;
   }
   area = targets_[index_].area;

@@ -7,10 +7,7 @@
 
 #include "engine/base/Geometry.h"
 #include "engine/base/Ref.h"
-
-namespace engine {
-class Node;
-}
+#include "engine/core/Node.h"
 
 // The ring's bars are this many frame pixels wide, just outside the button.
 constexpr float kFocusRingWidth = 4;
@@ -73,14 +70,15 @@ class FocusNavigator {
   // The ring shows from the first key on (a mouse player never sees it).
   bool isRingShown() const { return shown_; }
   // Whether the screen keys drive now is this node (or a layer inside it).
-  bool ownerIs(const void* screen) const { return owner_ == screen; }
-  bool hasOwner() const { return owner_ != nullptr; }
+  bool ownerIs(const void* screen) const { return owner_.get() == screen; }
+  bool hasOwner() const { return static_cast<bool>(owner_); }
 
  private:
   // Where the focus was on a screen that another one covered for a while (a dialog, a panel),
   // so it comes back to the same button.
+  // The screens are held, so a closed one's place in memory never passes for a new screen.
   struct Left {
-    const void* owner;
+    engine::RefPtr<engine::Node> owner;
     const engine::Node* node;
   };
   static constexpr size_t kRemembered = 4;
@@ -89,7 +87,7 @@ class FocusNavigator {
   Focusable* find();
   void moveTo(size_t index);
 
-  const void* owner_ = nullptr;  // compared only, never followed
+  engine::RefPtr<engine::Node> owner_;  // held for comparing; nothing is done to it
   std::vector<FocusTarget> targets_;
   size_t index_ = 0;
   const engine::Node* focused_ = nullptr;  // compared only
