@@ -125,16 +125,6 @@ class KeysScreensTest : public ShellTest {
     const engine::Rect b = n->worldBoundingBox();
     return {b.origin.x + b.size.width / 2, b.origin.y + b.size.height / 2};
   }
-  template <class T>
-  static T* findDeep(Node* from = nullptr) {
-    if (from == nullptr) from = engine::Director::getInstance()->getRunningScene();
-    if (from == nullptr) return nullptr;
-    for (Node* child : from->getChildren()) {
-      if (auto* t = dynamic_cast<T*>(child)) return t;
-      if (T* t = findDeep<T>(child)) return t;
-    }
-    return nullptr;
-  }
   static bool loadingTo(int target) { return find<Loading>() != nullptr && Loading::type == target; }
 
   Data* data = nullptr;
