@@ -178,8 +178,12 @@ bool FocusNavigator::press(bool down) {
     touches.touchEnded(kFocusFinger, heldAt_);
     return true;
   }
-  if (!refresh()) return false;
+  Focusable* f = find();
+  if (f == nullptr) return false;
   shown_ = true;
+  // A button out of sight (a level far off on the map) is brought into view before its tap.
+  f->focusReached(targets_[index_]);
+  if (find() == nullptr) return false;
   if (holding_) touches.touchCancelled(kFocusFinger, heldAt_);
   holding_ = true;
   heldAt_ = centre(targets_[index_].area);
