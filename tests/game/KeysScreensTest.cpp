@@ -195,20 +195,38 @@ TEST_F(KeysScreensTest, TheHubItsTutorialAndTheLevelPanel) {
 }
 
 // A level far off on the map comes into sight when the keys reach it, clear of the hub's
-// buttons, and Enter opens that level's panel.
+// buttons (which would take the tap), and Enter opens that level's panel.
 TEST_F(KeysScreensTest, TheHubScrollsTheMapToTheLevelTheKeysReach) {
   GameMap* map = hub(36);
   const engine::Rect seen = VisibleRect::getVisibleRect();
-  key(Key::Up);
+  auto inSightAndFree = [&](const Node* icon) {
+    const engine::Point at = centreOf(icon);
+    bool free = true;
+    for (const engine::Rect& r : data->hubButtonRects) free = free && !r.containsPoint(at);
+    return seen.containsPoint(at) && free;
+  };
   // The newest level stands far up and to the right of where the map opens.
   const Node* newest = map->mapView->levelIcons[35];
-  ASSERT_TRUE(ringOn(newest));
-  EXPECT_TRUE(seen.containsPoint(centreOf(newest)));
-  for (const engine::Rect& r : data->hubButtonRects) EXPECT_FALSE(r.containsPoint(centreOf(newest)));
+  ASSERT_FALSE(inSightAndFree(newest));
+  // Enter at once, before any arrow.
   key(Key::Enter);
   settle();
-  EXPECT_NE(find<LevelView>(), nullptr);
+  EXPECT_TRUE(inSightAndFree(newest));
+  ASSERT_NE(find<LevelView>(), nullptr);
   EXPECT_EQ(data->m_CurLevel, 35);
+  key(Key::Backspace);
+  ASSERT_EQ(find<LevelView>(), nullptr);
+
+  // Down the map with the arrows: every level the ring reaches is in sight.
+  EXPECT_TRUE(ringOn(newest));
+  for (int i = 0; i < 8; ++i) {
+    key(Key::Down);
+    for (const Node* icon : map->mapView->levelIcons) {
+      if (ringOn(icon)) {
+        EXPECT_TRUE(inSightAndFree(icon)) << "after " << i + 1 << " presses";
+      }
+    }
+  }
 }
 
 TEST_F(KeysScreensTest, TheHeroScreenTheUpgradeAndTheSkillTree) {
