@@ -315,6 +315,32 @@ TEST_F(KeysScreensTest, TheHeroScreenTheUpgradeAndTheSkillTree) {
   for (const KeyScreen& c : cases) drive(c);
 }
 
+// The ring stays on its button when the screen redraws around it, and comes back to it when a
+// panel opened from it closes.
+TEST_F(KeysScreensTest, TheRingKeepsItsButtonThroughChanges) {
+  freshScene();
+  HeroView* hero = overlay(HeroView::create());
+  key(Key::Down);
+  key(Key::Down);
+  ASSERT_TRUE(ringOn(hero->equipSlots[1]));
+  key(Key::Enter);
+  settle();
+  auto* item = findDeep<Equipemnt>(hero);
+  ASSERT_NE(item, nullptr);
+  EXPECT_TRUE(ringOn(item->useBtn));
+  key(Key::Escape);
+  ASSERT_EQ(findDeep<Equipemnt>(), nullptr);
+  EXPECT_TRUE(ringOn(hero->equipSlots[1])) << "back on the slot the item was opened from";
+
+  // The bag's second page: its cells differ, the ring stays on the page's tab.
+  for (int i = 0; i < 6 && !ringOn(hero->classTabs[0]); ++i) key(Key::Down);
+  for (int i = 0; i < 8 && !ringOn(hero->pageTabs[1]); ++i) key(Key::Right);
+  ASSERT_TRUE(ringOn(hero->pageTabs[1]));
+  key(Key::Enter);
+  EXPECT_EQ(hero->page, 1);
+  EXPECT_TRUE(ringOn(hero->pageTabs[1])) << "the new page's cells do not move the ring";
+}
+
 TEST_F(KeysScreensTest, TheTaskChain) {
   const KeyScreen cases[] = {
       {"notice",
