@@ -29,7 +29,11 @@ Focusable* focusableFor(engine::Ref* owner, engine::Node*& key) {
   return nullptr;
 }
 
+uint64_t lastSerial = 0;  // screens are made on the main thread only
+
 }  // namespace
+
+Focusable::Focusable() : serial_(++lastSerial) {}
 
 bool isShown(const engine::Node* node) {
   for (; node != nullptr; node = node->getParent()) {
@@ -72,24 +76,25 @@ Focusable* FocusNavigator::find() {
     std::vector<FocusTarget> targets;
     f->focusTargets(targets);
     if (targets.empty()) continue;
-    if (owner_.get() != key) {
+    if (owner_ != key || ownerSerial_ != f->focusSerial()) {
       // Another screen: remember where the focus was on this one, and go back to where it
-      // was on the new one, if it was there before. Screens that went away are forgotten.
-      std::erase_if(left_, [&](const Left& l) { return l.owner == owner_ || !l.owner->isRunning(); });
-      if (owner_ && owner_->isRunning() && focused_ != nullptr) {
-        left_.push_back({owner_, focused_});
+      // was on the new one, if it was there before.
+      if (owner_ != nullptr && focused_ != nullptr) {
+        std::erase_if(left_, [&](const Left& l) { return l.owner == owner_; });
+        left_.push_back({owner_, ownerSerial_, focused_});
         if (left_.size() > kRemembered) left_.erase(left_.begin());
       }
       focused_ = nullptr;
       index_ = 0;
       for (auto it = left_.begin(); it != left_.end(); ++it) {
-        if (it->owner != key) continue;
+        if (it->owner != key || it->serial != f->focusSerial()) continue;
         focused_ = it->node;
         left_.erase(it);
         break;
       }
     }
     owner_ = key;
+    ownerSerial_ = f->focusSerial();
     targets_ = std::move(targets);
     // The focus follows its button when the list changes; a button gone leaves it in place.
     size_t at = targets_.size();
@@ -113,7 +118,8 @@ Focusable* FocusNavigator::find() {
     focused_ = targets_[index_].node;
     return f;
   }
-  owner_.reset();
+  owner_ = nullptr;
+  ownerSerial_ = 0;
   targets_.clear();
   index_ = 0;
   focused_ = nullptr;
@@ -204,7 +210,7 @@ bool FocusNavigator::back() {
 }
 
 bool FocusNavigator::ringArea(engine::Rect& area) const {
-  if (!shown_ || !owner_ || index_ >= targets_.size() || !targets_[index_].ring) {
+  if (!shown_ || owner_ == nullptr || index_ >= targets_.size() || !targets_[index_].ring) {
     return false;
   }
   area = targets_[index_].area;

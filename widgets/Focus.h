@@ -6,8 +6,13 @@
 #include <vector>
 
 #include "engine/base/Geometry.h"
+#include <cstdint>
+
 #include "engine/base/Ref.h"
-#include "engine/core/Node.h"
+
+namespace engine {
+class Node;
+}
 
 // The ring's bars are this many frame pixels wide, just outside the button.
 constexpr float kFocusRingWidth = 4;
@@ -26,18 +31,25 @@ enum class FocusMove { up, down, left, right };
 // A screen (or the layer a screen's touches go to) that keys can drive.
 class Focusable {
  public:
+  Focusable();
   virtual ~Focusable() = default;
+  Focusable(const Focusable&) = delete;
+  Focusable& operator=(const Focusable&) = delete;
   // The buttons a key may press now, the one to focus first at the front. None: keys pass by.
   virtual void focusTargets(std::vector<FocusTarget>& out) const = 0;
   // An arrow is about to leave `from`: a paged screen may turn its page here and name the
   // button to focus on the new page. Null: the nearest button that way, as usual.
-  virtual const engine::Node* focusTurn(const FocusTarget& from, FocusMove move) {
-    (void)from;
-    (void)move;
+  virtual const engine::Node* focusTurn(const FocusTarget& /*from*/, FocusMove /*move*/) {
     return nullptr;
   }
   // The focus came to `to`: a screen that scrolls brings it into sight.
-  virtual void focusReached(const FocusTarget& to) { (void)to; }
+  virtual void focusReached(const FocusTarget& /*to*/) {}
+
+  // Tells screens apart even when a new one takes a closed one's place in memory.
+  uint64_t focusSerial() const { return serial_; }
+
+ private:
+  uint64_t serial_;
 };
 
 // A node's box in frame pixels, grown by `margin` on every side.
@@ -57,7 +69,7 @@ class FocusNavigator {
 
   // Looks for the screen that keys drive now; false when there is none.
   bool refresh();
-  // Shows the ring where the focus is (the first key on a screen).
+  // Shows the ring where the focus is (the first arrow on a screen).
   bool show();
   // Moves the focus to the nearest button in that direction (stays when there is none).
   bool move(FocusMove direction);
@@ -70,15 +82,16 @@ class FocusNavigator {
   // The ring shows from the first key on (a mouse player never sees it).
   bool isRingShown() const { return shown_; }
   // Whether the screen keys drive now is this node (or a layer inside it).
-  bool ownerIs(const void* screen) const { return owner_.get() == screen; }
-  bool hasOwner() const { return static_cast<bool>(owner_); }
+  bool ownerIs(const void* screen) const { return owner_ == screen; }
+  bool hasOwner() const { return owner_ != nullptr; }
 
  private:
   // Where the focus was on a screen that another one covered for a while (a dialog, a panel),
-  // so it comes back to the same button.
-  // The screens are held, so a closed one's place in memory never passes for a new screen.
+  // so it comes back to the same button. Pointers are compared, never followed; the serial
+  // tells a new screen from a closed one at the same address.
   struct Left {
-    engine::RefPtr<engine::Node> owner;
+    const void* owner;
+    uint64_t serial;
     const engine::Node* node;
   };
   static constexpr size_t kRemembered = 4;
@@ -87,7 +100,8 @@ class FocusNavigator {
   Focusable* find();
   void moveTo(size_t index);
 
-  engine::RefPtr<engine::Node> owner_;  // held for comparing; nothing is done to it
+  const void* owner_ = nullptr;  // compared only, never followed
+  uint64_t ownerSerial_ = 0;
   std::vector<FocusTarget> targets_;
   size_t index_ = 0;
   const engine::Node* focused_ = nullptr;  // compared only
