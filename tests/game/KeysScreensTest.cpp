@@ -2,7 +2,6 @@
 // on the button a player most likely wants, an arrow moves it, Enter presses what it surrounds,
 // and the back key (Backspace, Escape or the pad's B) presses the screen's close or back button.
 #include <functional>
-#include <string>
 
 #include "app/GameCenter.h"
 #include "app/Loading.h"
@@ -46,7 +45,6 @@ struct KeyScreen {
   std::function<const Node*(Node*)> next;
   std::function<void(Node*)> pressed;
   std::function<void()> backed;
-  engine::PadButton backButton = engine::PadButton::B;
 };
 
 class KeysScreensTest : public ShellTest {
@@ -114,7 +112,7 @@ class KeysScreensTest : public ShellTest {
       if (way == 0) {
         key(Key::Backspace);
       } else {
-        pad(c.backButton);
+        pad(engine::PadButton::B);
       }
       settle(2);
       c.backed();
