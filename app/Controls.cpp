@@ -206,10 +206,7 @@ bool Controls::change(Source source, Binding binding, bool down) {
   if (isDirection(c)) {
     // On a screen that has not shown the ring yet the first arrow only shows where it is.
     if (!ringInScene()) {
-      if (focus_.refresh()) {
-        focus_.setRingShown(true);
-        keepRing();
-      }
+      if (focus_.show()) keepRing();
       return true;
     }
     if (focus_.move(focusMoveFor(c))) keepRing();

@@ -10,6 +10,7 @@
 #include "screens/ProgressionViews.h"
 #include "screens/TaskViews.h"
 #include "widgets/MKNumber.h"
+#include "widgets/VisibleRect.h"
 
 Equipemnt* Equipemnt::create() { return engine::createWith(&Equipemnt::init); }
 
@@ -126,6 +127,19 @@ void Equipemnt::deletecallback() {
   if (hero != nullptr) hero->updatePage();
   data->setDate();
   close();
+}
+
+void Equipemnt::focusTargets(std::vector<FocusTarget>& out) const {
+  if (panelFrame == nullptr) return;
+  addFocus(out, useBtn);
+  addFocus(out, deleteBtn);
+  // The panel has no close button: a finger taps beside it, so the back key does.
+  FocusTarget beside;
+  const engine::Point corner = VisibleRect::leftBottom();
+  beside.area = engine::Rect(corner.x + 2, corner.y + 2, 4, 4);
+  beside.ring = false;
+  beside.back = beside.backOnly = true;
+  out.push_back(beside);
 }
 
 void Equipemnt::close() {

@@ -4,10 +4,11 @@
 // the goods index shown.
 #include "engine/core/Layer.h"
 #include "engine/gfx/Sprite.h"
+#include "widgets/Focus.h"
 
 class HeroView;
 
-class Equipemnt : public engine::LayerColor {
+class Equipemnt : public engine::LayerColor, public Focusable {
  public:
   static Equipemnt* create();
   bool init() override;
@@ -23,6 +24,8 @@ class Equipemnt : public engine::LayerColor {
   bool onTouchBegan(engine::Touch* touch) override;
   void onTouchEnded(engine::Touch* touch) override;
   const char* typeName() const override { return "Equipemnt"; }
+  // Keys: wear (or take off) first, then throw away; back is the tap beside the panel.
+  void focusTargets(std::vector<FocusTarget>& out) const override;
 
   HeroView* hero = nullptr;  // the screen under the panel; it outlives the panel
   engine::Sprite* panelFrame = nullptr;

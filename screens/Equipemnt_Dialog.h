@@ -3,8 +3,9 @@
 #include "engine/core/Layer.h"
 #include "engine/gfx/Sprite.h"
 #include "screens/HeroView.h"
+#include "widgets/Focus.h"
 
-class Equipemnt_Dialog : public engine::Layer {
+class Equipemnt_Dialog : public engine::Layer, public Focusable {
  public:
   static Equipemnt_Dialog* create();
   bool init() override;
@@ -15,6 +16,10 @@ class Equipemnt_Dialog : public engine::Layer {
   bool onTouchBegan(engine::Touch* touch) override;
   void onTouchEnded(engine::Touch* touch) override;
   const char* typeName() const override { return "Equipemnt_Dialog"; }
+  void focusTargets(std::vector<FocusTarget>& out) const override {
+    addFocus(out, okBtn);
+    addFocus(out, cancelBtn, true);
+  }
 
   int price = 0;
   engine::Sprite* okBtn = nullptr;

@@ -197,6 +197,15 @@ void Equipment::press(const Hit& hit) {
   data->toPlayMusic(progression::kClick, false);
 }
 
+void Equipment::focusTargets(std::vector<FocusTarget>& out) const {
+  addFocus(out, upgradeBtn);
+  for (const engine::Sprite* tab : typeTabs) addFocus(out, tab);
+  for (const engine::Sprite* tab : classTabs) addFocus(out, tab);
+  for (const engine::Sprite* icon : itemIcons) addFocus(out, icon);
+  addFocus(out, useBtn);
+  addFocus(out, closeBtn, true);
+}
+
 void Equipment::upgrade() {
   const int item = selectedItem();
   if (item < 0) return;

@@ -4,10 +4,11 @@
 // price; it upgrades weapons (paid, up to level 4) and wears the selected kind at once.
 #include "engine/core/Layer.h"
 #include "engine/gfx/Sprite.h"
+#include "widgets/Focus.h"
 
 class MKNumber;
 
-class Equipment : public engine::LayerColor {
+class Equipment : public engine::LayerColor, public Focusable {
  public:
   static Equipment* create();
   bool init() override;
@@ -31,6 +32,8 @@ class Equipment : public engine::LayerColor {
   bool onTouchBegan(engine::Touch* touch) override;
   void onTouchEnded(engine::Touch* touch) override;
   const char* typeName() const override { return "Equipment"; }
+  // Keys: upgrade first, then the tabs, the kinds and wear; back is the close button.
+  void focusTargets(std::vector<FocusTarget>& out) const override;
 
   // The goods index of the kind selected now, or -1.
   int selectedItem() const;

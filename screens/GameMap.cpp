@@ -1,5 +1,8 @@
 #include "screens/GameMap.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "app/GameCenter.h"
 #include "data/Data.h"
 #include "engine/core/Actions.h"
@@ -259,6 +262,31 @@ void GameMap::onTouchesEnded(const std::vector<engine::Touch*>& touches) {
 }
 
 void GameMap::onTouchesCancelled(const std::vector<engine::Touch*>& touches) { onTouchesEnded(touches); }
+
+void GameMap::focusTargets(std::vector<FocusTarget>& out) const {
+  const int open = std::min(Data::sharedData()->m_Maxlevel, maprules::kLevelCount);
+  if (open >= 1) addFocus(out, mapView->levelIcons[open - 1]);
+  addFocus(out, musicBtn);
+  for (int v = 0; v + 1 < open; ++v) addFocus(out, mapView->levelIcons[v]);
+  addFocus(out, backBtn, true);
+  for (const engine::Sprite* b : {shopBtn, heroBtn, goodsBtn, skillBtn, wushenBtn}) addFocus(out, b);
+}
+
+void GameMap::focusReached(const FocusTarget& to) {
+  const auto& icons = mapView->levelIcons;
+  if (std::find(std::begin(icons), std::end(icons), to.node) == std::end(icons)) return;
+  // The map takes no taps under the hub's buttons or off the screen: a level the keys reach
+  // outside the clear middle comes to the centre.
+  const float S = Data::sharedData()->scale;
+  const engine::Rect seen = VisibleRect::getVisibleRect();
+  const engine::Rect clear(seen.origin.x + 130 * S, seen.origin.y + 160 * S,
+                           seen.size.width - 260 * S, seen.size.height - 310 * S);
+  const engine::Rect box = to.node->worldBoundingBox();
+  const engine::Point at(box.origin.x + box.size.width / 2, box.origin.y + box.size.height / 2);
+  if (clear.containsPoint(at)) return;
+  mapOffset = clampedOffset(mapOffset + (VisibleRect::center() - at));
+  mapView->setPosition(VisibleRect::leftBottom() + mapOffset);
+}
 
 // The hub's screens open over it and take themselves away when closed.
 void GameMap::openOverlay(engine::Node* overlay) {

@@ -8,9 +8,10 @@
 #include "engine/core/Layer.h"
 #include "engine/gfx/Sprite.h"
 #include "screens/MapView.h"
+#include "widgets/Focus.h"
 #include "widgets/MKNumber.h"
 
-class GameMap : public engine::Layer {
+class GameMap : public engine::Layer, public Focusable {
  public:
   // The hub's buttons, in the order a touch tests them.
   enum class Button { Back, Music, Shop, Hero, Goods, Skill, Wushen };
@@ -34,6 +35,11 @@ class GameMap : public engine::Layer {
   void onTouchesEnded(const std::vector<engine::Touch*>& touches) override;
   void onTouchesCancelled(const std::vector<engine::Touch*>& touches) override;
   const char* typeName() const override { return "GameMap"; }
+
+  // Keys: the open levels (the newest first) and the hub's buttons; back leaves for the title.
+  void focusTargets(std::vector<FocusTarget>& out) const override;
+  // A level reached by the keys is scrolled into sight, clear of the hub's buttons.
+  void focusReached(const FocusTarget& to) override;
 
   MapView* mapView = nullptr;
   engine::Sprite* backBtn = nullptr;

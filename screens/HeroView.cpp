@@ -259,6 +259,15 @@ void HeroView::press(const Hit& hit) {
   }
 }
 
+void HeroView::focusTargets(std::vector<FocusTarget>& out) const {
+  // The slots in their two columns, read row by row.
+  for (int slot : {0, 4, 1, 3, 2, 5}) addFocus(out, equipSlots[slot]);
+  for (const engine::Sprite* cell : cells) addFocus(out, cell);
+  for (const engine::Sprite* tab : classTabs) addFocus(out, tab);
+  for (const engine::Sprite* tab : pageTabs) addFocus(out, tab);
+  addFocus(out, closeBtn, true);
+}
+
 void HeroView::openPanel(int goodsIndex, bool slot) {
   fromSlot = slot;
   Equipemnt* panel = Equipemnt::create();

@@ -5,10 +5,11 @@
 // for sale (Equipemnt_Dialog).
 #include "engine/core/Layer.h"
 #include "engine/gfx/Sprite.h"
+#include "widgets/Focus.h"
 
 class MKNumber;
 
-class HeroView : public engine::LayerColor {
+class HeroView : public engine::LayerColor, public Focusable {
  public:
   static HeroView* create();
   bool init() override;
@@ -29,6 +30,8 @@ class HeroView : public engine::LayerColor {
   bool onTouchBegan(engine::Touch* touch) override;
   void onTouchEnded(engine::Touch* touch) override;
   const char* typeName() const override { return "HeroView"; }
+  // Keys: the worn slots, the bag's cells, the class and page tabs; back is the close button.
+  void focusTargets(std::vector<FocusTarget>& out) const override;
 
   engine::Sprite* equipSlots[6] = {};
   engine::Sprite* cells[16] = {};

@@ -152,6 +152,12 @@ void LevelView::onTouchEnded(engine::Touch* touch) {
 
 void LevelView::onTouchCancelled(engine::Touch*) { showNormal(); }
 
+void LevelView::focusTargets(std::vector<FocusTarget>& out) const {
+  addFocus(out, startBtn);
+  addFocus(out, closeBtn);
+  addFocus(out, backBtn, true);
+}
+
 void LevelView::close() {
   Data* data = Data::sharedData();
   data->isLevelOpen = 0;

@@ -4,8 +4,9 @@
 // rest (isLevelOpen); the hub's back and music buttons still work through it.
 #include "engine/core/Layer.h"
 #include "engine/gfx/Sprite.h"
+#include "widgets/Focus.h"
 
-class LevelView : public engine::LayerColor {
+class LevelView : public engine::LayerColor, public Focusable {
  public:
   static LevelView* create();
   bool init() override;
@@ -14,6 +15,8 @@ class LevelView : public engine::LayerColor {
   void onTouchEnded(engine::Touch* touch) override;
   void onTouchCancelled(engine::Touch* touch) override;
   const char* typeName() const override { return "LevelView"; }
+  // Keys start the level first; back is the panel's back button.
+  void focusTargets(std::vector<FocusTarget>& out) const override;
 
   engine::Sprite* closeBtn = nullptr;
   engine::Sprite* backBtn = nullptr;

@@ -210,6 +210,16 @@ void SkillView::press(const Hit& hit) {
   }
 }
 
+void SkillView::focusTargets(std::vector<FocusTarget>& out) const {
+  addFocus(out, upgradeBtn);
+  for (const engine::Sprite* tab : classTabs) addFocus(out, tab);
+  for (int i : {0, 1, 2, 3, 4}) addFocus(out, skillIcons[i]);
+  for (const engine::Sprite* slot : slotIcons) addFocus(out, slot);
+  addFocus(out, swapBtn);
+  addFocus(out, useBtn);
+  addFocus(out, closeBtn, true);
+}
+
 void SkillView::use() {
   if (selected < 0) return;
   Data* data = Data::sharedData();

@@ -4,10 +4,11 @@
 // skill into a slot, swaps the slots and upgrades skills (paid, up to level 4).
 #include "engine/core/Layer.h"
 #include "engine/gfx/Sprite.h"
+#include "widgets/Focus.h"
 
 class MKNumber;
 
-class SkillView : public engine::LayerColor {
+class SkillView : public engine::LayerColor, public Focusable {
  public:
   static SkillView* create();
   bool init() override;
@@ -30,6 +31,9 @@ class SkillView : public engine::LayerColor {
   bool onTouchBegan(engine::Touch* touch) override;
   void onTouchEnded(engine::Touch* touch) override;
   const char* typeName() const override { return "SkillView"; }
+  // Keys: upgrade first, then the class tabs, the skills, the slots, swap and place; back is
+  // the close button.
+  void focusTargets(std::vector<FocusTarget>& out) const override;
 
   int skillClass = 0;
   int selected = 0;

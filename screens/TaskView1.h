@@ -3,8 +3,9 @@
 // a continue button, which leads to the task list. The battle's enemies stay paused.
 #include "engine/core/Layer.h"
 #include "engine/gfx/Sprite.h"
+#include "widgets/Focus.h"
 
-class TaskView1 : public engine::LayerColor {
+class TaskView1 : public engine::LayerColor, public Focusable {
  public:
   static TaskView1* create();
   bool init() override;
@@ -14,6 +15,7 @@ class TaskView1 : public engine::LayerColor {
   bool onTouchBegan(engine::Touch* touch) override;
   void onTouchEnded(engine::Touch* touch) override;
   const char* typeName() const override { return "TaskView1"; }
+  void focusTargets(std::vector<FocusTarget>& out) const override { addFocus(out, continueBtn); }
 
   engine::Sprite* continueBtn = nullptr;
 

@@ -5,9 +5,10 @@
 
 #include "engine/core/Layer.h"
 #include "engine/gfx/Sprite.h"
+#include "widgets/Focus.h"
 #include "screens/TaskRules.h"
 
-class TaskView2 : public engine::LayerColor {
+class TaskView2 : public engine::LayerColor, public Focusable {
  public:
   static TaskView2* create();
   bool init() override;
@@ -23,6 +24,11 @@ class TaskView2 : public engine::LayerColor {
   bool onTouchBegan(engine::Touch* touch) override;
   void onTouchEnded(engine::Touch* touch) override;
   const char* typeName() const override { return "TaskView2"; }
+  // Keys: close (on to the results) first, then the tasks' look buttons; back closes too.
+  void focusTargets(std::vector<FocusTarget>& out) const override {
+    addFocus(out, closeBtn, true);
+    for (const engine::Sprite* b : lookBtns) addFocus(out, b);
+  }
 
   std::array<engine::Sprite*, kTaskCount> lookBtns{};
   engine::Sprite* closeBtn = nullptr;

@@ -3,10 +3,11 @@
 // reward. Every claim, paid or refused, is saved.
 #include "engine/core/Layer.h"
 #include "engine/gfx/Sprite.h"
+#include "widgets/Focus.h"
 
 class MKNumber;
 
-class TaskView3 : public engine::LayerColor {
+class TaskView3 : public engine::LayerColor, public Focusable {
  public:
   static TaskView3* create();
   bool init() override;
@@ -20,6 +21,11 @@ class TaskView3 : public engine::LayerColor {
   bool onTouchBegan(engine::Touch* touch) override;
   void onTouchEnded(engine::Touch* touch) override;
   const char* typeName() const override { return "TaskView3"; }
+  // Keys: claim first; back returns to the list.
+  void focusTargets(std::vector<FocusTarget>& out) const override {
+    addFocus(out, getBtn);
+    addFocus(out, backBtn, true);
+  }
 
   int taskIndex = 0;
   bool claimable = false;

@@ -6,8 +6,9 @@
 
 #include "engine/core/Layer.h"
 #include "engine/gfx/Sprite.h"
+#include "widgets/Focus.h"
 
-class DayView : public engine::LayerColor {
+class DayView : public engine::LayerColor, public Focusable {
  public:
   static DayView* create();
   bool init() override;
@@ -16,6 +17,7 @@ class DayView : public engine::LayerColor {
   bool onTouchBegan(engine::Touch* touch) override;
   void onTouchEnded(engine::Touch* touch) override;
   const char* typeName() const override { return "DayView"; }
+  void focusTargets(std::vector<FocusTarget>& out) const override { addFocus(out, claimBtn); }
 
   engine::Sprite* getClaimButton() const { return claimBtn; }
   engine::Sprite* getMark(int i) const { return marks[static_cast<size_t>(i)]; }
@@ -25,13 +27,14 @@ class DayView : public engine::LayerColor {
   std::array<engine::Sprite*, 5> marks{};
 };
 
-class LifeView : public engine::LayerColor {
+class LifeView : public engine::LayerColor, public Focusable {
  public:
   static LifeView* create();
   bool init() override;
   bool onTouchBegan(engine::Touch* touch) override;
   void onTouchEnded(engine::Touch* touch) override;
   const char* typeName() const override { return "LifeView"; }
+  void focusTargets(std::vector<FocusTarget>& out) const override { addFocus(out, button); }
 
   engine::Sprite* getButton() const { return button; }
 
@@ -39,13 +42,19 @@ class LifeView : public engine::LayerColor {
   engine::Sprite* button = nullptr;
 };
 
-class EveryView : public engine::LayerColor {
+class EveryView : public engine::LayerColor, public Focusable {
  public:
   static EveryView* create();
   bool init() override;
   bool onTouchBegan(engine::Touch*) override { return true; }
   void onTouchEnded(engine::Touch* touch) override;
   const char* typeName() const override { return "EveryView"; }
+  // Keys close first: a player going through the chain with Enter lands on the title, not in
+  // a battle; back closes too.
+  void focusTargets(std::vector<FocusTarget>& out) const override {
+    addFocus(out, closeBtn, true);
+    addFocus(out, startBtn);
+  }
 
   enum class Button { none, close, start };
   Button buttonAt(engine::Point p) const;

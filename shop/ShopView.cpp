@@ -143,6 +143,57 @@ void ShopView::updateNumber() {
   }
 }
 
+store* ShopView::shownPage() const {
+  return scroll != nullptr ? dynamic_cast<store*>(scroll->getPageLayer(scroll->getPage())) : nullptr;
+}
+
+namespace {
+// What keys press in a page's slot: the card (on the first enhancement page, which has none,
+// the icon that opens the offer's card) or the buy button.
+const engine::Node* slotNode(const store* page, int k, bool buy) {
+  if (buy) return page->getBuyButton(k);
+  return page->isOfferPage() ? page->getIcon(k) : page->getCard(k);
+}
+int slotCount(const store* page) {
+  return page->isOfferPage() ? offerCount(page->getTag()) : kSlotsPerPage;
+}
+}  // namespace
+
+void ShopView::focusTargets(std::vector<FocusTarget>& out) const {
+  const store* page = shownPage();
+  if (guideActive()) {
+    if (page != nullptr && !page->isOfferPage()) addFocus(out, page->getCard(0));
+    // Off the item pages the guide waits all the same: keys must not reach the hub below.
+    if (out.empty()) addTapAnywhere(out, this);
+    return;
+  }
+  if (page != nullptr) {
+    for (int k = 0; k < slotCount(page); ++k) {
+      addFocus(out, slotNode(page, k, false));
+      addFocus(out, slotNode(page, k, true));
+    }
+  }
+  for (const engine::Sprite* t : tabBtns) addFocus(out, t);
+  addFocus(out, backBtn, true);
+}
+
+const engine::Node* ShopView::focusTurn(const FocusTarget& from, FocusMove move) {
+  if ((move != FocusMove::left && move != FocusMove::right) || guideActive()) return nullptr;
+  const store* page = shownPage();
+  if (page == nullptr) return nullptr;
+  const bool toRight = move == FocusMove::right;
+  for (bool buy : {false, true}) {
+    if (from.node != slotNode(page, toRight ? slotCount(page) - 1 : 0, buy)) continue;
+    const int before = scroll->getPage();
+    const int shown = scroll->turnForKeys(toRight);
+    if (shown < 0) return nullptr;
+    const auto* next = dynamic_cast<const store*>(scroll->getPageLayer(shown));
+    if (shown == before || next == nullptr) return from.node;
+    return slotNode(next, toRight ? 0 : slotCount(next) - 1, buy);
+  }
+  return nullptr;
+}
+
 ShopView::Button ShopView::buttonAt(engine::Point p) const {
   for (size_t t = 0; t < tabBtns.size(); ++t) {
     if (panel::hitGrown(tabBtns[t], p, 50, 20)) return static_cast<Button>(t + 1);

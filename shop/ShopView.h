@@ -6,11 +6,13 @@
 
 #include "engine/core/Layer.h"
 #include "engine/gfx/Sprite.h"
+#include "widgets/Focus.h"
 
 class MKNumber;
 class ScrollView;
+class store;
 
-class ShopView : public engine::LayerColor {
+class ShopView : public engine::LayerColor, public Focusable {
  public:
   static ShopView* create();
   bool init() override;
@@ -23,6 +25,11 @@ class ShopView : public engine::LayerColor {
   bool onTouchBegan(engine::Touch* touch) override;
   void onTouchEnded(engine::Touch* touch) override;
   const char* typeName() const override { return "ShopView"; }
+  // Keys: the shown page's cards and buy buttons, the tabs, back; only the guided card while
+  // the guide is up.
+  void focusTargets(std::vector<FocusTarget>& out) const override;
+  // An arrow past a page's first or last slot turns the page.
+  const engine::Node* focusTurn(const FocusTarget& from, FocusMove move) override;
 
   enum class Button { none, tab0, tab1, tab2, tab3, back };
   Button buttonAt(engine::Point p) const;
@@ -30,6 +37,8 @@ class ShopView : public engine::LayerColor {
   void press(Button b);
   // The first-visit guide is up: only its tap on the first card counts.
   static bool guideActive();
+  // The page the strip shows now.
+  store* shownPage() const;
 
   int getTab() const { return tab; }
   ScrollView* getScroll() const { return scroll; }

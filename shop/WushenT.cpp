@@ -127,6 +127,12 @@ void WushenT::press(Button b) {
   closeBtn = startBtn = backBtn = nullptr;
 }
 
+void WushenT::focusTargets(std::vector<FocusTarget>& out) const {
+  addFocus(out, startBtn);
+  addFocus(out, backBtn, true);
+  addFocus(out, closeBtn);
+}
+
 // --- WushenT2 -----------------------------------------------------------------------------------
 
 WushenT2* WushenT2::create() { return engine::createWith(&WushenT2::init); }
@@ -206,6 +212,30 @@ void WushenT2::press(Button b) {
   closeBtn = startBtn = backBtn = nullptr;
 }
 
+void WushenT2::focusTargets(std::vector<FocusTarget>& out) const {
+  addFocus(out, startBtn);
+  if (scroll != nullptr) {
+    if (const auto* page = dynamic_cast<const w_boss*>(scroll->getPageLayer(scroll->getPage()))) {
+      for (int k = 0; k < kFloorsPerPage; ++k) addFocus(out, page->getCard(k));
+    }
+  }
+  addFocus(out, backBtn, true);
+  addFocus(out, closeBtn);
+}
+
+const engine::Node* WushenT2::focusTurn(const FocusTarget& from, FocusMove move) {
+  if ((move != FocusMove::left && move != FocusMove::right) || scroll == nullptr) return nullptr;
+  const bool toRight = move == FocusMove::right;
+  const auto* page = dynamic_cast<const w_boss*>(scroll->getPageLayer(scroll->getPage()));
+  if (page == nullptr || from.node != page->getCard(toRight ? kFloorsPerPage - 1 : 0)) return nullptr;
+  const int before = scroll->getPage();
+  const int shown = scroll->turnForKeys(toRight);
+  if (shown < 0) return nullptr;
+  const auto* next = dynamic_cast<const w_boss*>(scroll->getPageLayer(shown));
+  if (shown == before || next == nullptr) return from.node;
+  return next->getCard(toRight ? 0 : kFloorsPerPage - 1);
+}
+
 // --- w_boss -------------------------------------------------------------------------------------
 
 w_boss* w_boss::create() { return engine::createWith(&w_boss::init); }
@@ -217,7 +247,7 @@ void w_boss::initboss() {
     const float X = 255.0f * static_cast<float>(k);
     const int n = t + k;
     const size_t i = static_cast<size_t>(k);
-    panel::frame(this, "wushenT2_enemybg.png", X - 251, 0);
+    cards[i] = panel::frame(this, "wushenT2_enemybg.png", X - 251, 0);
     const engine::Point d = floorPictureOffset(n);
     const char* pattern = floorUnlocked(*data, n) ? "wushenT2_enemy%da.png" : "wushenT2_enemy%db.png";
     pictures[i] = panel::frame(this, floorFrame(pattern, n), X - 252 + d.x, 30 + d.y, 1);

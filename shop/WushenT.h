@@ -6,16 +6,19 @@
 
 #include "engine/core/Layer.h"
 #include "engine/gfx/Sprite.h"
+#include "widgets/Focus.h"
 
 class ScrollView;
 
-class WushenT : public engine::LayerColor {
+class WushenT : public engine::LayerColor, public Focusable {
  public:
   static WushenT* create();
   bool init() override;
   bool onTouchBegan(engine::Touch* touch) override;
   void onTouchEnded(engine::Touch* touch) override;
   const char* typeName() const override { return "WushenT"; }
+  // Keys: start first; back is the back button.
+  void focusTargets(std::vector<FocusTarget>& out) const override;
 
   enum class Button { none, close, start, back };
   Button buttonAt(engine::Point p) const;
@@ -32,7 +35,7 @@ class WushenT : public engine::LayerColor {
   engine::Sprite* backBtn = nullptr;
 };
 
-class WushenT2 : public engine::LayerColor {
+class WushenT2 : public engine::LayerColor, public Focusable {
  public:
   static WushenT2* create();
   bool init() override;
@@ -41,6 +44,10 @@ class WushenT2 : public engine::LayerColor {
   bool onTouchBegan(engine::Touch* touch) override;
   void onTouchEnded(engine::Touch* touch) override;
   const char* typeName() const override { return "WushenT2"; }
+  // Keys: start first, the shown page's floor cards, back and close; back is the back button.
+  void focusTargets(std::vector<FocusTarget>& out) const override;
+  // An arrow past the first or last card turns the page.
+  const engine::Node* focusTurn(const FocusTarget& from, FocusMove move) override;
 
   using Button = WushenT::Button;
   Button buttonAt(engine::Point p) const;
@@ -74,8 +81,11 @@ class w_boss : public engine::Layer {
 
   engine::Sprite* getPicture(int k) const { return pictures[static_cast<size_t>(k)]; }
   engine::Sprite* getSelection(int k) const { return selections[static_cast<size_t>(k)]; }
+  // A floor's card, which answers taps on its whole place.
+  engine::Sprite* getCard(int k) const { return cards[static_cast<size_t>(k)]; }
 
  private:
+  std::array<engine::Sprite*, 3> cards{};
   std::array<engine::Sprite*, 3> pictures{};
   std::array<engine::Sprite*, 3> selections{};
   std::array<engine::Sprite*, 3> labels{};

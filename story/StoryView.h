@@ -4,8 +4,9 @@
 // starting equipment is given and the hub is loaded.
 #include "engine/core/Layer.h"
 #include "engine/gfx/Sprite.h"
+#include "widgets/Focus.h"
 
-class StoryView : public engine::LayerColor {
+class StoryView : public engine::LayerColor, public Focusable {
  public:
   static StoryView* create();
   bool init() override;
@@ -16,6 +17,8 @@ class StoryView : public engine::LayerColor {
   // Taps are taken and do nothing.
   bool onTouchBegan(engine::Touch*) override { return true; }
   const char* typeName() const override { return "StoryView"; }
+  // Keys reach the story as a tap anywhere (which waits for the panels like a finger's).
+  void focusTargets(std::vector<FocusTarget>& out) const override { addTapAnywhere(out, this); }
 
   engine::Sprite* picture = nullptr;
   engine::Sprite* caption = nullptr;

@@ -139,6 +139,16 @@ void TeachView::initTeach(GameMap* map) {
   ring->setPosition(target);
 }
 
+void TeachView::focusTargets(std::vector<FocusTarget>& out) const {
+  const teach::TeachStep* step = teach::teachStep(Data::sharedData()->view_story_index);
+  GameMap* h = liveHub();
+  if (step != nullptr && step->lifted[0] != nullptr && h != nullptr) {
+    addFocus(out, h->*(step->lifted[0]));
+    if (!out.empty()) return;
+  }
+  addTapAnywhere(out, this);
+}
+
 void TeachView::onTouchEnded(engine::Touch*) {
   Data* data = Data::sharedData();
   const int index = data->view_story_index;

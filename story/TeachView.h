@@ -5,6 +5,7 @@
 // It saves and leaves after 4 (index 5) and after 10 (index 11).
 #include "engine/core/Layer.h"
 #include "engine/gfx/Sprite.h"
+#include "widgets/Focus.h"
 
 class GameMap;
 
@@ -22,7 +23,7 @@ int nextTeachStep(int step);
 bool endsTeaching(int step);
 }  // namespace teach
 
-class TeachView : public engine::LayerColor {
+class TeachView : public engine::LayerColor, public Focusable {
  public:
   static TeachView* create();
   bool init() override;
@@ -35,6 +36,8 @@ class TeachView : public engine::LayerColor {
   bool onTouchBegan(engine::Touch*) override { return true; }
   void onTouchEnded(engine::Touch* touch) override;
   const char* typeName() const override { return "TeachView"; }
+  // Keys: the button the step points at (its tap is the step's tap), else a tap anywhere.
+  void focusTargets(std::vector<FocusTarget>& out) const override;
 
   engine::Sprite* frameSprite = nullptr;
   engine::Sprite* guide = nullptr;

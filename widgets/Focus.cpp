@@ -1,5 +1,6 @@
 #include "widgets/Focus.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -18,9 +19,9 @@ engine::Point centre(const engine::Rect& r) {
 
 // The first Focusable on the way up from a touch handler's owner: screens often take their
 // touches through a plain layer inside them.
-const Focusable* focusableFor(engine::Ref* owner, const void*& key) {
+Focusable* focusableFor(engine::Ref* owner, engine::Node*& key) {
   for (auto* node = dynamic_cast<engine::Node*>(owner); node != nullptr; node = node->getParent()) {
-    if (const auto* f = dynamic_cast<const Focusable*>(node)) {
+    if (auto* f = dynamic_cast<Focusable*>(node)) {
       key = node;
       return f;
     }
@@ -28,7 +29,11 @@ const Focusable* focusableFor(engine::Ref* owner, const void*& key) {
   return nullptr;
 }
 
+uint64_t lastSerial = 0;  // screens are made on the main thread only
+
 }  // namespace
+
+Focusable::Focusable() : serial_(++lastSerial) {}
 
 bool isShown(const engine::Node* node) {
   for (; node != nullptr; node = node->getParent()) {
@@ -48,44 +53,116 @@ void addFocus(std::vector<FocusTarget>& out, const engine::Node* node, bool back
   FocusTarget t;
   t.area = focusArea(node);
   t.back = back;
+  t.node = node;
   out.push_back(t);
 }
 
-bool FocusNavigator::refresh() {
+void addTapAnywhere(std::vector<FocusTarget>& out, const engine::Node* screen, bool back) {
+  FocusTarget t;
+  const engine::Size frame = engine::Director::getInstance()->getFrameSize();
+  t.area = engine::Rect(0, 0, frame.width, frame.height);
+  t.ring = false;
+  t.back = back;
+  t.node = screen;
+  out.push_back(t);
+}
+
+Focusable* FocusNavigator::find() {
   engine::Director* director = engine::Director::getInstance();
   for (engine::Ref* owner : director->getTouchDispatcher().ownersInOrder()) {
-    const void* key = nullptr;
-    const Focusable* f = focusableFor(owner, key);
-    const auto* node = static_cast<const engine::Node*>(key);
-    if (f == nullptr || !node->isRunning() || !::isShown(node)) continue;
+    engine::Node* key = nullptr;
+    Focusable* f = focusableFor(owner, key);
+    if (f == nullptr || !key->isRunning() || !::isShown(key)) continue;
     std::vector<FocusTarget> targets;
     f->focusTargets(targets);
     if (targets.empty()) continue;
-    if (key != owner_) index_ = 0;
+    if (owner_ != key || ownerSerial_ != f->focusSerial()) {
+      // Another screen: remember where the focus was on this one, and go back to where it
+      // was on the new one, if it was there before.
+      if (owner_ != nullptr && focused_ != nullptr) {
+        std::erase_if(left_, [&](const Left& l) { return l.owner == owner_; });
+        left_.push_back({owner_, ownerSerial_, focused_});
+        if (left_.size() > kRemembered) left_.erase(left_.begin());
+      }
+      focused_ = nullptr;
+      index_ = 0;
+      for (auto it = left_.begin(); it != left_.end(); ++it) {
+        if (it->owner != key || it->serial != f->focusSerial()) continue;
+        focused_ = it->node;
+        left_.erase(it);
+        break;
+      }
+    }
     owner_ = key;
+    ownerSerial_ = f->focusSerial();
     targets_ = std::move(targets);
-    if (index_ >= targets_.size()) index_ = targets_.size() - 1;
-    return true;
+    // The focus follows its button when the list changes; a button gone leaves it in place.
+    size_t at = targets_.size();
+    for (size_t i = 0; i < targets_.size() && focused_ != nullptr; ++i) {
+      if (targets_[i].node == focused_) at = i;
+    }
+    if (at < targets_.size()) {
+      index_ = at;
+    } else if (index_ >= targets_.size()) {
+      index_ = targets_.size() - 1;
+    }
+    // A back-only target is never where the focus rests.
+    if (targets_[index_].backOnly) {
+      for (size_t i = 0; i < targets_.size(); ++i) {
+        if (!targets_[i].backOnly) {
+          index_ = i;
+          break;
+        }
+      }
+    }
+    focused_ = targets_[index_].node;
+    return f;
   }
   owner_ = nullptr;
+  ownerSerial_ = 0;
   targets_.clear();
   index_ = 0;
-  return false;
+  focused_ = nullptr;
+  return nullptr;
+}
+
+bool FocusNavigator::refresh() { return find() != nullptr; }
+
+void FocusNavigator::moveTo(size_t index) {
+  index_ = index;
+  focused_ = targets_[index_].node;
+}
+
+bool FocusNavigator::show() {
+  Focusable* f = find();
+  if (f == nullptr) return false;
+  shown_ = true;
+  f->focusReached(targets_[index_]);
+  return true;
 }
 
 bool FocusNavigator::move(FocusMove direction) {
-  if (!refresh()) return false;
+  Focusable* f = find();
+  if (f == nullptr) return false;
   shown_ = true;
+  if (const engine::Node* next = f->focusTurn(targets_[index_], direction)) {
+    // The screen turned its page: its list is another one now.
+    focused_ = next;
+    f = find();
+    if (f != nullptr) f->focusReached(targets_[index_]);
+    return f != nullptr;
+  }
   static constexpr engine::Point kDirs[] = {{0, 1}, {0, -1}, {-1, 0}, {1, 0}};
   const engine::Point d = kDirs[static_cast<int>(direction)];
   const engine::Point from = centre(targets_[index_].area);
   float best = std::numeric_limits<float>::max();
   size_t bestIndex = index_;
   for (size_t i = 0; i < targets_.size(); ++i) {
+    if (i == index_ || targets_[i].backOnly) continue;
     const engine::Point to = centre(targets_[i].area);
     const float dx = to.x - from.x, dy = to.y - from.y;
     const float along = dx * d.x + dy * d.y;
-    if (i == index_ || along < 1) continue;
+    if (along < 1) continue;
     // Straight ahead wins over nearer buttons far off to the side.
     const float across = std::fabs(dx * d.y - dy * d.x);
     const float score = along + 2 * across;
@@ -94,7 +171,8 @@ bool FocusNavigator::move(FocusMove direction) {
       bestIndex = i;
     }
   }
-  index_ = bestIndex;
+  moveTo(bestIndex);
+  f->focusReached(targets_[index_]);
   return true;
 }
 
@@ -106,8 +184,12 @@ bool FocusNavigator::press(bool down) {
     touches.touchEnded(kFocusFinger, heldAt_);
     return true;
   }
-  if (!refresh()) return false;
+  Focusable* f = find();
+  if (f == nullptr) return false;
   shown_ = true;
+  // A button out of sight (a level far off on the map) is brought into view before its tap.
+  f->focusReached(targets_[index_]);
+  if (find() == nullptr) return false;
   if (holding_) touches.touchCancelled(kFocusFinger, heldAt_);
   holding_ = true;
   heldAt_ = centre(targets_[index_].area);

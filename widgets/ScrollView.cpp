@@ -88,6 +88,23 @@ void ScrollView::goToPage() {
 
 void ScrollView::callbackPage() { isBusy = false; }
 
+int ScrollView::turnForKeys(bool toRight) {
+  if (isBusy) return page;
+  const int next = page + (toRight ? 1 : -1);
+  if (next < 0 || next >= pageCount) return -1;
+  if (toRight) {
+    right();
+  } else {
+    left();
+  }
+  return page;
+}
+
+engine::Layer* ScrollView::getPageLayer(int n) const {
+  if (n < 0 || n >= static_cast<int>(pages.size())) return nullptr;
+  return pages[static_cast<size_t>(n)].get();
+}
+
 bool ScrollView::onTouchBegan(engine::Touch* touch) {
   isTracking = isEnabled && !isBusy;
   if (isTracking) {

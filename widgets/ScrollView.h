@@ -20,6 +20,12 @@ class ScrollView : public engine::Layer {
   void right();
   void goToPage();
   void callbackPage();
+  // An arrow turning the page: the page it leads to (turned to at once, with the usual
+  // animation), the page shown while the strip is still moving, or -1 when there is no page
+  // that way.
+  int turnForKeys(bool toRight);
+  // A page by its number; null past the ends.
+  engine::Layer* getPageLayer(int n) const;
 
   bool onTouchBegan(engine::Touch* touch) override;
   void onTouchMoved(engine::Touch* touch) override;

@@ -112,6 +112,19 @@ class ShellTest : public HeadlessTest {
     return nullptr;
   }
 
+  // The first T anywhere under the running scene (or under `from`): overlays sit on the layers
+  // they belong to.
+  template <class T>
+  static T* findDeep(engine::Node* from = nullptr) {
+    if (from == nullptr) from = engine::Director::getInstance()->getRunningScene();
+    if (from == nullptr) return nullptr;
+    for (engine::Node* child : from->getChildren()) {
+      if (auto* t = dynamic_cast<T*>(child)) return t;
+      if (T* t = findDeep<T>(child)) return t;
+    }
+    return nullptr;
+  }
+
   // A key or pad button pressed and let go, a frame each, as a player taps it.
   void key(engine::Key k) {
     engine::Director::getInstance()->queueKey(k, true);
