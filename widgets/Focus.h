@@ -3,11 +3,10 @@
 // (Focusable); the navigator finds the screen that a new touch would reach first, shows a ring on
 // one of its buttons, moves it with the arrows and presses it with a tap at its centre, so a key
 // goes through the very touch path a finger does (pressed looks, refusals, sounds).
+#include <cstdint>
 #include <vector>
 
 #include "engine/base/Geometry.h"
-#include <cstdint>
-
 #include "engine/base/Ref.h"
 
 namespace engine {
