@@ -207,6 +207,10 @@ bool Desktop::frameDone(unsigned long long frame) {
 }
 
 int Desktop::finishRun(unsigned long long framesRun, bool stoppedByLimit) {
+  if (stoppedByLimit && !diverged_ && replay_.playsTail(framesRun)) {
+    recorder_.beginFrame(framesRun);
+    script_.feed(framesRun, app_);
+  }
   recorder_.finish(framesRun);
   if (!diverged_) diverged_ = !replay_.finish(framesRun, stoppedByLimit, std::cerr);
   int code = writeRunOutputs(options_, *renderer_);
@@ -289,8 +293,7 @@ void Desktop::handleWindow(const SDL_WindowEvent& e) {
 void Desktop::goBackground() {
   // Fingers held while the window goes away will never be lifted here: end them now, while
   // frames still run, as a phone cancels touches when an app leaves the screen.
-  recorder_.cancelledAll();
-  engine::Director::getInstance()->getTouchDispatcher().cancelAll();
+  engine::Director::getInstance()->cancelAllTouches();
   mouseDown_ = false;
   fingers_.clear();
   app_.enterBackground();

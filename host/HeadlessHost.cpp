@@ -100,6 +100,10 @@ int runHeadless(const Options& options, engine::ApplicationDelegate& delegate, s
     }
     ++ran;
   }
+  if (!closed && !diverged && replay.playsTail(ran)) {
+    recorder.beginFrame(ran);
+    script.feed(ran, app);
+  }
   if (script.remaining() > 0 && !diverged) {
     ENGINE_WARN("headless: %zu scripted events come after the last frame and were not played",
                 script.remaining());

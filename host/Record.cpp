@@ -98,22 +98,24 @@ void Recorder::write(ScriptEvent e) {
   writeLine(formatEvent(e));
 }
 
-void Recorder::cancelledAll() {
+void Recorder::touchesCancelled() {
   write({0, ScriptEvent::Kind::CancelAll});
 }
 
-void Recorder::checkpoint(unsigned long long frame) {
-  writeLine(formatCheckpoint({frame, sceneDigest()}));
-  lastCheckpoint_ = frame;
-}
-
 void Recorder::frameDone(unsigned long long frame) {
-  if (listening_ && (frame + 1) % every_ == 0) checkpoint(frame);
+  if (!listening_) return;
+  // Another frame ran, so the one held back was not the last: it is checked where it ran.
+  if (pending_) writeLine(formatCheckpoint(*pending_));
+  pending_.reset();
+  if ((frame + 1) % every_ == 0) pending_ = ScriptCheckpoint{frame, sceneDigest()};
 }
 
 void Recorder::finish(unsigned long long framesRun) {
   if (!listening_) return;
-  if (framesRun > 0 && lastCheckpoint_ != framesRun - 1) checkpoint(framesRun - 1);
+  // The last frame's digest is taken once the run is over, after the input of the frame that
+  // never ran (a close with a finger down cancels it): a replay checks it at its end too.
+  pending_.reset();
+  if (framesRun > 0) writeLine(formatCheckpoint({framesRun - 1, sceneDigest()}));
   writeLine(formatEnd({framesRun, saveDigest()}));
   engine::Director::getInstance()->setInputObserver(nullptr);
   listening_ = false;
@@ -178,15 +180,23 @@ void ReplayCheck::startSave(std::ostream& err) const {
       << ", found " << now << "); the replay will likely diverge\n";
 }
 
+bool ReplayCheck::compare(const ScriptCheckpoint& c, std::ostream& err) const {
+  const uint64_t now = sceneDigest();
+  if (now == c.digest) return true;
+  err << "replay diverged at frame " << c.frame << " (scene digest " << formatDigest(now)
+      << ", recorded " << formatDigest(c.digest) << ")\n";
+  return false;
+}
+
+bool ReplayCheck::isLast(const ScriptCheckpoint& c) const {
+  return script_.end && script_.end->frames > 0 && c.frame == script_.end->frames - 1;
+}
+
 bool ReplayCheck::frameDone(unsigned long long frame, std::ostream& err) {
   while (next_ < script_.checkpoints.size() && script_.checkpoints[next_].frame < frame) ++next_;
   if (next_ >= script_.checkpoints.size() || script_.checkpoints[next_].frame != frame) return true;
-  const uint64_t recorded = script_.checkpoints[next_++].digest;
-  const uint64_t now = sceneDigest();
-  if (now == recorded) return true;
-  err << "replay diverged at frame " << frame << " (scene digest " << formatDigest(now)
-      << ", recorded " << formatDigest(recorded) << ")\n";
-  return false;
+  const ScriptCheckpoint& c = script_.checkpoints[next_++];
+  return isLast(c) || compare(c, err);  // the last one is checked when the run is over
 }
 
 bool ReplayCheck::finish(unsigned long long framesRun, bool stoppedByLimit,
@@ -201,6 +211,10 @@ bool ReplayCheck::finish(unsigned long long framesRun, bool stoppedByLimit,
     }
     err << "replay diverged at frame " << std::min(framesRun, end.frames) << " (the recording ran "
         << end.frames << " frames, the replay " << framesRun << ")\n";
+    return false;
+  }
+  if (!script_.checkpoints.empty() && isLast(script_.checkpoints.back()) &&
+      !compare(script_.checkpoints.back(), err)) {
     return false;
   }
   const std::string now = saveDigest();

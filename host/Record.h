@@ -73,11 +73,10 @@ class Recorder : private engine::InputObserver {
              unsigned long long digestEvery = kDefaultDigestEvery);
   engine::ApplicationDelegate& delegate() { return lifecycle_; }
   void beginFrame(unsigned long long frame) { frame_ = frame; }
-  // Every finger was cancelled at once (the host's window went away).
-  void cancelledAll();
-  // After `frame` ran: its digest, every N frames.
+  // After `frame` ran: its digest, every N frames (held back until another frame runs, as the
+  // last frame's digest is taken at the end).
   void frameDone(unsigned long long frame);
-  // The last frame's digest (unless written already) and the end line; stops listening.
+  // The last frame's digest, taken now, and the end line; stops listening.
   void finish(unsigned long long framesRun);
 
  private:
@@ -95,6 +94,7 @@ class Recorder : private engine::InputObserver {
   };
 
   void touchQueued(engine::TouchPhase phase, int id, engine::Point p) override;
+  void touchesCancelled() override;
   void backQueued() override;
   void wheelQueued(float steps) override;
   void keyQueued(engine::Key key, bool down) override;
@@ -104,14 +104,13 @@ class Recorder : private engine::InputObserver {
 
   void write(ScriptEvent e);
   void writeLine(const std::string& line);
-  void checkpoint(unsigned long long frame);
 
   std::FILE* file_ = nullptr;
   std::string path_;
   Lifecycle lifecycle_{*this};
   unsigned long long frame_ = 0;
   unsigned long long every_ = kDefaultDigestEvery;
-  std::optional<unsigned long long> lastCheckpoint_;
+  std::optional<ScriptCheckpoint> pending_;
   bool listening_ = false;
 };
 
@@ -125,11 +124,19 @@ class ReplayCheck {
   void startSave(std::ostream& err) const;
   // After `frame` ran. False, with "replay diverged at frame N", at the first differing digest.
   bool frameDone(unsigned long long frame, std::ostream& err);
-  // At the end of the run: the frame count and the final save. False when they differ. A run
-  // that the host's frame limit stopped before the recorded end compares nothing more.
+  // At the end of the run: the last frame's digest, the frame count and the final save. False
+  // when one differs. A run that the host's frame limit stopped before the recorded end
+  // compares nothing more.
   bool finish(unsigned long long framesRun, bool stoppedByLimit, std::ostream& err) const;
+  // Events stamped with the recording's end frame came after its last frame ran (the window
+  // was closed while that frame's input came in): the host plays them before finish().
+  bool playsTail(unsigned long long framesRun) const {
+    return script_.end && framesRun == script_.end->frames;
+  }
 
  private:
+  bool compare(const ScriptCheckpoint& c, std::ostream& err) const;
+  bool isLast(const ScriptCheckpoint& c) const;
   const Script& script_;
   size_t next_ = 0;
 };

@@ -490,7 +490,7 @@ bool ScriptPlayer::feed(unsigned long long frame, engine::Application& app) {
         break;
       case Kind::CancelAll:
         // At once, as a host does when its window goes away: touches queued before still come.
-        director->getTouchDispatcher().cancelAll();
+        director->cancelAllTouches();
         break;
       case Kind::Back:
         director->queueBackKey();

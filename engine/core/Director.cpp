@@ -123,6 +123,11 @@ void Director::queueBackKey() {
   if (observer_) observer_->backQueued();
 }
 
+void Director::cancelAllTouches() {
+  if (observer_) observer_->touchesCancelled();
+  touches_.cancelAll();
+}
+
 void Director::queueWheel(float steps) {
   if (steps == 0) return;
   InputEvent e{InputEvent::Kind::Wheel};

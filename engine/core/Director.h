@@ -61,6 +61,9 @@ class Director {
   // Input from the host, delivered at the start of the next frame.
   void queueTouch(TouchPhase phase, int id, Point p);
   void queueBackKey();
+  // Cancels every finger held, now rather than at the next frame: the window is going away and
+  // will never report them lifted.
+  void cancelAllTouches();
   // Mouse-wheel notches (positive away from the user), delivered like the back key to the layers
   // that turned the keypad on.
   void queueWheel(float steps);

@@ -54,6 +54,8 @@ class InputObserver {
  public:
   virtual ~InputObserver() = default;
   virtual void touchQueued(TouchPhase phase, int id, Point p) = 0;
+  // Every finger held was cancelled at once (Director::cancelAllTouches).
+  virtual void touchesCancelled() = 0;
   virtual void backQueued() = 0;
   virtual void wheelQueued(float steps) = 0;
   virtual void keyQueued(Key key, bool down) = 0;

@@ -266,6 +266,28 @@ TEST_F(RecordRunTest, AChangedInputIsReportedAtTheFrameItChangesTheScene) {
       << err;
 }
 
+TEST_F(RecordRunTest, AWindowClosedWithAFingerDownReplaysToTheSameLastFrame) {
+  // The window goes away with the finger held, then closes: the marker that followed the finger
+  // is gone in the recording's last digest, taken after the close.
+  host::Options o = options("2 down 0 100 100\n4 move 0 150 150\n30 cancel\n30 close\n", 100);
+  o.recordPath = dir.file("run.txt");
+  o.digestEvery = 10;
+  host::SandboxDelegate sandbox;
+  std::ostringstream out;
+  ASSERT_EQ(host::runHeadless(o, sandbox, out), host::kExitOk);
+  const std::string recording = readText(o.recordPath);
+  EXPECT_NE(recording.find("\n29 digest "), std::string::npos) << recording;
+  EXPECT_NE(recording.find("\nend 30 none\n"), std::string::npos) << recording;
+  std::string err;
+  EXPECT_EQ(replay(recording, err), host::kExitOk) << err;
+
+  // A host that does not tell the game of the close leaves only the cancel after the last
+  // frame: the replay plays it before the last digest too.
+  std::string noClose = recording;
+  noClose.erase(noClose.find("30 close\n"), 9);
+  EXPECT_EQ(replay(noClose, err), host::kExitOk) << err;
+}
+
 TEST_F(RecordRunTest, TheRecordingIsOnDiskAsItGoes) {
   host::Recorder recorder;
   std::string error;
