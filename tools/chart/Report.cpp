@@ -131,7 +131,8 @@ std::vector<Battle> battlesOf(const std::vector<ReportRow>& rows) {
     if (fresh) {
       Battle b;
       b.tower = tower;
-      b.label = (tower ? "T" : "") + std::to_string(r.number);
+      b.label = tower ? "T" : "";
+      b.label += std::to_string(r.number);
       out.push_back(b);
     }
     Battle& b = out[it->second];
