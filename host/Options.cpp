@@ -11,6 +11,7 @@
 #include <functional>
 #include <limits>
 #include <string_view>
+#include <tuple>
 
 #ifndef AB_DEFAULT_ASSETS
 #define AB_DEFAULT_ASSETS "assets"
@@ -203,6 +204,19 @@ std::string applyScriptHeader(Options& o, bool sizeGiven) {
     }
     o.date = h.date;
   }
+  // The battle a recording went straight to; the command line may only repeat it.
+  for (auto [given, recorded, name] : {std::tuple{&o.level, h.level, "--level"},
+                                        std::tuple{&o.tower, h.tower, "--tower"}}) {
+    if (!recorded) continue;
+    if (*given != 0 && *given != *recorded) {
+      return std::string(name) + " " + std::to_string(*given) + " disagrees with " + from +
+             ", recorded with " + name + " " + std::to_string(*recorded);
+    }
+    *given = *recorded;
+  }
+  if ((h.level && o.tower != 0) || (h.tower && o.level != 0)) {
+    return "--level and --tower each start a battle: " + from + " starts another";
+  }
   return "";
 }
 
@@ -279,6 +293,10 @@ ParseResult parseOptions(const std::vector<std::string>& args, const Environment
     r.ok = true;
     return r;
   }
+  if (std::string problem = applyScriptHeader(o, sizeGiven); !problem.empty()) {
+    r.error = problem;
+    return r;
+  }
   if (rendererGiven && !o.headless) {
     r.error = "--renderer only applies with --headless (the desktop draws to its window)";
     return r;
@@ -301,10 +319,6 @@ ParseResult parseOptions(const std::vector<std::string>& args, const Environment
       r.error = "--record would overwrite the --script it replays: " + o.recordPath;
       return r;
     }
-  }
-  if (std::string problem = applyScriptHeader(o, sizeGiven); !problem.empty()) {
-    r.error = problem;
-    return r;
   }
   if (o.assets.empty() && !env.assets.empty()) {
     // The environment's folder is checked as the option's is: a typo must not start a game

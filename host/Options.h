@@ -17,9 +17,6 @@ constexpr int kExitFailure = 1;  // no display, a file that could not be written
 constexpr int kExitUsage = 2;    // wrong options
 
 constexpr int kDefaultHeadlessFrames = 60;
-// Battles a run can go straight to (--level, --tower), numbered from 1 as players count them.
-constexpr int kStoryLevels = 36;
-constexpr int kTowerFloors = 12;
 
 enum class RendererKind { Software, Null };
 
@@ -45,7 +42,7 @@ struct Options {
   // The day the daily check uses; absent: the local date as it comes.
   std::optional<ScriptDate> date;
   std::string recordPath;  // --record: where this run's input goes
-  unsigned long long digestEvery = 60;
+  unsigned long long digestEvery = kDefaultDigestEvery;
 };
 
 // The parts of the process environment that give defaults.

@@ -42,6 +42,8 @@ ScriptHeader recordHeader(const Options& options) {
   h.size = options.size;
   h.date = options.date;
   h.save = saveDigest();
+  if (options.level > 0) h.level = options.level;
+  if (options.tower > 0) h.tower = options.tower;
   return h;
 }
 

@@ -32,7 +32,6 @@
 namespace host {
 
 constexpr int kExitDiverged = 3;  // a replay that did not give the recorded frames
-constexpr unsigned long long kDefaultDigestEvery = 60;
 
 // FNV-1a, 64 bits.
 uint64_t fnv1a64(std::string_view bytes);

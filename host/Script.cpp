@@ -90,8 +90,8 @@ std::string readFrame(std::string_view word, unsigned long long& frame) {
     case NumberRead::NotANumber:
       break;
   }
-  return "the frame must be a whole number >= 0 (or the line a header: seed, size, date, save; "
-         "or the end)";
+  return "the frame must be a whole number >= 0 (or the line a header: seed, size, date, save, "
+         "level, tower; or the end)";
 }
 
 bool readDigest(std::string_view s, uint64_t& out) {
@@ -141,6 +141,17 @@ std::string readHeader(const std::vector<std::string_view>& w, ScriptHeader& hea
     ScriptDate date;
     if (std::string problem = parseDate(v, date); !problem.empty()) return problem;
     header.date = date;
+  } else if (w[0] == "level" || w[0] == "tower") {
+    const bool level = w[0] == "level";
+    std::optional<int>& field = level ? header.level : header.tower;
+    if (field) return once(true);
+    if (header.level || header.tower) return "a run goes straight to one level or one floor";
+    const int last = level ? kStoryLevels : kTowerFloors;
+    int n = 0;
+    if (!parseNumber(v, n) || n < 1 || n > last) {
+      return std::string(level ? "the level" : "the floor") + " must be 1 to " + std::to_string(last);
+    }
+    field = n;
   } else {
     if (header.save) return once(true);
     std::string save;
@@ -153,7 +164,8 @@ std::string readHeader(const std::vector<std::string_view>& w, ScriptHeader& hea
 // Empty on success, else what is wrong with the line.
 std::string parseLine(const std::vector<std::string_view>& w, Line& line, ScriptHeader& header) {
   const std::string_view first = w[0];
-  if (first == "seed" || first == "size" || first == "date" || first == "save") {
+  if (first == "seed" || first == "size" || first == "date" || first == "save" ||
+      first == "level" || first == "tower") {
     line.what = Line::What::Header;
     return readHeader(w, header);
   }
@@ -452,6 +464,8 @@ std::string formatHeader(const ScriptHeader& h) {
   }
   if (h.date) out += "date " + formatDate(*h.date) + "\n";
   if (h.save) out += "save " + *h.save + "\n";
+  if (h.level) out += "level " + std::to_string(*h.level) + "\n";
+  if (h.tower) out += "tower " + std::to_string(*h.tower) + "\n";
   return out;
 }
 

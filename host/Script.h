@@ -8,6 +8,7 @@
 //   size WxH                     the frame size
 //   date YYYY-MM-DD              the day the daily check used
 //   save DIGEST|none             the digest of the start save file (none: there was no save)
+//   level N | tower N            the run went straight to that story level or tower floor
 // Events:
 //   <frame> down|move|up <id> <x> <y>     a finger (frame pixels, y up)
 //   <frame> cancel <id> <x> <y>           a finger cancelled
@@ -41,6 +42,11 @@ namespace host {
 
 constexpr int kMinSide = 64;
 constexpr int kMaxSide = 8192;
+// Battles a run can go straight to (--level, --tower), numbered from 1 as players count them.
+constexpr int kStoryLevels = 36;
+constexpr int kTowerFloors = 12;
+// Frames between a recording's scene digests unless told otherwise.
+constexpr unsigned long long kDefaultDigestEvery = 60;
 
 struct ScriptEvent {
   enum class Kind {
@@ -76,6 +82,8 @@ struct ScriptHeader {
   std::optional<engine::Size> size;
   std::optional<ScriptDate> date;
   std::optional<std::string> save;  // a digest in hex, or "none"
+  std::optional<int> level;         // 1..kStoryLevels
+  std::optional<int> tower;         // 1..kTowerFloors
   bool operator==(const ScriptHeader&) const = default;
 };
 

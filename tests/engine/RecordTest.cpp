@@ -42,7 +42,7 @@ void writeText(const std::string& path, const std::string& text) {
 TEST(RecordScript, ReadsTheHeaderEventsAndChecks) {
   const std::string text =
       "# recorded\n"
-      "seed 42\nsize 640x480\ndate 2024-02-29\nsave none\n"
+      "seed 42\nsize 640x480\ndate 2024-02-29\nsave none\ntower 12\n"
       "3 key down j\n"
       "3 pad down dpad_left\n"
       "4 pad connect\n"
@@ -62,6 +62,7 @@ TEST(RecordScript, ReadsTheHeaderEventsAndChecks) {
   EXPECT_EQ(s.header.size, Size(640, 480));
   EXPECT_EQ(s.header.date, (host::ScriptDate{2024, 2, 29}));
   EXPECT_EQ(s.header.save, "none");
+  EXPECT_EQ(s.header.tower, 12);
   const int j = static_cast<int>(Key::J), left = static_cast<int>(PadButton::DpadLeft);
   const std::vector<ScriptEvent> expected = {
       {3, K::Key, j, {}, true},      {3, K::Pad, left, {}, true},    {4, K::PadConnect},
@@ -102,6 +103,8 @@ TEST(RecordScript, NamesTheBadLine) {
       {"5 digest 1\nend 5 none\n", "line 1: the digest comes after the last frame"},
       {"1 down 0 1 2\n2 cancel\n3 up 0 1 2\n", "line 3: finger 0 goes up without"},
       {"bogus 1\n", "line 1: the frame must be"},
+      {"level 37\n", "line 1: the level must be 1 to 36"},
+      {"level 2\ntower 1\n", "line 2: a run goes straight to one level or one floor"},
   };
   for (const auto& [text, reason] : cases) {
     host::Script s;
@@ -117,6 +120,8 @@ TEST(RecordOptions, TheScriptsHeaderSetsTheRunAndTheCommandLineMayOnlyAgree) {
   TempDir dir;
   const std::string script = dir.file("run.txt");
   writeText(script, "seed 9\nsize 320x240\ndate 2025-12-31\nsave none\n5 back\nend 30 none\n");
+  const std::string battle = dir.file("battle.txt");
+  writeText(battle, "level 2\nend 9 none\n");
   host::ParseResult r = host::parseOptions({"--headless", "--script", script}, kEnv);
   ASSERT_TRUE(r.ok) << r.error;
   EXPECT_EQ(r.options.seed, 9u);
@@ -128,6 +133,9 @@ TEST(RecordOptions, TheScriptsHeaderSetsTheRunAndTheCommandLineMayOnlyAgree) {
                          kEnv);
   ASSERT_TRUE(r.ok) << r.error;
   EXPECT_EQ(r.options.frames, 10u);
+  r = host::parseOptions({"--headless", "--script", battle}, kEnv);
+  ASSERT_TRUE(r.ok) << r.error;
+  EXPECT_EQ(r.options.level, 2) << "a recording made on a battle replays on it";
 
   const std::vector<std::pair<std::vector<std::string>, std::string>> bad = {
       {{"--seed", "8", "--script", script}, "--seed 8 disagrees with the script " + script +
@@ -141,6 +149,9 @@ TEST(RecordOptions, TheScriptsHeaderSetsTheRunAndTheCommandLineMayOnlyAgree) {
       {{"--record", script, "--script", script}, "--record would overwrite the --script"},
       {{"--digest-every", "0"}, "--digest-every wants a number of frames >= 1"},
       {{"--date", "2025-13-01"}, "--date: the date must be"},
+      {{"--level", "3", "--script", battle}, "--level 3 disagrees with the script " + battle +
+                                                 ", recorded with --level 2"},
+      {{"--tower", "3", "--script", battle}, "--level and --tower each start a battle: the script"},
   };
   for (const auto& [args, reason] : bad) {
     SCOPED_TRACE(::testing::PrintToString(args));
