@@ -183,17 +183,19 @@ std::string applyScriptHeader(Options& o, bool sizeGiven) {
   const std::string from = "the script " + o.scriptPath;
   if (h.seed) {
     if (o.seed && *o.seed != *h.seed) {
-      return "--seed " + std::to_string(*o.seed) + " disagrees with " + from + ", recorded with seed " +
-             std::to_string(*h.seed);
+      return "--seed " + std::to_string(*o.seed) + " disagrees with " + from +
+             ", recorded with seed " + std::to_string(*h.seed);
     }
     o.seed = h.seed;
   }
   if (h.size) {
     auto text = [](engine::Size s) {
-      return std::to_string(static_cast<int>(s.width)) + "x" + std::to_string(static_cast<int>(s.height));
+      return std::to_string(static_cast<int>(s.width)) + "x" +
+             std::to_string(static_cast<int>(s.height));
     };
     if (sizeGiven && o.size != *h.size) {
-      return "--size " + text(o.size) + " disagrees with " + from + ", recorded at " + text(*h.size);
+      return "--size " + text(o.size) + " disagrees with " + from + ", recorded at " +
+             text(*h.size);
     }
     o.size = *h.size;
   }
@@ -205,8 +207,8 @@ std::string applyScriptHeader(Options& o, bool sizeGiven) {
     o.date = h.date;
   }
   // The battle a recording went straight to; the command line may only repeat it.
-  for (auto [given, recorded, name] : {std::tuple{&o.level, h.level, "--level"},
-                                        std::tuple{&o.tower, h.tower, "--tower"}}) {
+  for (auto [given, recorded, name] :
+       {std::tuple{&o.level, h.level, "--level"}, std::tuple{&o.tower, h.tower, "--tower"}}) {
     if (!recorded) continue;
     if (*given != 0 && *given != *recorded) {
       return std::string(name) + " " + std::to_string(*given) + " disagrees with " + from +

@@ -24,7 +24,8 @@ uint64_t fnv1a64(std::string_view bytes) {
 uint64_t sceneDigest() {
   Json::StreamWriterBuilder builder;
   builder["indentation"] = "";
-  const Json::Value dump = engine::dumpSceneTree(engine::Director::getInstance()->getRunningScene());
+  const Json::Value dump =
+      engine::dumpSceneTree(engine::Director::getInstance()->getRunningScene());
   return fnv1a64(Json::writeString(builder, dump));
 }
 
@@ -86,7 +87,8 @@ void Recorder::start(const ScriptHeader& header, engine::ApplicationDelegate& ga
 void Recorder::writeLine(const std::string& line) {
   if (file_ == nullptr) return;
   // Flushed at once: a run that crashes keeps what it recorded.
-  if (std::fputs(line.c_str(), file_) < 0 || std::fputc('\n', file_) < 0 || std::fflush(file_) != 0) {
+  if (std::fputs(line.c_str(), file_) < 0 || std::fputc('\n', file_) < 0 ||
+      std::fflush(file_) != 0) {
     ENGINE_ERROR("record: cannot write %s any more (%s); the recording stops here", path_.c_str(),
                  std::strerror(errno));
     std::fclose(file_);
@@ -100,9 +102,7 @@ void Recorder::write(ScriptEvent e) {
   writeLine(formatEvent(e));
 }
 
-void Recorder::touchesCancelled() {
-  write({0, ScriptEvent::Kind::CancelAll});
-}
+void Recorder::touchesCancelled() { write({0, ScriptEvent::Kind::CancelAll}); }
 
 void Recorder::frameDone(unsigned long long frame) {
   if (!listening_) return;
@@ -178,8 +178,8 @@ void ReplayCheck::startSave(std::ostream& err) const {
   if (!script_.header.save) return;
   const std::string now = saveDigest();
   if (now == *script_.header.save) return;
-  err << "replay: warning: the start save is not the one recorded (recorded " << *script_.header.save
-      << ", found " << now << "); the replay will likely diverge\n";
+  err << "replay: warning: the start save is not the one recorded (recorded "
+      << *script_.header.save << ", found " << now << "); the replay will likely diverge\n";
 }
 
 bool ReplayCheck::compare(const ScriptCheckpoint& c, std::ostream& err) const {

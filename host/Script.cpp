@@ -29,16 +29,24 @@ std::vector<std::string_view> splitWords(std::string_view line) {
 
 // The words after the frame; the ones that name their own kind at once.
 constexpr std::pair<std::string_view, Kind> kSimpleKinds[] = {
-    {"down", Kind::Down},   {"move", Kind::Move},           {"up", Kind::Up},
-    {"back", Kind::Back},   {"background", Kind::Background}, {"foreground", Kind::Foreground},
-    {"close", Kind::Close}, {"stick", Kind::Stick},         {"wheel", Kind::Wheel},
+    {"down", Kind::Down},
+    {"move", Kind::Move},
+    {"up", Kind::Up},
+    {"back", Kind::Back},
+    {"background", Kind::Background},
+    {"foreground", Kind::Foreground},
+    {"close", Kind::Close},
+    {"stick", Kind::Stick},
+    {"wheel", Kind::Wheel},
 };
 
 constexpr const char* kKindWords =
     "expected down, move, up, back, background, foreground, cancel, close, key, pad, stick, "
     "wheel or digest after the frame";
 
-bool isTouch(Kind k) { return k == Kind::Down || k == Kind::Move || k == Kind::Up || k == Kind::Cancel; }
+bool isTouch(Kind k) {
+  return k == Kind::Down || k == Kind::Move || k == Kind::Up || k == Kind::Cancel;
+}
 
 bool finite(engine::Point p) { return std::isfinite(p.x) && std::isfinite(p.y); }
 
@@ -149,7 +157,8 @@ std::string readHeader(const std::vector<std::string_view>& w, ScriptHeader& hea
     const int last = level ? kStoryLevels : kTowerFloors;
     int n = 0;
     if (!parseNumber(v, n) || n < 1 || n > last) {
-      return std::string(level ? "the level" : "the floor") + " must be 1 to " + std::to_string(last);
+      return std::string(level ? "the level" : "the floor") + " must be 1 to " +
+             std::to_string(last);
     }
     field = n;
   } else {
@@ -323,7 +332,8 @@ bool parseScript(std::string_view text, Script& script, std::string& error) {
     switch (line.what) {
       case Line::What::Header:
         if (seenBody) {
-          error = lineError(lineNo, "the " + std::string(w[0]) + " line belongs before the first event");
+          error = lineError(lineNo,
+                            "the " + std::string(w[0]) + " line belongs before the first event");
           return false;
         }
         break;
@@ -340,8 +350,9 @@ bool parseScript(std::string_view text, Script& script, std::string& error) {
         break;
     }
   }
-  std::stable_sort(events.begin(), events.end(),
-                   [](const Numbered& a, const Numbered& b) { return a.event.frame < b.event.frame; });
+  std::stable_sort(events.begin(), events.end(), [](const Numbered& a, const Numbered& b) {
+    return a.event.frame < b.event.frame;
+  });
   std::stable_sort(checks.begin(), checks.end(),
                    [](const auto& a, const auto& b) { return a.first.frame < b.first.frame; });
   for (size_t i = 1; i < checks.size(); ++i) {
@@ -370,8 +381,8 @@ bool parseScript(std::string_view text, Script& script, std::string& error) {
     if (l.event.kind == Kind::CancelAll) down.clear();
     if (l.event.kind == Kind::Cancel) down.erase(l.event.id);
     if (l.event.kind == Kind::Up && down.erase(l.event.id) == 0) {
-      error = lineError(l.number, "finger " + std::to_string(l.event.id) +
-                                      " goes up without going down first");
+      error = lineError(
+          l.number, "finger " + std::to_string(l.event.id) + " goes up without going down first");
       return false;
     }
   }
@@ -422,19 +433,33 @@ std::string formatEvent(const ScriptEvent& e) {
       out += std::to_string(e.id) + " ";
       point(e.point);
       break;
-    case Kind::Back: out += "back"; break;
-    case Kind::Background: out += "background"; break;
-    case Kind::Foreground: out += "foreground"; break;
-    case Kind::CancelAll: out += "cancel"; break;
-    case Kind::Close: out += "close"; break;
+    case Kind::Back:
+      out += "back";
+      break;
+    case Kind::Background:
+      out += "background";
+      break;
+    case Kind::Foreground:
+      out += "foreground";
+      break;
+    case Kind::CancelAll:
+      out += "cancel";
+      break;
+    case Kind::Close:
+      out += "close";
+      break;
     case Kind::Key:
       out += words({"key", upDown, engine::keyName(static_cast<engine::Key>(e.id))});
       break;
     case Kind::Pad:
       out += words({"pad", upDown, engine::padButtonName(static_cast<engine::PadButton>(e.id))});
       break;
-    case Kind::PadConnect: out += "pad connect"; break;
-    case Kind::PadDisconnect: out += "pad disconnect"; break;
+    case Kind::PadConnect:
+      out += "pad connect";
+      break;
+    case Kind::PadDisconnect:
+      out += "pad disconnect";
+      break;
     case Kind::Stick:
       out += "stick ";
       point(e.point);

@@ -17,10 +17,10 @@
 //   <frame> background | foreground       the window goes away / comes back
 //   <frame> close                         the window is closed: the game is told, the run ends
 //   <frame> key down|up <name>            a key (engine::keyName: up, enter, j, 1 ...)
-//   <frame> pad down|up <name>            a pad button (engine::padButtonName: a, start, dpad_up ...)
-//   <frame> pad connect|disconnect        a pad plugged in / unplugged
-//   <frame> stick <x> <y>                 the left stick, each axis -1..1, y up
-//   <frame> wheel <notches>               the mouse wheel (positive away from the user)
+//   <frame> pad down|up <name>            a pad button (engine::padButtonName: a, start, dpad_up
+//   ...) <frame> pad connect|disconnect        a pad plugged in / unplugged <frame> stick <x> <y>
+//   the left stick, each axis -1..1, y up <frame> wheel <notches>               the mouse wheel
+//   (positive away from the user)
 // Checks (a replay stops at the first that fails, "replay diverged at frame N"):
 //   <frame> digest HEX                    the scene dump's digest after that frame ran
 //   end <frames> SAVE_DIGEST|none         the last line: frames run in all, the final save's digest
@@ -50,15 +50,21 @@ constexpr unsigned long long kDefaultDigestEvery = 60;
 
 struct ScriptEvent {
   enum class Kind {
-    Down, Move, Up, Back, Background, Foreground,
+    Down,
+    Move,
+    Up,
+    Back,
+    Background,
+    Foreground,
     Cancel,     // one finger (id, point)
     CancelAll,  // every finger held
     Close,
-    Key,        // id: engine::Key
-    Pad,        // id: engine::PadButton
-    PadConnect, PadDisconnect,
-    Stick,      // point: the stick's value
-    Wheel,      // steps
+    Key,  // id: engine::Key
+    Pad,  // id: engine::PadButton
+    PadConnect,
+    PadDisconnect,
+    Stick,  // point: the stick's value
+    Wheel,  // steps
   };
   unsigned long long frame = 0;
   Kind kind = Kind::Back;
@@ -102,8 +108,8 @@ struct ScriptEnd {
 
 struct Script {
   ScriptHeader header;
-  std::vector<ScriptEvent> events;             // sorted by frame, file order kept among equals
-  std::vector<ScriptCheckpoint> checkpoints;   // sorted by frame, one per frame at most
+  std::vector<ScriptEvent> events;            // sorted by frame, file order kept among equals
+  std::vector<ScriptCheckpoint> checkpoints;  // sorted by frame, one per frame at most
   std::optional<ScriptEnd> end;
   bool operator==(const Script&) const = default;
 };

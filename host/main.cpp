@@ -48,7 +48,8 @@ int main(int argc, char** argv) {
   std::unique_ptr<engine::ApplicationDelegate> delegate;
   if (!options.sandbox) {
     std::optional<CalendarDate> today;
-    if (options.date) today = CalendarDate{options.date->year, options.date->month, options.date->day};
+    if (options.date)
+      today = CalendarDate{options.date->year, options.date->month, options.date->day};
     delegate = makeGameDelegate({options.level, options.tower}, today);
   }
   if (!delegate) {

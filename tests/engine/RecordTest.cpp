@@ -64,11 +64,16 @@ TEST(RecordScript, ReadsTheHeaderEventsAndChecks) {
   EXPECT_EQ(s.header.save, "none");
   EXPECT_EQ(s.header.tower, 12);
   const int j = static_cast<int>(Key::J), left = static_cast<int>(PadButton::DpadLeft);
-  const std::vector<ScriptEvent> expected = {
-      {3, K::Key, j, {}, true},      {3, K::Pad, left, {}, true},    {4, K::PadConnect},
-      {5, K::Stick, 0, {-0.5f, 1}},  {6, K::Wheel, 0, {}, false, -2}, {7, K::Cancel, 1, {10, 20}},
-      {8, K::CancelAll},             {9, K::PadDisconnect},          {9, K::Key, j, {}, false},
-      {10, K::Close}};
+  const std::vector<ScriptEvent> expected = {{3, K::Key, j, {}, true},
+                                             {3, K::Pad, left, {}, true},
+                                             {4, K::PadConnect},
+                                             {5, K::Stick, 0, {-0.5f, 1}},
+                                             {6, K::Wheel, 0, {}, false, -2},
+                                             {7, K::Cancel, 1, {10, 20}},
+                                             {8, K::CancelAll},
+                                             {9, K::PadDisconnect},
+                                             {9, K::Key, j, {}, false},
+                                             {10, K::Close}};
   EXPECT_EQ(s.events, expected);
   EXPECT_EQ(s.checkpoints, (std::vector<host::ScriptCheckpoint>{{4, 0xff}}));
   ASSERT_TRUE(s.end);
@@ -128,9 +133,9 @@ TEST(RecordOptions, TheScriptsHeaderSetsTheRunAndTheCommandLineMayOnlyAgree) {
   EXPECT_EQ(r.options.size, Size(320, 240));
   EXPECT_EQ(r.options.date, (host::ScriptDate{2025, 12, 31}));
   EXPECT_EQ(r.options.frames, 30u) << "a recording replays to its end";
-  r = host::parseOptions({"--headless", "--frames", "10", "--seed", "9", "--size", "320x240",
-                          "--script", script},
-                         kEnv);
+  r = host::parseOptions(
+      {"--headless", "--frames", "10", "--seed", "9", "--size", "320x240", "--script", script},
+      kEnv);
   ASSERT_TRUE(r.ok) << r.error;
   EXPECT_EQ(r.options.frames, 10u);
   r = host::parseOptions({"--headless", "--script", battle}, kEnv);
@@ -138,19 +143,19 @@ TEST(RecordOptions, TheScriptsHeaderSetsTheRunAndTheCommandLineMayOnlyAgree) {
   EXPECT_EQ(r.options.level, 2) << "a recording made on a battle replays on it";
 
   const std::vector<std::pair<std::vector<std::string>, std::string>> bad = {
-      {{"--seed", "8", "--script", script}, "--seed 8 disagrees with the script " + script +
-                                                ", recorded with seed 9"},
-      {{"--script", script, "--size", "1136x800"}, "--size 1136x800 disagrees with the script " +
-                                                       script + ", recorded at 320x240"},
-      {{"--date", "2026-01-01", "--script", script}, "--date 2026-01-01 disagrees with the script " +
-                                                         script + ", recorded on 2025-12-31"},
+      {{"--seed", "8", "--script", script},
+       "--seed 8 disagrees with the script " + script + ", recorded with seed 9"},
+      {{"--script", script, "--size", "1136x800"},
+       "--size 1136x800 disagrees with the script " + script + ", recorded at 320x240"},
+      {{"--date", "2026-01-01", "--script", script},
+       "--date 2026-01-01 disagrees with the script " + script + ", recorded on 2025-12-31"},
       {{"--record", dir.file("no/such/folder/rec.txt")}, "--record: cannot write"},
       {{"--record", dir.path()}, "is a folder"},
       {{"--record", script, "--script", script}, "--record would overwrite the --script"},
       {{"--digest-every", "0"}, "--digest-every wants a number of frames >= 1"},
       {{"--date", "2025-13-01"}, "--date: the date must be"},
-      {{"--level", "3", "--script", battle}, "--level 3 disagrees with the script " + battle +
-                                                 ", recorded with --level 2"},
+      {{"--level", "3", "--script", battle},
+       "--level 3 disagrees with the script " + battle + ", recorded with --level 2"},
       {{"--tower", "3", "--script", battle}, "--level and --tower each start a battle: the script"},
   };
   for (const auto& [args, reason] : bad) {

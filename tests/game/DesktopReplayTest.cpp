@@ -66,7 +66,7 @@ SDL_Event mouse(Uint32 type, int x, int y) {
     e.motion = {SDL_MOUSEMOTION, 0, 0, 0, SDL_BUTTON_LMASK, x, y, 0, 0};
   } else {
     e.button = {type, 0, 0, 0, SDL_BUTTON_LEFT, static_cast<Uint8>(type == SDL_MOUSEBUTTONDOWN),
-                1, 0, x, y};
+                1,    0, x, y};
   }
   return e;
 }

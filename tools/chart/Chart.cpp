@@ -15,7 +15,15 @@ namespace {
 constexpr const char* kDevice = "pngcairo";
 
 // Colour map 0 slots.
-enum Colour : PLINT { kBackground = 0, kInk = 1, kWin = 2, kLost = 3, kTower = 4, kMoney = 5, kGrid = 6 };
+enum Colour : PLINT {
+  kBackground = 0,
+  kInk = 1,
+  kWin = 2,
+  kLost = 3,
+  kTower = 4,
+  kMoney = 5,
+  kGrid = 6
+};
 
 bool haveDevice() {
   const char* menus[128];
@@ -35,11 +43,13 @@ void battleLabel(PLINT axis, PLFLT value, char* label, PLINT length, PLPointer d
   const auto& battles = *static_cast<const std::vector<Battle>*>(data);
   label[0] = '\0';
   const double k = std::round(value);
-  if (axis != PL_X_AXIS || std::abs(value - k) > 1e-6 || k < 1 || k > static_cast<double>(battles.size())) {
+  if (axis != PL_X_AXIS || std::abs(value - k) > 1e-6 || k < 1 ||
+      k > static_cast<double>(battles.size())) {
     if (axis != PL_X_AXIS) std::snprintf(label, static_cast<size_t>(length), "%g", value);
     return;
   }
-  std::snprintf(label, static_cast<size_t>(length), "%s", battles[static_cast<size_t>(k) - 1].label.c_str());
+  std::snprintf(label, static_cast<size_t>(length), "%s",
+                battles[static_cast<size_t>(k) - 1].label.c_str());
 }
 
 double niceTop(double highest) {
@@ -139,8 +149,9 @@ bool drawChart(const Report& report, const std::string& pngPath, std::string& er
            [](const Battle& b) { return b.gameSeconds; });
   barPanel(2, battles, "Blood left at the end", "percent",
            [](const Battle& b) { return b.bloodLeft; });
-  barPanel(3, battles, "Tries (red: never won)", "tries",
-           [](const Battle& b) { return static_cast<double>(b.tries); }, true);
+  barPanel(
+      3, battles, "Tries (red: never won)", "tries",
+      [](const Battle& b) { return static_cast<double>(b.tries); }, true);
   moneyPanel(4, money);
   plend();
   return true;
@@ -160,7 +171,8 @@ int runChart(const std::vector<std::string>& args, std::ostream& out, std::ostre
     return 1;
   }
   const Report report = readReport(text.str());
-  for (const std::string& p : report.problems) err << "abyssblade-chart: " << args[0] << " " << p << "\n";
+  for (const std::string& p : report.problems)
+    err << "abyssblade-chart: " << args[0] << " " << p << "\n";
   std::string error;
   if (!drawChart(report, args[1], error)) {
     err << "abyssblade-chart: " << error << "\n";

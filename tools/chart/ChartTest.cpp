@@ -26,16 +26,17 @@ std::string tempPath(const std::string& name) {
 }
 
 TEST(ChartReport, ReadsRowsAndNamesEveryBadLine) {
-  const std::string csv = kHeader +
-                          "level,1,win,1,40.5,80,1,0,2000,300,360,120,1,\"dagger 2, \"\"old\"\"\"\r\n"
-                          "level,2,draw,1,40,80,1,0,2000,300,360,120,1,x\n"
-                          "level,2,lose,1,40,0,1,0,2000,300,50,120,1\n"
-                          "\n"
-                          "level,2,win,2,nan,80,1,0,2000,300,360,120,1,x\n"
-                          "tower,0,win,1,40,80,1,0,2000,300,360,120,1,x\n"
-                          "level,2,win,2,55,120,1,0,2000,300,360,120,1,x\n"
-                          "level,2,win,2,55,70,1,0,2000,300,360,120,1,\"open\n"
-                          "level,2,win,2,55,70,1,0,2000,300,400,120,2,blade 1\n";
+  const std::string csv =
+      kHeader +
+      "level,1,win,1,40.5,80,1,0,2000,300,360,120,1,\"dagger 2, \"\"old\"\"\"\r\n"
+      "level,2,draw,1,40,80,1,0,2000,300,360,120,1,x\n"
+      "level,2,lose,1,40,0,1,0,2000,300,50,120,1\n"
+      "\n"
+      "level,2,win,2,nan,80,1,0,2000,300,360,120,1,x\n"
+      "tower,0,win,1,40,80,1,0,2000,300,360,120,1,x\n"
+      "level,2,win,2,55,120,1,0,2000,300,360,120,1,x\n"
+      "level,2,win,2,55,70,1,0,2000,300,360,120,1,\"open\n"
+      "level,2,win,2,55,70,1,0,2000,300,400,120,2,blade 1\n";
   const chart::Report r = chart::readReport(csv);
   ASSERT_EQ(r.rows.size(), 2u);
   EXPECT_EQ(r.rows[0].equipment, "dagger 2, \"old\"");
@@ -92,7 +93,8 @@ TEST(ChartTool, DrawsTheSampleReportAsAPngOfFourPanels) {
     int n = 0;
     for (int y = y0; y < y1; ++y) {
       for (int x = x0; x < x1; ++x) {
-        const uint8_t* p = &rgba[(static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4];
+        const uint8_t* p =
+            &rgba[(static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4];
         n += p[0] == 70 && p[1] == 150 && p[2] == 90;
       }
     }

@@ -52,10 +52,14 @@ bool real(const std::string& s, double& out) {
 std::string readRow(const std::vector<std::string>& f, ReportRow& r) {
   const auto& names = reportColumns();
   if (f.size() != names.size()) {
-    return "expected " + std::to_string(names.size()) + " fields, found " + std::to_string(f.size());
+    return "expected " + std::to_string(names.size()) + " fields, found " +
+           std::to_string(f.size());
   }
-  auto bad = [&](size_t i) { return "the " + std::string(names[i]) + " '" + f[i] + "' does not read"; };
-  if (f[0] != "level" && f[0] != "tower") return "the kind must be level or tower, not '" + f[0] + "'";
+  auto bad = [&](size_t i) {
+    return "the " + std::string(names[i]) + " '" + f[i] + "' does not read";
+  };
+  if (f[0] != "level" && f[0] != "tower")
+    return "the kind must be level or tower, not '" + f[0] + "'";
   r.kind = f[0];
   if (!whole(f[1], r.number) || r.number < 1) return bad(1);
   if (f[2] != "win" && f[2] != "lose") return "the result must be win or lose, not '" + f[2] + "'";

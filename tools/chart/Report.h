@@ -44,11 +44,11 @@ Report readReport(std::string_view csv);
 struct Battle {
   std::string label;  // "12" for a level, "T3" for a tower floor
   bool tower = false;
-  bool won = false;            // some try won it
-  int rows = 0;                // its rows in the report
-  int tries = 0;               // the most tries a row gives, at least its rows
-  double gameSeconds = 0;      // over every try
-  double bloodLeft = 0;        // in its last row
+  bool won = false;        // some try won it
+  int rows = 0;            // its rows in the report
+  int tries = 0;           // the most tries a row gives, at least its rows
+  double gameSeconds = 0;  // over every try
+  double bloodLeft = 0;    // in its last row
 };
 
 std::vector<Battle> battlesOf(const std::vector<ReportRow>& rows);
