@@ -2,6 +2,7 @@
 
 #include <json/json.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -56,7 +57,9 @@ double FixedStepClock::nextFrame(double interval) {
 // --- Recorder ---------------------------------------------------------------------------
 
 Recorder::~Recorder() {
-  if (listening_) engine::Director::getInstance()->setInputObserver(nullptr);
+  // The host may have torn the director down already; never make a new one here.
+  engine::Director* director = engine::Director::getInstanceIfAlive();
+  if (listening_ && director) director->setInputObserver(nullptr);
   if (file_) std::fclose(file_);
 }
 
@@ -76,7 +79,9 @@ void Recorder::start(const ScriptHeader& header, engine::ApplicationDelegate& ga
                      unsigned long long digestEvery) {
   lifecycle_.game = &game;
   every_ = digestEvery > 0 ? digestEvery : kDefaultDigestEvery;
-  writeLine("# recorded by abyssblade; replay with --script " + path_);
+  std::string name = path_;
+  std::replace_if(name.begin(), name.end(), [](char c) { return c == '\n' || c == '\r'; }, '?');
+  writeLine("# recorded by abyssblade; replay with --script " + name);
   std::string lines = formatHeader(header);
   if (!lines.empty()) lines.pop_back();
   writeLine(lines);
