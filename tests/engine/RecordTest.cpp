@@ -2,6 +2,8 @@
 // the headless host recording the engine sandbox and checking its replay.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -11,12 +13,18 @@
 #include "engine/base/Log.h"
 #include "engine/base/Missing.h"
 #include "engine/core/Director.h"
+#include "engine/core/Layer.h"
+#include "host/DesktopHost.h"
 #include "host/HeadlessHost.h"
 #include "host/Options.h"
 #include "host/Record.h"
 #include "host/Sandbox.h"
 #include "host/Script.h"
 #include "tests/support/Headless.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
 
 using namespace engine;
 using host::ScriptEvent;
@@ -317,6 +325,51 @@ TEST_F(RecordRunTest, TheRecordingIsOnDiskAsItGoes) {
   recorder.finish(4);
   EXPECT_NE(readText(dir.file("live.txt")).find("end 4 none\n"), std::string::npos);
   Director::destroyInstance();
+}
+
+// --- the desktop's clock ------------------------------------------------------------------
+
+// What clock the game finds when it launches.
+class ClockSeen : public ApplicationDelegate {
+ public:
+  bool applicationDidFinishLaunching() override {
+    manual = Director::getInstance()->clock().isManual();
+    Director::getInstance()->runWithScene(Scene::create());
+    return true;
+  }
+  void applicationDidEnterBackground() override {}
+  void applicationWillEnterForeground() override {}
+  bool manual = false;
+};
+
+TEST(RecordDesktop, ARecordingWindowStepsTheGameInFixedFramesPacedByRealTime) {
+  host::FixedStepClock fixed;
+  EXPECT_TRUE(fixed.isManual()) << "loads are waited for where headless runs wait";
+  fixed.nextFrame(1.0 / 60);
+  const auto before = std::chrono::steady_clock::now();
+  EXPECT_EQ(fixed.nextFrame(1.0 / 60), 1.0 / 60);
+  EXPECT_GE(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(15)) << "paced";
+
+  if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no DISPLAY (run under xvfb-run)";
+  setLogLevel(LogLevel::Off);
+  TempDir dir;
+  FileUtils::getInstance().setWritablePath(dir.path());
+#if defined(__SANITIZE_ADDRESS__)
+  __lsan_disable();  // SDL's display libraries keep allocations past SDL_Quit
+#endif
+  host::Options o;
+  o.size = {320, 240};
+  o.frames = 3;
+  ClockSeen plain;
+  EXPECT_EQ(host::runDesktop(o, plain), host::kExitOk);
+  o.recordPath = dir.file("run.txt");
+  ClockSeen recording;
+  EXPECT_EQ(host::runDesktop(o, recording), host::kExitOk);
+#if defined(__SANITIZE_ADDRESS__)
+  __lsan_enable();
+#endif
+  EXPECT_FALSE(plain.manual) << "played, the desktop follows real time";
+  EXPECT_TRUE(recording.manual);
 }
 
 }  // namespace

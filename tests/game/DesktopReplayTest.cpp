@@ -116,47 +116,50 @@ class DesktopReplayTest : public ::testing::Test {
   TempDir files;
 };
 
-TEST_F(DesktopReplayTest, AGamePlayedInTheWindowReplaysHeadlessFrameForFrame) {
+TEST_F(DesktopReplayTest, ABattlePlayedInTheWindowReplaysHeadlessFrameForFrame) {
   if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no DISPLAY (run under xvfb-run)";
   freshSave();
-  const host::ScriptDate day{2024, 5, 1};
   const CalendarDate today{2024, 5, 1};
 
-  // The title's new game by mouse (window pixels, y down: the window is the frame's size), the
-  // intro's story tapped on, the back key, a key and the wheel, and a drag.
+  // Straight to the first level through the loading screen, whose loads the desktop waits for
+  // as headless runs do. Then by mouse (window pixels, y down: the window is the frame's size)
+  // the teaching picture and the dialogue, the attack held, the mouse wheel and a key, and the
+  // back key for the pause menu.
   host::Options o;
   o.size = {1136, 800};
-  o.frames = 420;
+  o.frames = 560;
   o.seed = 77;
-  o.date = day;
+  o.date = host::ScriptDate{2024, 5, 1};
+  o.level = 1;
   o.recordPath = files.file("desktop.txt");
   o.digestEvery = 20;
   auto clock = std::make_unique<PlayerClock>();
-  clock->at[60] = {mouse(SDL_MOUSEBUTTONDOWN, 568, 375)};
-  clock->at[62] = {mouse(SDL_MOUSEBUTTONUP, 568, 375)};
-  clock->at[200] = {mouse(SDL_MOUSEBUTTONDOWN, 568, 400), mouse(SDL_MOUSEMOTION, 600, 420)};
-  clock->at[203] = {mouse(SDL_MOUSEBUTTONUP, 610, 420)};
-  clock->at[260] = {key(SDL_KEYDOWN, SDL_SCANCODE_J, SDLK_j)};
-  clock->at[270] = {key(SDL_KEYUP, SDL_SCANCODE_J, SDLK_j)};
+  for (unsigned long long f : {150, 260, 280, 300, 320, 340, 360, 380}) {
+    clock->at[f] = {mouse(SDL_MOUSEBUTTONDOWN, 568, 400)};
+    clock->at[f + 2] = {mouse(SDL_MOUSEBUTTONUP, 568, 400)};
+  }
+  clock->at[400] = {mouse(SDL_MOUSEBUTTONDOWN, 1036, 700)};
+  clock->at[470] = {mouse(SDL_MOUSEBUTTONUP, 1036, 700)};
   SDL_Event wheel{};
   wheel.wheel = {SDL_MOUSEWHEEL, 0, 0, 0, 0, 1, SDL_MOUSEWHEEL_NORMAL, 0, 1};
-  clock->at[300] = {wheel};
-  clock->at[330] = {key(SDL_KEYDOWN, SDL_SCANCODE_ESCAPE, SDLK_ESCAPE)};
-  clock->at[333] = {key(SDL_KEYUP, SDL_SCANCODE_ESCAPE, SDLK_ESCAPE)};
+  clock->at[480] = {wheel, key(SDL_KEYDOWN, SDL_SCANCODE_J, SDLK_j)};
+  clock->at[490] = {key(SDL_KEYUP, SDL_SCANCODE_J, SDLK_j)};
+  clock->at[500] = {key(SDL_KEYDOWN, SDL_SCANCODE_ESCAPE, SDLK_ESCAPE)};
+  clock->at[503] = {key(SDL_KEYUP, SDL_SCANCODE_ESCAPE, SDLK_ESCAPE)};
   {
     [[maybe_unused]] IgnoreSystemLeaks systemLibraries;
     engine::seedRandom(*o.seed);
-    auto game = makeGameDelegate({}, today);
+    auto game = makeGameDelegate({1, 0}, today);
     ASSERT_EQ(host::runDesktop(o, *game, std::move(clock)), host::kExitOk);
   }
   const std::string desktopSave = readText(save.file("save.json"));
   const std::string recording = readText(o.recordPath);
-  EXPECT_NE(recording.find("\n60 down 0 568 425\n"), std::string::npos) << recording;
-  EXPECT_NE(recording.find("\n62 up 0 568 425\n"), std::string::npos) << recording;
-  EXPECT_NE(recording.find("\n300 wheel 1\n"), std::string::npos) << recording;
-  EXPECT_NE(recording.find("\n330 back\n"), std::string::npos) << recording;
-  EXPECT_NE(recording.find("end 420 "), std::string::npos) << recording;
-  EXPECT_NE(desktopSave.find("\"isOneGame\""), std::string::npos) << "a new game was started";
+  EXPECT_NE(recording.find("\nlevel 1\n"), std::string::npos) << recording;
+  EXPECT_NE(recording.find("\n400 down 0 1036 100\n"), std::string::npos) << recording;
+  EXPECT_NE(recording.find("\n470 up 0 1036 100\n"), std::string::npos) << recording;
+  EXPECT_NE(recording.find("\n480 wheel 1\n"), std::string::npos) << recording;
+  EXPECT_NE(recording.find("\n500 back\n"), std::string::npos) << recording;
+  EXPECT_NE(recording.find("end 560 "), std::string::npos) << recording;
 
   // Headless, from the same start save, with only what the recording says.
   reset();
@@ -166,18 +169,19 @@ TEST_F(DesktopReplayTest, AGamePlayedInTheWindowReplaysHeadlessFrameForFrame) {
   replay.renderer = host::RendererKind::Null;
   std::string error;
   ASSERT_TRUE(host::parseScript(recording, replay.script, error)) << error;
-  replay.size = *replay.script.header.size;
+  const host::ScriptHeader& h = replay.script.header;
+  replay.size = *h.size;
   replay.frames = replay.script.end->frames;
-  engine::seedRandom(*replay.script.header.seed);
-  const host::ScriptDate d = *replay.script.header.date;
-  auto game = makeGameDelegate({}, CalendarDate{d.year, d.month, d.day});
+  engine::seedRandom(*h.seed);
+  auto game = makeGameDelegate({h.level.value_or(0), h.tower.value_or(0)},
+                               CalendarDate{h.date->year, h.date->month, h.date->day});
   std::ostringstream out;
   ::testing::internal::CaptureStderr();
   const int code = host::runHeadless(replay, *game, out);
   const std::string err = ::testing::internal::GetCapturedStderr();
   EXPECT_EQ(code, host::kExitOk) << err;
   EXPECT_EQ(err.find("diverged"), std::string::npos) << err;
-  EXPECT_GE(replay.script.checkpoints.size(), 21u) << "every 20 frames and the last";
+  EXPECT_EQ(replay.script.checkpoints.size(), 28u) << "every 20 frames, the last among them";
   EXPECT_EQ(readText(save.file("save.json")), desktopSave);
 }
 
