@@ -8,8 +8,9 @@
 #include "engine/core/Layer.h"
 #include "engine/media/Audio.h"
 
-std::unique_ptr<engine::ApplicationDelegate> makeGameDelegate(LaunchBattle battle) {
-  return std::make_unique<AppDelegate>(battle);
+std::unique_ptr<engine::ApplicationDelegate> makeGameDelegate(LaunchBattle battle,
+                                                              std::optional<CalendarDate> today) {
+  return std::make_unique<AppDelegate>(battle, today);
 }
 
 AppDelegate::~AppDelegate() {
@@ -24,6 +25,11 @@ bool AppDelegate::applicationDidFinishLaunching() {
   if (launched && director->getRunningScene() != nullptr) {
     ENGINE_INFO("AppDelegate: already running; not launching again");
     return true;
+  }
+  if (today) {
+    const CalendarDate day = *today;
+    Data::setCalendar([day] { return day; });
+    ENGINE_INFO("AppDelegate: the daily check sees %04d-%02d-%02d", day.year, day.month, day.day);
   }
   // The first use of Data computes the screen scales from the frame size the host set.
   Data::sharedData()->readDate();

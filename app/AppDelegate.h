@@ -1,8 +1,10 @@
 #pragma once
 // The game's application delegate: launch, background and foreground.
 #include <memory>
+#include <optional>
 
 #include "app/Controls.h"
+#include "data/Data.h"
 #include "engine/core/Application.h"
 
 // A battle to go straight to after launch, numbered from 1 as players count them; 0 for none.
@@ -14,7 +16,9 @@ struct LaunchBattle {
 class AppDelegate : public engine::ApplicationDelegate {
  public:
   AppDelegate() = default;
-  explicit AppDelegate(LaunchBattle battle) : battle(battle) {}
+  // `today`, when given, is the day the daily check sees for the whole run (replays, tests).
+  explicit AppDelegate(LaunchBattle battle, std::optional<CalendarDate> today = {})
+      : battle(battle), today(today) {}
   ~AppDelegate() override;
 
   // Loads the game state and runs the splash. A second launch (a host that starts again over a
@@ -31,9 +35,11 @@ class AppDelegate : public engine::ApplicationDelegate {
   int prepareBattle();
 
   LaunchBattle battle;
+  std::optional<CalendarDate> today;
   bool launched = false;
   Controls controls;  // keys and pads, heard from launch on
 };
 
 // What the host runs unless asked for the engine sandbox.
-std::unique_ptr<engine::ApplicationDelegate> makeGameDelegate(LaunchBattle battle = {});
+std::unique_ptr<engine::ApplicationDelegate> makeGameDelegate(
+    LaunchBattle battle = {}, std::optional<CalendarDate> today = {});

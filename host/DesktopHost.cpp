@@ -16,6 +16,7 @@
 #include "engine/media/Audio.h"
 #include "engine/media/MessageBox.h"
 #include "host/HeadlessHost.h"
+#include "host/Record.h"
 
 namespace host {
 
@@ -57,7 +58,11 @@ bool isRealDisplay() {
 class Desktop {
  public:
   Desktop(const Options& options, engine::ApplicationDelegate& delegate)
-      : options_(options), app_(delegate), script_(options.script) {}
+      : options_(options),
+        game_(delegate),
+        app_(options.recordPath.empty() ? delegate : recorder_.delegate()),
+        script_(options.script.events),
+        replay_(options.script) {}
   ~Desktop() { shutdown(); }
 
   int run(std::unique_ptr<engine::Clock> clock);
@@ -76,9 +81,19 @@ class Desktop {
     engine::Director::getInstance()->queueTouch(phase, id, p);
   }
 
+  // Recording and replaying (host/Record.h): the steps are fixed, so real time decides nothing.
+  std::unique_ptr<engine::Clock> frameClock(std::unique_ptr<engine::Clock> given) const;
+  // After a frame ran: false when a replay diverged.
+  bool frameDone(unsigned long long frame);
+  int finishRun(unsigned long long framesRun, bool stoppedByLimit);
+
   const Options& options_;
+  engine::ApplicationDelegate& game_;
+  Recorder recorder_;  // before app_, which may run on its delegate
   engine::Application app_;
   ScriptPlayer script_;
+  ReplayCheck replay_;
+  bool diverged_ = false;
   bool sdlStarted_ = false;
   SDL_Window* window_ = nullptr;
   std::unique_ptr<engine::Renderer> renderer_;
@@ -149,22 +164,57 @@ void Desktop::shutdown() {
 int Desktop::run(std::unique_ptr<engine::Clock> clock) {
   if (!open()) return kExitFailure;
   engine::Director* director = engine::Director::getInstance();
-  director->setClock(clock ? std::move(clock) : std::make_unique<engine::RealClock>());
+  director->setClock(frameClock(std::move(clock)));
+  if (!startRecording(options_, game_, recorder_)) return kExitFailure;
+  replay_.startSave(std::cerr);
   if (!app_.launch(options_.size)) {
     std::cerr << "abyssblade: the game failed to start\n";
     return kExitFailure;
   }
-  for (unsigned long long frame = 0; !quit_ && !director->isEnded(); ++frame) {
-    if (options_.frames && frame >= *options_.frames) break;
-    script_.feed(frame, app_);
+  unsigned long long frame = 0;
+  bool limit = false;
+  for (; !quit_ && !director->isEnded(); ++frame) {
+    if (options_.frames && frame >= *options_.frames) {
+      limit = true;
+      break;
+    }
+    recorder_.beginFrame(frame);
+    if (!script_.feed(frame, app_)) break;
     SDL_Event e;
     // In the background the game stops its frames: sleep on the event queue instead of spinning.
     if (!director->isAnimating() && SDL_WaitEventTimeout(&e, 100)) handle(e);
     while (SDL_PollEvent(&e)) handle(e);
     if (quit_) break;
     director->mainLoop();
+    if (!frameDone(frame)) {
+      ++frame;
+      break;
+    }
   }
-  return writeRunOutputs(options_, *renderer_);
+  return finishRun(frame, limit);
+}
+
+std::unique_ptr<engine::Clock> Desktop::frameClock(std::unique_ptr<engine::Clock> given) const {
+  if (given) return given;
+  if (!options_.recordPath.empty() || replay_.active()) return std::make_unique<FixedStepClock>();
+  return std::make_unique<engine::RealClock>();
+}
+
+bool Desktop::frameDone(unsigned long long frame) {
+  recorder_.frameDone(frame);
+  diverged_ = !replay_.frameDone(frame, std::cerr);
+  return !diverged_;
+}
+
+int Desktop::finishRun(unsigned long long framesRun, bool stoppedByLimit) {
+  if (stoppedByLimit && !diverged_ && replay_.playsTail(framesRun)) {
+    recorder_.beginFrame(framesRun);
+    script_.feed(framesRun, app_);
+  }
+  recorder_.finish(framesRun);
+  if (!diverged_) diverged_ = !replay_.finish(framesRun, stoppedByLimit, std::cerr);
+  int code = writeRunOutputs(options_, *renderer_);
+  return diverged_ ? kExitDiverged : code;
 }
 
 void Desktop::handle(const SDL_Event& e) {
@@ -243,7 +293,7 @@ void Desktop::handleWindow(const SDL_WindowEvent& e) {
 void Desktop::goBackground() {
   // Fingers held while the window goes away will never be lifted here: end them now, while
   // frames still run, as a phone cancels touches when an app leaves the screen.
-  engine::Director::getInstance()->getTouchDispatcher().cancelAll();
+  engine::Director::getInstance()->cancelAllTouches();
   mouseDown_ = false;
   fingers_.clear();
   app_.enterBackground();

@@ -8,6 +8,7 @@
 #include "engine/core/Director.h"
 #include "engine/gfx/Renderers.h"
 #include "engine/gfx/SceneDump.h"
+#include "host/Record.h"
 
 namespace host {
 
@@ -70,27 +71,60 @@ int writeRunOutputs(const Options& options, engine::Renderer& renderer) {
 int runHeadless(const Options& options, engine::ApplicationDelegate& delegate, std::ostream& out) {
   HeadlessEngine engineSetup(options.renderer, options.size);
   engine::Director* director = engine::Director::getInstance();
-  engine::Application app(delegate);
+  Recorder recorder;
+  if (!startRecording(options, delegate, recorder)) return kExitFailure;
+  ReplayCheck replay(options.script);
+  replay.startSave(std::cerr);
+  engine::Application app(recorder.isOpen() ? recorder.delegate() : delegate);
   if (!app.launch(options.size)) {
     std::cerr << "headless: the game failed to start\n";
     return kExitFailure;
   }
-  ScriptPlayer script(options.script);
+  ScriptPlayer script(options.script.events);
   unsigned long long total = options.frames.value_or(kDefaultHeadlessFrames);
   unsigned long long ran = 0;
+  bool closed = false;
+  bool diverged = false;
   while (ran < total && !director->isEnded()) {
-    script.feed(ran, app);
+    recorder.beginFrame(ran);
+    if (!script.feed(ran, app)) {
+      closed = true;
+      break;
+    }
     director->mainLoop();
+    recorder.frameDone(ran);
+    if (!replay.frameDone(ran, std::cerr)) {
+      diverged = true;
+      ++ran;
+      break;
+    }
     ++ran;
   }
-  if (script.remaining() > 0) {
+  if (!closed && !diverged && replay.playsTail(ran)) {
+    recorder.beginFrame(ran);
+    script.feed(ran, app);
+  }
+  if (script.remaining() > 0 && !diverged) {
     ENGINE_WARN("headless: %zu scripted events come after the last frame and were not played",
                 script.remaining());
   }
+  recorder.finish(ran);
+  if (!diverged) diverged = !replay.finish(ran, !closed && ran == total, std::cerr);
 
   int code = writeRunOutputs(options, engineSetup.renderer());
   out << headlessSummary(ran) << std::endl;
-  return code;
+  return diverged ? kExitDiverged : code;
+}
+
+bool startRecording(const Options& options, engine::ApplicationDelegate& game, Recorder& recorder) {
+  if (options.recordPath.empty()) return true;
+  std::string error;
+  if (!recorder.open(options.recordPath, error)) {
+    std::cerr << "abyssblade: " << error << "\n";
+    return false;
+  }
+  recorder.start(recordHeader(options), game, options.digestEvery);
+  return true;
 }
 
 }  // namespace host

@@ -27,13 +27,20 @@ class HeadlessEngine {
 
 // Launches the delegate and runs options.frames frames (fewer when the game ends itself).
 // Prints "headless: frames=N missing pictures=A frames=B glyphs=C sounds=D" to `out`.
-// Returns an exit code (kExitOk, or kExitFailure when launch fails or a file cannot be written).
+// Records the run when options.recordPath is set; checks a replay's digests when the script has
+// them. Returns an exit code (kExitOk; kExitFailure when launch fails or a file cannot be
+// written; kExitDiverged when a replay differs from its recording).
 int runHeadless(const Options& options, engine::ApplicationDelegate& delegate, std::ostream& out);
 
 // Writes the screenshot and the scene dump that the options ask for, from the last frame drawn.
 // kExitOk, or kExitFailure (with a message on stderr) when a file cannot be written. Both hosts
 // end with this.
 int writeRunOutputs(const Options& options, engine::Renderer& renderer);
+
+class Recorder;
+// Opens options.recordPath (when given) and starts `recorder` on `game`. False, with the reason
+// on stderr, when the file cannot be written. Both hosts start a recording with this.
+bool startRecording(const Options& options, engine::ApplicationDelegate& game, Recorder& recorder);
 
 // The summary line, without the newline.
 std::string headlessSummary(unsigned long long frames);

@@ -3,11 +3,15 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <limits>
 #include <string_view>
+#include <tuple>
 
 #ifndef AB_DEFAULT_ASSETS
 #define AB_DEFAULT_ASSETS "assets"
@@ -18,20 +22,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Empty on success, else the complaint.
 std::string parseSize(std::string_view s, engine::Size& size) {
-  size_t x = s.find_first_of("xX");
-  int w = 0, h = 0;
-  if (x == std::string_view::npos || !parseNumber(s.substr(0, x), w) ||
-      !parseNumber(s.substr(x + 1), h)) {
-    return "--size wants WIDTHxHEIGHT in pixels, like 1136x800; got '" + std::string(s) + "'";
-  }
-  if (w < kMinSide || w > kMaxSide || h < kMinSide || h > kMaxSide) {
-    return "--size " + std::string(s) + " is out of range: each side must be " +
-           std::to_string(kMinSide) + " to " + std::to_string(kMaxSide) + " pixels";
-  }
-  size = engine::Size(static_cast<float>(w), static_cast<float>(h));
-  return "";
+  std::string problem = parseFrameSize(s, size);
+  return problem.empty() ? "" : "--size: " + problem;
 }
 
 // A battle number within 1..last; empty on success, else the complaint.
@@ -136,6 +129,36 @@ const std::vector<OptionDef>& optionDefs() {
          o.scriptPath = v;
          return "";
        }},
+      {"--record", true,
+       [](Options& o, const std::string& v) -> std::string {
+         if (v.empty()) return "wants a file name";
+         // Checked now, so that a run is not played for nothing. Appending creates the file
+         // without losing what an existing one holds should the game not start.
+         std::error_code ec;
+         if (fs::is_directory(v, ec)) return "--record: " + v + " is a folder";
+         std::FILE* f = std::fopen(v.c_str(), "a");
+         if (f == nullptr) return "--record: cannot write " + v + ": " + std::strerror(errno);
+         std::fclose(f);
+         o.recordPath = v;
+         return "";
+       }},
+      {"--digest-every", true,
+       [](Options& o, const std::string& v) -> std::string {
+         unsigned long long n = 0;
+         if (std::string problem = wholeNumber("--digest-every", v, n); !problem.empty()) {
+           return problem;
+         }
+         if (n == 0) return "--digest-every wants a number of frames >= 1; got '0'";
+         o.digestEvery = n;
+         return "";
+       }},
+      {"--date", true,
+       [](Options& o, const std::string& v) -> std::string {
+         ScriptDate d;
+         if (std::string problem = parseDate(v, d); !problem.empty()) return "--date: " + problem;
+         o.date = d;
+         return "";
+       }},
       {"--level", true,
        [](Options& o, const std::string& v) {
          return parseBattle("--level", "story level", kStoryLevels, v, o.level);
@@ -151,6 +174,52 @@ const std::vector<OptionDef>& optionDefs() {
       {"--help", false, [](Options& o, const std::string&) { return setFlag(&Options::help, o); }},
   };
   return kOptionDefs;
+}
+
+// A recorded script's header sets the seed, size and date; the command line may only repeat
+// them. Empty on success, else the complaint naming both values.
+std::string applyScriptHeader(Options& o, bool sizeGiven) {
+  const ScriptHeader& h = o.script.header;
+  const std::string from = "the script " + o.scriptPath;
+  if (h.seed) {
+    if (o.seed && *o.seed != *h.seed) {
+      return "--seed " + std::to_string(*o.seed) + " disagrees with " + from +
+             ", recorded with seed " + std::to_string(*h.seed);
+    }
+    o.seed = h.seed;
+  }
+  if (h.size) {
+    auto text = [](engine::Size s) {
+      return std::to_string(static_cast<int>(s.width)) + "x" +
+             std::to_string(static_cast<int>(s.height));
+    };
+    if (sizeGiven && o.size != *h.size) {
+      return "--size " + text(o.size) + " disagrees with " + from + ", recorded at " +
+             text(*h.size);
+    }
+    o.size = *h.size;
+  }
+  if (h.date) {
+    if (o.date && *o.date != *h.date) {
+      return "--date " + formatDate(*o.date) + " disagrees with " + from + ", recorded on " +
+             formatDate(*h.date);
+    }
+    o.date = h.date;
+  }
+  // The battle a recording went straight to; the command line may only repeat it.
+  for (auto [given, recorded, name] :
+       {std::tuple{&o.level, h.level, "--level"}, std::tuple{&o.tower, h.tower, "--tower"}}) {
+    if (!recorded) continue;
+    if (*given != 0 && *given != *recorded) {
+      return std::string(name) + " " + std::to_string(*given) + " disagrees with " + from +
+             ", recorded with " + name + " " + std::to_string(*recorded);
+    }
+    *given = *recorded;
+  }
+  if ((h.level && o.tower != 0) || (h.tower && o.level != 0)) {
+    return "--level and --tower each start a battle: " + from + " starts another";
+  }
+  return "";
 }
 
 const OptionDef* findOption(std::string_view name) {
@@ -191,6 +260,7 @@ ParseResult parseOptions(const std::vector<std::string>& args, const Environment
   ParseResult r;
   Options& o = r.options;
   bool rendererGiven = false;
+  bool sizeGiven = false;
   for (size_t i = 0; i < args.size(); ++i) {
     std::string name = args[i];
     std::optional<std::string> value;
@@ -215,6 +285,7 @@ ParseResult parseOptions(const std::vector<std::string>& args, const Environment
       value = args[++i];
     }
     if (def->name == "--renderer") rendererGiven = true;
+    if (def->name == "--size") sizeGiven = true;
     if (std::string problem = def->apply(o, value.value_or("")); !problem.empty()) {
       r.error = problem.rfind("--", 0) == 0 ? problem : std::string(def->name) + " " + problem;
       return r;
@@ -222,6 +293,10 @@ ParseResult parseOptions(const std::vector<std::string>& args, const Environment
   }
   if (o.help) {
     r.ok = true;
+    return r;
+  }
+  if (std::string problem = applyScriptHeader(o, sizeGiven); !problem.empty()) {
+    r.error = problem;
     return r;
   }
   if (rendererGiven && !o.headless) {
@@ -240,6 +315,13 @@ ParseResult parseOptions(const std::vector<std::string>& args, const Environment
     r.error = "--level and --tower start the game's battles, not the --sandbox";
     return r;
   }
+  if (!o.recordPath.empty() && !o.scriptPath.empty()) {
+    std::error_code ec;
+    if (fs::equivalent(o.recordPath, o.scriptPath, ec)) {
+      r.error = "--record would overwrite the --script it replays: " + o.recordPath;
+      return r;
+    }
+  }
   if (o.assets.empty() && !env.assets.empty()) {
     // The environment's folder is checked as the option's is: a typo must not start a game
     // with no content.
@@ -252,6 +334,8 @@ ParseResult parseOptions(const std::vector<std::string>& args, const Environment
   }
   if (o.assets.empty()) o.assets = defaultAssetDir();
   if (o.saveDir.empty()) o.saveDir = defaultSaveDir(env);
+  // A recording replays to its end unless told otherwise.
+  if (!o.frames && o.script.end) o.frames = o.script.end->frames;
   if (o.headless && !o.frames) o.frames = kDefaultHeadlessFrames;
   r.ok = true;
   return r;
@@ -274,10 +358,15 @@ Abyss Blade: a side-view action RPG. Without options it opens a window and start
   --screenshot FILE     write the last frame as PNG
   --dump-scene FILE     write the last frame's node tree as JSON
   --renderer KIND       headless drawing: software (default) or null (no pixels)
-  --script FILE         scripted input, one event per line:
+  --script FILE         scripted input or a recording to replay, one event per line:
                           <frame> down|move|up <id> <x> <y>   (frame pixels, y up)
-                          <frame> back | background | foreground
-                        frames count from 0; '#' starts a comment
+                          <frame> back | background | foreground | close
+                          <frame> key down|up <name>   <frame> pad down|up <name>
+                          <frame> stick <x> <y>   <frame> wheel <n>
+                        frames count from 0; '#' starts a comment (README: the rest)
+  --record FILE         write this run's input, with digests to check a replay by
+  --digest-every N      frames between the recording's scene digests (default 60)
+  --date YYYY-MM-DD     the day the daily check sees (default: today)
   --level N             go straight to story level N (1..)" + std::to_string(kStoryLevels) +
          R"() through the loading screen
   --tower N             go straight to tower floor N (1..)" + std::to_string(kTowerFloors) +
@@ -287,7 +376,8 @@ Abyss Blade: a side-view action RPG. Without options it opens a window and start
   --sandbox             the engine showcase instead of the game
   --help                this text
 
-Exit codes: 0 done, 1 no display or a run-time failure, 2 wrong options.
+Exit codes: 0 done, 1 no display or a run-time failure, 2 wrong options,
+3 a replay that diverged from its recording.
 )";
 }
 

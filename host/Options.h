@@ -16,12 +16,7 @@ constexpr int kExitOk = 0;
 constexpr int kExitFailure = 1;  // no display, a file that could not be written, launch failed
 constexpr int kExitUsage = 2;    // wrong options
 
-constexpr int kMinSide = 64;
-constexpr int kMaxSide = 8192;
 constexpr int kDefaultHeadlessFrames = 60;
-// Battles a run can go straight to (--level, --tower), numbered from 1 as players count them.
-constexpr int kStoryLevels = 36;
-constexpr int kTowerFloors = 12;
 
 enum class RendererKind { Software, Null };
 
@@ -42,7 +37,12 @@ struct Options {
   int level = 0;
   int tower = 0;
   std::string scriptPath;
-  std::vector<ScriptEvent> script;
+  // Its header's seed, size and date have been applied to the fields above.
+  Script script;
+  // The day the daily check uses; absent: the local date as it comes.
+  std::optional<ScriptDate> date;
+  std::string recordPath;  // --record: where this run's input goes
+  unsigned long long digestEvery = kDefaultDigestEvery;
 };
 
 // The parts of the process environment that give defaults.

@@ -29,13 +29,16 @@ int main(int argc, char** argv) {
     std::cerr << "abyssblade: " << parsed.error << "\n";
     return host::kExitUsage;
   }
-  const host::Options& options = parsed.options;
+  host::Options options = parsed.options;
   if (options.help) {
     std::cout << host::usage(argc > 0 ? argv[0] : "abyssblade");
     return host::kExitOk;
   }
 
   uint64_t seed = options.seed.value_or(options.headless ? kHeadlessSeed : std::random_device{}());
+  options.seed = seed;  // a recording writes the seed the run used
+  // A recording keeps the day it was made on, so that its replay sees the same daily check.
+  if (!options.recordPath.empty() && !options.date) options.date = host::localToday();
   engine::seedRandom(seed);
   ENGINE_INFO("seed=%llu (replay with --seed %llu)", static_cast<unsigned long long>(seed),
               static_cast<unsigned long long>(seed));
@@ -43,7 +46,12 @@ int main(int argc, char** argv) {
   engine::FileUtils::getInstance().setWritablePath(options.saveDir);
 
   std::unique_ptr<engine::ApplicationDelegate> delegate;
-  if (!options.sandbox) delegate = makeGameDelegate({options.level, options.tower});
+  if (!options.sandbox) {
+    std::optional<CalendarDate> today;
+    if (options.date)
+      today = CalendarDate{options.date->year, options.date->month, options.date->day};
+    delegate = makeGameDelegate({options.level, options.tower}, today);
+  }
   if (!delegate) {
     delegate = std::make_unique<host::SandboxDelegate>();
   } else if (!engine::FileUtils::getInstance().isFileExist("Xml/data.json")) {

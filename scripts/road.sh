@@ -14,18 +14,18 @@ WORK="$(mktemp -d)"
 trap 'rm -rf "$WORK"' EXIT
 
 # Each shot replays the road from a fresh save up to its frame: the run is deterministic. The
-# save has today's daily check done already, so the daily chain (which has tests of its own) does
-# not stand in front of the title.
+# runs see a fixed day whose daily check the save has done already, so the daily chain (which
+# has tests of its own) does not stand in front of the title.
+DAY=2024-05-01
 fresh_save() {
   rm -rf "$WORK/save"
   mkdir -p "$WORK/save"
-  printf '{"day_year": %d, "day_mon": %d, "day_day": %d}\n' \
-    "$(date +%Y)" "$((10#$(date +%m)))" "$((10#$(date +%d)))" >"$WORK/save/save.json"
+  printf '{"day_year": 2024, "day_mon": 5, "day_day": 1}\n' >"$WORK/save/save.json"
 }
 shot() {
   local name="$1" frames="$2"
   fresh_save
-  "$BUILD/abyssblade" --headless --frames "$frames" --save-dir "$WORK/save" \
+  "$BUILD/abyssblade" --headless --date "$DAY" --frames "$frames" --save-dir "$WORK/save" \
     --script "$ROOT/scripts/road.txt" --screenshot "$OUT/$name.png"
 }
 shot intro 400
@@ -37,6 +37,6 @@ grep -Eo '"(m_Maxlevel|m_CurMoney|view_story_index)" *: *[0-9]+' "$WORK/save/sav
 
 # The second launch: continue on the title.
 printf '60 down 0 568 315\n62 up 0 568 315\n' >"$WORK/continue.txt"
-"$BUILD/abyssblade" --headless --frames 400 --save-dir "$WORK/save" \
+"$BUILD/abyssblade" --headless --date "$DAY" --frames 400 --save-dir "$WORK/save" \
   --script "$WORK/continue.txt" --screenshot "$OUT/hub-relaunch.png"
 echo "screenshots in $OUT"

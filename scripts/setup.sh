@@ -9,6 +9,7 @@ PACKAGES=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth cmake ninja-build g++ pkg-config
   clang libclang-rt-dev
+  libplplot-dev plplot-driver-cairo
 )
 
 missing=()

@@ -115,15 +115,25 @@ void Director::queueTouch(TouchPhase phase, int id, Point p) {
   e.id = id;
   e.p = p;
   input_.push_back(e);
+  if (observer_) observer_->touchQueued(phase, id, p);
 }
 
-void Director::queueBackKey() { input_.push_back({InputEvent::Kind::Back}); }
+void Director::queueBackKey() {
+  input_.push_back({InputEvent::Kind::Back});
+  if (observer_) observer_->backQueued();
+}
+
+void Director::cancelAllTouches() {
+  if (observer_) observer_->touchesCancelled();
+  touches_.cancelAll();
+}
 
 void Director::queueWheel(float steps) {
   if (steps == 0) return;
   InputEvent e{InputEvent::Kind::Wheel};
   e.wheel = steps;
   input_.push_back(e);
+  if (observer_) observer_->wheelQueued(steps);
 }
 
 void Director::queueKey(Key key, bool down) {
@@ -132,6 +142,7 @@ void Director::queueKey(Key key, bool down) {
   e.id = static_cast<int>(key);
   e.down = down;
   input_.push_back(e);
+  if (observer_) observer_->keyQueued(key, down);
 }
 
 void Director::queuePadButton(PadButton button, bool down) {
@@ -139,18 +150,21 @@ void Director::queuePadButton(PadButton button, bool down) {
   e.id = static_cast<int>(button);
   e.down = down;
   input_.push_back(e);
+  if (observer_) observer_->padButtonQueued(button, down);
 }
 
 void Director::queuePadStick(Point value) {
   InputEvent e{InputEvent::Kind::PadStick};
   e.p = {std::clamp(value.x, -1.0f, 1.0f), std::clamp(value.y, -1.0f, 1.0f)};
   input_.push_back(e);
+  if (observer_) observer_->padStickQueued(e.p);
 }
 
 void Director::queuePadConnection(bool connected) {
   InputEvent e{InputEvent::Kind::PadConnection};
   e.down = connected;
   input_.push_back(e);
+  if (observer_) observer_->padConnectionQueued(connected);
 }
 
 void Director::registerKeypad(Layer* layer) {

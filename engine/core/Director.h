@@ -61,6 +61,9 @@ class Director {
   // Input from the host, delivered at the start of the next frame.
   void queueTouch(TouchPhase phase, int id, Point p);
   void queueBackKey();
+  // Cancels every finger held, now rather than at the next frame: the window is going away and
+  // will never report them lifted.
+  void cancelAllTouches();
   // Mouse-wheel notches (positive away from the user), delivered like the back key to the layers
   // that turned the keypad on.
   void queueWheel(float steps);
@@ -74,6 +77,8 @@ class Director {
   void queuePadConnection(bool connected);
   void setInputListener(InputListener* listener) { listener_ = listener; }
   InputListener* getInputListener() const { return listener_; }
+  // Told of every input event as it is queued (not owned; null for none).
+  void setInputObserver(InputObserver* observer) { observer_ = observer; }
   // Shakes the player's pad, when the host has one (strength 0..1). Does nothing otherwise.
   void setRumbleHandler(std::function<void(float strength, double seconds)> handler) {
     rumble_ = std::move(handler);
@@ -124,6 +129,7 @@ class Director {
   std::deque<InputEvent> input_;
   std::vector<Layer*> keypad_;
   InputListener* listener_ = nullptr;
+  InputObserver* observer_ = nullptr;
   std::function<void(float, double)> rumble_;
 };
 

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "engine/base/Geometry.h"
+#include "engine/core/TouchDispatcher.h"
 
 namespace engine {
 
@@ -45,6 +46,22 @@ class InputListener {
   virtual bool padStickMoved(Point value) = 0;
   // A pad came or went (the last one going reports false).
   virtual void padConnectionChanged(bool connected) = 0;
+};
+
+// Sees every input event as the host queues it, before the frame delivers it: a recorder of runs.
+// Events the director drops (an unknown key, a wheel of 0) are not seen.
+class InputObserver {
+ public:
+  virtual ~InputObserver() = default;
+  virtual void touchQueued(TouchPhase phase, int id, Point p) = 0;
+  // Every finger held was cancelled at once (Director::cancelAllTouches).
+  virtual void touchesCancelled() = 0;
+  virtual void backQueued() = 0;
+  virtual void wheelQueued(float steps) = 0;
+  virtual void keyQueued(Key key, bool down) = 0;
+  virtual void padButtonQueued(PadButton button, bool down) = 0;
+  virtual void padStickQueued(Point value) = 0;  // already clamped to -1..1
+  virtual void padConnectionQueued(bool connected) = 0;
 };
 
 }  // namespace engine

@@ -59,6 +59,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       continue;
     }
     if (line.find('/') != std::string_view::npos) return 0;
+    // --record creates the file it names; the host tests cover it.
+    if (line.rfind("--record", 0) == 0) return 0;
     args.emplace_back(line);
   }
 

@@ -1,0 +1,130 @@
+// The chart tool: reading the report (bad rows named and skipped) and the PNG it draws.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/base/FileUtils.h"
+#include "engine/gfx/Texture2D.h"
+#include "tools/chart/Chart.h"
+#include "tools/chart/Report.h"
+
+namespace {
+
+const std::string kHeader =
+    "kind,number,result,tries,game_seconds,blood_left,potions_used,revives_used,damage_dealt,"
+    "damage_taken,money_earned,exp_earned,hero_level,equipment\n";
+
+std::string tempPath(const std::string& name) {
+  return (std::filesystem::temp_directory_path() /
+          ("abyssblade-chart-" + std::to_string(::getpid()) + "-" + name))
+      .string();
+}
+
+TEST(ChartReport, ReadsRowsAndNamesEveryBadLine) {
+  const std::string csv =
+      kHeader +
+      "level,1,win,1,40.5,80,1,0,2000,300,360,120,1,\"dagger 2, \"\"old\"\"\"\r\n"
+      "level,2,draw,1,40,80,1,0,2000,300,360,120,1,x\n"
+      "level,2,lose,1,40,0,1,0,2000,300,50,120,1\n"
+      "\n"
+      "level,2,win,2,nan,80,1,0,2000,300,360,120,1,x\n"
+      "tower,0,win,1,40,80,1,0,2000,300,360,120,1,x\n"
+      "level,2,win,2,55,120,1,0,2000,300,360,120,1,x\n"
+      "level,2,win,2,55,70,1,0,2000,300,360,120,1,\"open\n"
+      "level,2,win,2,55,70,1,0,2000,300,400,120,2,blade 1\n";
+  const chart::Report r = chart::readReport(csv);
+  ASSERT_EQ(r.rows.size(), 2u);
+  EXPECT_EQ(r.rows[0].equipment, "dagger 2, \"old\"");
+  EXPECT_DOUBLE_EQ(r.rows[0].gameSeconds, 40.5);
+  EXPECT_EQ(r.rows[1].number, 2);
+  EXPECT_EQ(r.rows[1].heroLevel, 2);
+  const std::vector<std::string> expected = {
+      "line 3: the result must be win or lose, not 'draw'; row skipped",
+      "line 4: expected 14 fields, found 13; row skipped",
+      "line 6: the game_seconds 'nan' does not read; row skipped",
+      "line 7: the number '0' does not read; row skipped",
+      "line 8: the blood_left '120' does not read; row skipped",
+      "line 9: a quote is not closed; row skipped",
+  };
+  EXPECT_EQ(r.problems, expected);
+  EXPECT_EQ(chart::readReport("kind,number\nlevel,1\n").problems.front(),
+            "line 1: the header does not name the report's columns in order");
+}
+
+TEST(ChartReport, GathersEachLevelsTriesInTheOrderPlayed) {
+  const chart::Report r = chart::readReport(kHeader +
+                                            "level,2,lose,1,30,0,0,1,1,1,40,1,1,a\n"
+                                            "level,2,lose,2,20,0,0,1,1,1,40,1,1,a\n"
+                                            "tower,1,win,1,90,35,0,0,1,1,800,1,3,b\n"
+                                            "level,2,win,3,50,60,0,0,1,1,500,1,2,a\n"
+                                            "level,3,lose,1,10,0,0,0,1,1,0,1,2,a\n");
+  const std::vector<chart::Battle> b = chart::battlesOf(r.rows);
+  ASSERT_EQ(b.size(), 3u);
+  EXPECT_EQ(b[0].label, "2");
+  EXPECT_TRUE(b[0].won);
+  EXPECT_EQ(b[0].tries, 3);
+  EXPECT_DOUBLE_EQ(b[0].gameSeconds, 100);
+  EXPECT_DOUBLE_EQ(b[0].bloodLeft, 60);
+  EXPECT_EQ(b[1].label, "T1");
+  EXPECT_FALSE(b[2].won);
+  EXPECT_EQ(chart::moneyCurve(r.rows), (std::vector<double>{40, 80, 880, 1380, 1380}));
+}
+
+TEST(ChartTool, DrawsTheSampleReportAsAPngOfFourPanels) {
+  const std::string png = tempPath("sample.png");
+  std::ostringstream out, err;
+  ASSERT_EQ(chart::runChart({AB_CHART_SAMPLE, png}, out, err), 0) << err.str();
+  EXPECT_EQ(err.str(), "");
+  auto bytes = engine::readWholeFile(png);
+  ASSERT_TRUE(bytes);
+  int w = 0, h = 0;
+  std::vector<uint8_t> rgba;
+  ASSERT_TRUE(engine::decodeImage(*bytes, w, h, rgba));
+  EXPECT_EQ(w, chart::kChartWidth);
+  EXPECT_EQ(h, chart::kChartHeight);
+  // The win bars' green is drawn in each of the three bar panels (the left half of the top row
+  // and both halves of the bottom-left quarter hold some).
+  auto greenIn = [&](int x0, int y0, int x1, int y1) {
+    int n = 0;
+    for (int y = y0; y < y1; ++y) {
+      for (int x = x0; x < x1; ++x) {
+        const uint8_t* p =
+            &rgba[(static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4];
+        n += p[0] == 70 && p[1] == 150 && p[2] == 90;
+      }
+    }
+    return n;
+  };
+  EXPECT_GT(greenIn(0, 0, w / 2, h / 2), 1000) << "game time";
+  EXPECT_GT(greenIn(w / 2, 0, w, h / 2), 1000) << "blood left";
+  EXPECT_GT(greenIn(0, h / 2, w / 2, h), 1000) << "tries";
+  std::remove(png.c_str());
+}
+
+TEST(ChartTool, AnEmptyReportOrBadArgumentsDrawNothing) {
+  const std::string csv = tempPath("empty.csv"), png = tempPath("empty.png");
+  std::FILE* f = std::fopen(csv.c_str(), "w");
+  ASSERT_NE(f, nullptr);
+  std::fputs(kHeader.c_str(), f);
+  std::fputs("level,x,win,1,40,80,1,0,2000,300,360,120,1,x\n", f);
+  std::fclose(f);
+  std::ostringstream out, err;
+  EXPECT_EQ(chart::runChart({csv, png}, out, err), 1);
+  EXPECT_NE(err.str().find(csv + " line 2: the number 'x' does not read"), std::string::npos)
+      << err.str();
+  EXPECT_NE(err.str().find("the report has no battles: nothing drawn"), std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists(png));
+  std::ostringstream err2, err3;
+  EXPECT_EQ(chart::runChart({csv}, out, err2), 2);
+  EXPECT_NE(err2.str().find("usage: abyssblade-chart REPORT.csv OUT.png"), std::string::npos);
+  EXPECT_EQ(chart::runChart({AB_CHART_SAMPLE, "/no/such/folder/x.png"}, out, err3), 1);
+  EXPECT_NE(err3.str().find("cannot write /no/such/folder/x.png"), std::string::npos);
+  std::remove(csv.c_str());
+}
+
+}  // namespace

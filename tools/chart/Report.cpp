@@ -1,0 +1,160 @@
+#include "tools/chart/Report.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <map>
+#include <optional>
+#include <utility>
+
+namespace chart {
+namespace {
+
+// The fields of one CSV line; nullopt when a quote is left open.
+std::optional<std::vector<std::string>> splitCsv(std::string_view line) {
+  std::vector<std::string> fields(1);
+  bool quoted = false;
+  for (size_t i = 0; i < line.size(); ++i) {
+    const char c = line[i];
+    if (quoted) {
+      if (c == '"' && i + 1 < line.size() && line[i + 1] == '"') {
+        fields.back() += '"';
+        ++i;
+      } else if (c == '"') {
+        quoted = false;
+      } else {
+        fields.back() += c;
+      }
+    } else if (c == '"' && fields.back().empty()) {
+      quoted = true;
+    } else if (c == ',') {
+      fields.emplace_back();
+    } else {
+      fields.back() += c;
+    }
+  }
+  if (quoted) return std::nullopt;
+  return fields;
+}
+
+template <class T>
+bool whole(const std::string& s, T& out) {
+  auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+  return ec == std::errc() && p == s.data() + s.size() && !s.empty();
+}
+
+bool real(const std::string& s, double& out) {
+  auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+  return ec == std::errc() && p == s.data() + s.size() && !s.empty() && std::isfinite(out);
+}
+
+// Empty on success, else what is wrong with the row.
+std::string readRow(const std::vector<std::string>& f, ReportRow& r) {
+  const auto& names = reportColumns();
+  if (f.size() != names.size()) {
+    return "expected " + std::to_string(names.size()) + " fields, found " +
+           std::to_string(f.size());
+  }
+  auto bad = [&](size_t i) {
+    return "the " + std::string(names[i]) + " '" + f[i] + "' does not read";
+  };
+  if (f[0] != "level" && f[0] != "tower")
+    return "the kind must be level or tower, not '" + f[0] + "'";
+  r.kind = f[0];
+  if (!whole(f[1], r.number) || r.number < 1) return bad(1);
+  if (f[2] != "win" && f[2] != "lose") return "the result must be win or lose, not '" + f[2] + "'";
+  r.win = f[2] == "win";
+  if (!whole(f[3], r.tries) || r.tries < 0) return bad(3);
+  if (!real(f[4], r.gameSeconds) || r.gameSeconds < 0) return bad(4);
+  if (!real(f[5], r.bloodLeft) || r.bloodLeft < 0 || r.bloodLeft > 100) return bad(5);
+  if (!whole(f[6], r.potionsUsed) || r.potionsUsed < 0) return bad(6);
+  if (!whole(f[7], r.revivesUsed) || r.revivesUsed < 0) return bad(7);
+  if (!whole(f[8], r.damageDealt) || r.damageDealt < 0) return bad(8);
+  if (!whole(f[9], r.damageTaken) || r.damageTaken < 0) return bad(9);
+  if (!whole(f[10], r.moneyEarned)) return bad(10);
+  if (!whole(f[11], r.expEarned)) return bad(11);
+  if (!whole(f[12], r.heroLevel) || r.heroLevel < 0) return bad(12);
+  r.equipment = f[13];
+  return "";
+}
+
+}  // namespace
+
+const std::vector<std::string_view>& reportColumns() {
+  static const std::vector<std::string_view> kColumns = {
+      "kind",         "number",       "result",       "tries",        "game_seconds",
+      "blood_left",   "potions_used", "revives_used", "damage_dealt", "damage_taken",
+      "money_earned", "exp_earned",   "hero_level",   "equipment"};
+  return kColumns;
+}
+
+Report readReport(std::string_view csv) {
+  Report report;
+  size_t lineNo = 0;
+  bool header = true;
+  while (!csv.empty()) {
+    const size_t nl = csv.find('\n');
+    std::string_view line = csv.substr(0, nl);
+    csv = nl == std::string_view::npos ? std::string_view() : csv.substr(nl + 1);
+    ++lineNo;
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (line.find_first_not_of(" \t") == std::string_view::npos) continue;
+    const std::string where = "line " + std::to_string(lineNo) + ": ";
+    auto fields = splitCsv(line);
+    if (!fields) {
+      report.problems.push_back(where + "a quote is not closed; row skipped");
+      header = false;
+      continue;
+    }
+    if (header) {
+      header = false;
+      std::vector<std::string> expected(reportColumns().begin(), reportColumns().end());
+      if (*fields == expected) continue;
+      if (!fields->empty() && (*fields)[0] == "kind") {
+        report.problems.push_back(where + "the header does not name the report's columns in order");
+        continue;
+      }
+      report.problems.push_back(where + "no header row; reading the rows anyway");
+    }
+    ReportRow row;
+    if (std::string problem = readRow(*fields, row); !problem.empty()) {
+      report.problems.push_back(where + problem + "; row skipped");
+      continue;
+    }
+    report.rows.push_back(std::move(row));
+  }
+  return report;
+}
+
+std::vector<Battle> battlesOf(const std::vector<ReportRow>& rows) {
+  std::vector<Battle> out;
+  std::map<std::pair<bool, int>, size_t> index;
+  for (const ReportRow& r : rows) {
+    const bool tower = r.kind == "tower";
+    auto [it, fresh] = index.try_emplace({tower, r.number}, out.size());
+    if (fresh) {
+      Battle b;
+      b.tower = tower;
+      b.label = tower ? "T" : "";
+      b.label += std::to_string(r.number);
+      out.push_back(b);
+    }
+    Battle& b = out[it->second];
+    b.won = b.won || r.win;
+    // A report may give a row per try (tries counting up) or one per level with the count.
+    ++b.rows;
+    b.tries = std::max({b.tries, r.tries, b.rows});
+    b.gameSeconds += r.gameSeconds;
+    b.bloodLeft = r.bloodLeft;
+  }
+  return out;
+}
+
+std::vector<double> moneyCurve(const std::vector<ReportRow>& rows) {
+  std::vector<double> out;
+  double sum = 0;
+  for (const ReportRow& r : rows) out.push_back(sum += static_cast<double>(r.moneyEarned));
+  return out;
+}
+
+}  // namespace chart

@@ -1,0 +1,58 @@
+#pragma once
+// The autoplay's balance report: one CSV row per battle, header first, comma separated:
+//   kind,number,result,tries,game_seconds,blood_left,potions_used,revives_used,damage_dealt,
+//   damage_taken,money_earned,exp_earned,hero_level,equipment
+// kind is level or tower, result win or lose, blood_left a percent; equipment is a short text
+// (in double quotes when it holds a comma, "" for a quote inside).
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace chart {
+
+struct ReportRow {
+  std::string kind;  // "level" or "tower"
+  int number = 0;    // the level or floor, from 1
+  bool win = false;
+  int tries = 0;
+  double gameSeconds = 0;
+  double bloodLeft = 0;  // percent
+  int potionsUsed = 0;
+  int revivesUsed = 0;
+  long long damageDealt = 0;
+  long long damageTaken = 0;
+  long long moneyEarned = 0;
+  long long expEarned = 0;
+  int heroLevel = 0;
+  std::string equipment;
+};
+
+struct Report {
+  std::vector<ReportRow> rows;
+  // One line per row skipped, naming its line ("line 4: ..."), and a wrong header.
+  std::vector<std::string> problems;
+};
+
+// The columns in their order, as the header row names them.
+const std::vector<std::string_view>& reportColumns();
+
+// Rows that do not read are skipped with a problem; a header that is not ours is a problem too
+// (and its line is not taken for data).
+Report readReport(std::string_view csv);
+
+// One bar of the chart: a level or floor in the order first played, with all its battles.
+struct Battle {
+  std::string label;  // "12" for a level, "T3" for a tower floor
+  bool tower = false;
+  bool won = false;        // some try won it
+  int rows = 0;            // its rows in the report
+  int tries = 0;           // the most tries a row gives, at least its rows
+  double gameSeconds = 0;  // over every try
+  double bloodLeft = 0;    // in its last row
+};
+
+std::vector<Battle> battlesOf(const std::vector<ReportRow>& rows);
+// Money earned summed row by row, in the report's order.
+std::vector<double> moneyCurve(const std::vector<ReportRow>& rows);
+
+}  // namespace chart
