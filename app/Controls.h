@@ -4,6 +4,7 @@
 // they move the focus over the screen's buttons and press them with a tap.
 #include <map>
 #include <optional>
+#include <set>
 
 #include "battle/Buttons.h"
 #include "engine/base/Ref.h"
@@ -55,14 +56,16 @@ class Controls : public engine::InputListener {
   bool change(Source source, Binding binding, bool down);
   bool battleRuns() const;
   bool screenHasFocus();
+  // Whether the screen keys drive is the battle's own (its teaching picture or buff guide).
+  bool focusIsBattle() const;
   void steerBattle();
   void keepRing();
   bool ringInScene() const;
 
   FocusNavigator focus_;
   engine::RefPtr<engine::Node> ring_;
-  // Battle presses by source, so the release goes to the battle even if a panel opened since.
-  std::map<Source, BattleButton> battleHeld_;
+  // Sources pressed into the battle, so the release goes there even if a panel opened since.
+  std::set<Source> battleHeld_;
   // Directions held for the battle's joystick (keys and the d-pad), and the stick.
   std::map<Source, Control> directions_;
   engine::Point stick_;
