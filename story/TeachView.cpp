@@ -139,6 +139,14 @@ void TeachView::initTeach(GameMap* map) {
   ring->setPosition(target);
 }
 
+void TeachView::focusTargets(std::vector<FocusTarget>& out) const {
+  // Also while the guide walks out: until it is gone, keys reach the hub no more than fingers do.
+  FocusTarget anywhere;
+  anywhere.area = focusArea(this);
+  anywhere.ring = false;
+  out.push_back(anywhere);
+}
+
 void TeachView::onTouchEnded(engine::Touch*) {
   Data* data = Data::sharedData();
   const int index = data->view_story_index;

@@ -5,6 +5,7 @@
 // It saves and leaves after 4 (index 5) and after 10 (index 11).
 #include "engine/core/Layer.h"
 #include "engine/gfx/Sprite.h"
+#include "widgets/Focus.h"
 
 class GameMap;
 
@@ -22,7 +23,7 @@ int nextTeachStep(int step);
 bool endsTeaching(int step);
 }  // namespace teach
 
-class TeachView : public engine::LayerColor {
+class TeachView : public engine::LayerColor, public Focusable {
  public:
   static TeachView* create();
   bool init() override;
@@ -31,6 +32,9 @@ class TeachView : public engine::LayerColor {
   void initTeach(GameMap* hub);
   // Saves and takes the overlay away.
   void callback();
+
+  // The whole screen, without a ring: Enter or A is the tap that advances the guide.
+  void focusTargets(std::vector<FocusTarget>& out) const override;
 
   bool onTouchBegan(engine::Touch*) override { return true; }
   void onTouchEnded(engine::Touch* touch) override;
