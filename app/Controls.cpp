@@ -251,7 +251,7 @@ void Controls::steerBattle() {
 
 void Controls::releaseAll() {
   for (const Source source : battleHeld_) {
-    if (GameEngine* g = battle()) g->keyRelease(source);
+    if (GameEngine* g = battle()) g->keyRelease(source, false);
   }
   battleHeld_.clear();
   directions_.clear();

@@ -43,7 +43,8 @@ class Controls : public engine::InputListener {
   bool padStickMoved(engine::Point value) override;
   void padConnectionChanged(bool connected) override;
 
-  // Lets go of everything held (the window went away: its key releases will never come).
+  // Lets go of everything held without pressing it (the window or the pad went away: the
+  // releases will never come, and nothing the player did not finish should act).
   void releaseAll();
   const FocusNavigator& focus() const { return focus_; }
 

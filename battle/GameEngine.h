@@ -142,9 +142,10 @@ class GameEngine : public engine::Layer, public Focusable {
   void updateVelocity(engine::Point offset);      // knob and velocity for a finger's offset
   bool takesPresses() const;                      // whether a new press is looked at now
   // A key or pad button `key` (any id >= 0 the caller keeps for it) lands on b as a finger would;
-  // false when refused. Its release lets go of what it pressed, in this battle only.
+  // false when refused. Its release lets go of what it pressed, in this battle only; with `act`
+  // false (the key's window or pad went away) the button does not act, as a finger slid off.
   bool keyPress(int key, BattleButton b);
-  void keyRelease(int key);
+  void keyRelease(int key, bool act = true);
   bool isKeyHeld(BattleButton b) const;  // a key or pad button still holds b down
   // Keys or stick: the knob at direction × rim (length up to 1). Kept while the battle is
   // paused, so a key still held walks on when the fight resumes.

@@ -139,18 +139,18 @@ bool GameEngine::keyPress(int key, BattleButton b) {
   return true;
 }
 
-void GameEngine::keyRelease(int key) {
+void GameEngine::keyRelease(int key, bool act) {
   const auto it = touchTargets.find(kKeyFinger + key);
   if (it == touchTargets.end()) return;
   const BattleButton b = it->second;
   touchTargets.erase(it);
-  if (b == BattleButton::buff && isGuideShown()) {
+  if (act && b == BattleButton::buff && isGuideShown()) {
     takeGuide();
     return;
   }
   // A key has no place to be lifted at: it always lets go over its own button.
   restoreLook(*this, b);
-  releaseButton(b);
+  if (act || b == BattleButton::attack || b == BattleButton::joystick) releaseButton(b);
 }
 
 bool GameEngine::isKeyHeld(BattleButton b) const {

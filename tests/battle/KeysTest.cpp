@@ -300,12 +300,16 @@ TEST_F(KeysTest, KeysHeldThroughThePauseTakeHoldAgainButANewBattleForgetsThem) {
   EXPECT_FALSE(data->isSkilling);
 }
 
-TEST_F(KeysTest, APadPulledOutMidFightPausesItAndLetsGo) {
+TEST_F(KeysTest, APadPulledOutMidFightPausesItAndLetsGoWithoutPressing) {
+  data->weapon_id = 0;
+  data->skill_used[0][0] = 0;
   startLevel(0);
   battle->player->isInvincible = true;
   director()->queuePadStick({1, 0});
   director()->queuePadButton(PadButton::A, true);
   settle(10);
+  director()->queuePadButton(PadButton::X, true);
+  settle();
   ASSERT_GT(battle->velocity.x, 0);
   director()->queuePadConnection(false);
   settle();
@@ -313,6 +317,8 @@ TEST_F(KeysTest, APadPulledOutMidFightPausesItAndLetsGo) {
   EXPECT_TRUE(director()->isPaused());
   EXPECT_EQ(battle->velocity.x, 0);
   EXPECT_FALSE(battle->attackHeld);
+  EXPECT_EQ(battle->skills[0][0].cdLeft, 0) << "the skill held as the pad went was not cast";
+  EXPECT_FLOAT_EQ(battle->skillButtons[0]->getScale(), data->scale / data->scaleBase);
   // Plugged in again, the menu waits for the player.
   director()->queuePadConnection(true);
   settle();
