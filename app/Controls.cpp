@@ -150,7 +150,12 @@ void Controls::padConnectionChanged(bool connected) {
 
 bool Controls::battleRuns() const {
   GameEngine* g = battle();
-  return g != nullptr && g->isRunning();
+  if (g == nullptr || !g->isRunning()) return false;
+  // A layer over the battle that takes touches first (the task screens, say) keeps fingers
+  // off the controls: keys stay off them too, even when that layer lists no buttons.
+  const std::vector<engine::Ref*> owners =
+      engine::Director::getInstance()->getTouchDispatcher().ownersInOrder();
+  return !owners.empty() && owners.front() == static_cast<engine::Ref*>(g);
 }
 
 bool Controls::screenHasFocus() { return focus_.refresh(); }

@@ -55,6 +55,7 @@ class Controls : public engine::InputListener {
   static Source sourceOf(engine::PadButton b) { return 1000 + static_cast<int>(b); }
 
   bool change(Source source, Binding binding, bool down);
+  // A battle is on screen and a new finger would reach its controls first.
   bool battleRuns() const;
   bool screenHasFocus();
   // Whether the screen keys drive is the battle's own (its teaching picture or buff guide).

@@ -325,6 +325,31 @@ TEST_F(KeysTest, APadPulledOutMidFightPausesItAndLetsGoWithoutPressing) {
   EXPECT_NE(over<StopView>(), nullptr);
 }
 
+TEST_F(KeysTest, ALayerOverTheBattleWithoutButtonsKeepsTheKeysOffTheControls) {
+  startLevel(0);
+  battle->player->isInvincible = true;
+  CountingLayer* cover = CountingLayer::create();
+  battle->addChild(cover, battletag::kOverlayZ);
+  step();
+  send({Key::J}, true);
+  EXPECT_FALSE(battle->attackHeld);
+  send({Key::J}, false);
+  key(Key::P);
+  EXPECT_EQ(over<StopView>(), nullptr);
+  director()->queuePadStick({1, 0});
+  settle();
+  EXPECT_EQ(battle->velocity.x, 0);
+  director()->queuePadStick({0, 0});
+  settle();
+
+  // Gone, the fight takes the keys again.
+  cover->removeFromParent();
+  step();
+  send({Key::J}, true);
+  EXPECT_TRUE(battle->attackHeld);
+  send({Key::J}, false);
+}
+
 TEST_F(KeysTest, TheShakeRumblesThePadOnlyWithTheShakeSettingOn) {
   std::vector<std::pair<float, double>> rumbles;
   director()->setRumbleHandler([&](float strength, double seconds) {
