@@ -147,6 +147,7 @@ class GameEngine : public engine::Layer, public Focusable {
   bool keyPress(int key, BattleButton b);
   void keyRelease(int key, bool act = true);
   bool isKeyHeld(BattleButton b) const;  // a key or pad button still holds b down
+  bool isFingerOn(BattleButton b) const;  // a finger began on b and is not lifted yet
   // Keys or stick: the knob at direction × rim (length up to 1). Kept while the battle is
   // paused, so a key still held walks on when the fight resumes.
   void steer(engine::Point direction);

@@ -153,6 +153,13 @@ void GameEngine::keyRelease(int key, bool act) {
   if (act || b == BattleButton::attack || b == BattleButton::joystick) releaseButton(b);
 }
 
+bool GameEngine::isFingerOn(BattleButton b) const {
+  for (auto it = touchTargets.begin(); it != touchTargets.end() && it->first < kKeyFinger; ++it) {
+    if (it->second == b) return true;
+  }
+  return false;
+}
+
 bool GameEngine::isKeyHeld(BattleButton b) const {
   for (auto it = touchTargets.lower_bound(kKeyFinger); it != touchTargets.end(); ++it) {
     if (it->second == b) return true;
@@ -163,7 +170,8 @@ bool GameEngine::isKeyHeld(BattleButton b) const {
 void GameEngine::steer(engine::Point direction) {
   keyDirection = direction;
   if (direction.x == 0 && direction.y == 0) {
-    updateVelocity(engine::Point(0, 0));
+    // Keys let go; a thumb still on the joystick keeps it where it is.
+    if (!isFingerOn(BattleButton::joystick)) updateVelocity(engine::Point(0, 0));
     return;
   }
   // A slide is ignored while paused or teaching, as a finger's is.
@@ -299,20 +307,25 @@ void GameEngine::moveButton(BattleButton b, engine::Point p) {
   if (b == BattleButton::joystick) {
     updateVelocity(p - joystickCentre);
   } else if (b == BattleButton::attack) {
-    // Sliding off the button lets go; sliding back takes hold again.
-    attackHeld = isInside(*this, b, p);
+    // Sliding off the button lets go, unless a key holds it too; sliding back takes hold again.
+    attackHeld = isInside(*this, b, p) || isKeyHeld(b);
   }
 }
 
 void GameEngine::releaseButton(BattleButton b) {
   if (player == nullptr) return;
   Data* data = Data::sharedData();
+  // Letting go of the joystick or the attack leaves what keys still hold.
   if (b == BattleButton::joystick) {
-    updateVelocity(engine::Point(0, 0));
+    if (keyDirection.x != 0 || keyDirection.y != 0) {
+      steer(keyDirection);
+    } else {
+      updateVelocity(engine::Point(0, 0));
+    }
     return;
   }
   if (b == BattleButton::attack) {
-    attackHeld = false;
+    attackHeld = isKeyHeld(b);
     return;
   }
   if (isPaused) return;

@@ -325,6 +325,47 @@ TEST_F(KeysTest, APadPulledOutMidFightPausesItAndLetsGoWithoutPressing) {
   EXPECT_NE(over<StopView>(), nullptr);
 }
 
+TEST_F(KeysTest, AKeyAndAThumbOnTheSameControlEachHoldItUntilBothLetGo) {
+  startLevel(0);
+  battle->player->isInvincible = true;
+  const Point attack = screenCentre(battle->attackButton);
+  const Point stick = screenCentre(battle->joystickBase);
+
+  // The attack: a thumb sliding off or lifted leaves the key's hold.
+  send({Key::J}, true);
+  touchDown(1, attack);
+  step();
+  touchMove(1, attack + Point(0, 400));
+  step();
+  EXPECT_TRUE(battle->attackHeld);
+  touchUp(1, attack + Point(0, 400));
+  step();
+  EXPECT_TRUE(battle->attackHeld);
+  send({Key::J}, false);
+  EXPECT_FALSE(battle->attackHeld);
+
+  // The joystick: the thumb wins while it is on; lifted, the knob goes back to the key's way.
+  send({Key::D}, true);
+  touchDown(2, stick);
+  step();
+  touchMove(2, stick + Point(-60, 0));
+  step();
+  EXPECT_LT(battle->velocity.x, 0);
+  touchUp(2, stick + Point(-60, 0));
+  step();
+  EXPECT_GT(battle->velocity.x, 0);
+  // And the key let go under a thumb leaves the thumb's way.
+  touchDown(3, stick);
+  step();
+  touchMove(3, stick + Point(-60, 0));
+  step();
+  send({Key::D}, false);
+  EXPECT_LT(battle->velocity.x, 0);
+  touchUp(3, stick + Point(-60, 0));
+  step();
+  EXPECT_EQ(battle->velocity.x, 0);
+}
+
 TEST_F(KeysTest, ALayerOverTheBattleWithoutButtonsKeepsTheKeysOffTheControls) {
   startLevel(0);
   battle->player->isInvincible = true;
