@@ -140,19 +140,30 @@ void Controls::padConnectionChanged(bool connected) {
   // who lost the controller would want.
   releaseAll();
   if (battleRuns() && !screenHasFocus()) {
-    if (GameEngine* g = battle(); g != nullptr && !g->isPaused) {
-      g->pressButton(BattleButton::pause);
-      g->releaseButton(BattleButton::pause);
+    // Through the pause button's own gates, as if a finger had tapped it.
+    static constexpr Source kUnplugged = 9999;  // no key or button has it
+    if (GameEngine* g = battle(); g != nullptr && g->keyPress(kUnplugged, BattleButton::pause)) {
+      g->keyRelease(kUnplugged);
     }
   }
 }
 
 bool Controls::battleRuns() const {
   GameEngine* g = battle();
-  return g != nullptr && g->isRunning();
+  if (g == nullptr || !g->isRunning()) return false;
+  // A layer over the battle that takes touches first (the task screens, say) keeps fingers
+  // off the controls: keys stay off them too, even when that layer lists no buttons.
+  const std::vector<engine::Ref*> owners =
+      engine::Director::getInstance()->getTouchDispatcher().ownersInOrder();
+  return !owners.empty() && owners.front() == static_cast<engine::Ref*>(g);
 }
 
 bool Controls::screenHasFocus() { return focus_.refresh(); }
+
+bool Controls::focusIsBattle() const {
+  GameEngine* g = battle();
+  return g != nullptr && focus_.ownerIs(g);
+}
 
 bool Controls::ringInScene() const {
   return ring_ && ring_->getParent() == engine::Director::getInstance()->getRunningScene() &&
@@ -171,10 +182,8 @@ void Controls::keepRing() {
 bool Controls::change(Source source, Binding binding, bool down) {
   // A release goes where its press went.
   if (!down) {
-    if (auto it = battleHeld_.find(source); it != battleHeld_.end()) {
-      const BattleButton b = it->second;
-      battleHeld_.erase(it);
-      if (GameEngine* g = battle()) g->releaseButton(b);
+    if (battleHeld_.erase(source) != 0) {
+      if (GameEngine* g = battle()) g->keyRelease(source);
       return true;
     }
     if (directions_.erase(source) != 0) {
@@ -189,17 +198,22 @@ bool Controls::change(Source source, Binding binding, bool down) {
     return binding.battle != Control::none || binding.screen != Control::none;
   }
 
-  if (!screenHasFocus() && battleRuns()) {
+  const bool onScreen = screenHasFocus();
+  if (battleRuns() && (!onScreen || focusIsBattle())) {
+    // The fight; or the battle's own picture, where a battle key it refuses is a screen key
+    // (Space and pad A tap the teaching picture, the buff key answers the guide's circle).
     const Control c = binding.battle;
-    if (c == Control::none) return false;
-    if (isDirection(c)) {
+    if (!onScreen && isDirection(c)) {
       directions_[source] = c;
       steerBattle();
       return true;
     }
     const BattleButton b = battleButtonFor(c);
-    if (GameEngine* g = battle(); g != nullptr && g->keyPress(b)) battleHeld_[source] = b;
-    return true;
+    if (b != BattleButton::none && battle()->keyPress(source, b)) {
+      battleHeld_.insert(source);
+      return true;
+    }
+    if (!onScreen) return c != Control::none;
   }
 
   const Control c = binding.screen;
@@ -238,8 +252,8 @@ void Controls::steerBattle() {
 }
 
 void Controls::releaseAll() {
-  for (const auto& [source, b] : battleHeld_) {
-    if (GameEngine* g = battle()) g->releaseButton(b);
+  for (const Source source : battleHeld_) {
+    if (GameEngine* g = battle()) g->keyRelease(source, false);
   }
   battleHeld_.clear();
   directions_.clear();

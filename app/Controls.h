@@ -4,6 +4,7 @@
 // they move the focus over the screen's buttons and press them with a tap.
 #include <map>
 #include <optional>
+#include <set>
 
 #include "battle/Buttons.h"
 #include "engine/base/Ref.h"
@@ -42,7 +43,8 @@ class Controls : public engine::InputListener {
   bool padStickMoved(engine::Point value) override;
   void padConnectionChanged(bool connected) override;
 
-  // Lets go of everything held (the window went away: its key releases will never come).
+  // Lets go of everything held without pressing it (the window or the pad went away: the
+  // releases will never come, and nothing the player did not finish should act).
   void releaseAll();
   const FocusNavigator& focus() const { return focus_; }
 
@@ -53,16 +55,19 @@ class Controls : public engine::InputListener {
   static Source sourceOf(engine::PadButton b) { return 1000 + static_cast<int>(b); }
 
   bool change(Source source, Binding binding, bool down);
+  // A battle is on screen and a new finger would reach its controls first.
   bool battleRuns() const;
   bool screenHasFocus();
+  // Whether the screen keys drive is the battle's own (its teaching picture or buff guide).
+  bool focusIsBattle() const;
   void steerBattle();
   void keepRing();
   bool ringInScene() const;
 
   FocusNavigator focus_;
   engine::RefPtr<engine::Node> ring_;
-  // Battle presses by source, so the release goes to the battle even if a panel opened since.
-  std::map<Source, BattleButton> battleHeld_;
+  // Sources pressed into the battle, so the release goes there even if a panel opened since.
+  std::set<Source> battleHeld_;
   // Directions held for the battle's joystick (keys and the d-pad), and the stick.
   std::map<Source, Control> directions_;
   engine::Point stick_;

@@ -83,6 +83,8 @@ void GameEngine::retry() {
   isPaused = false;
   summonPhase = 2;
 
+  // What the last battle was pressed with stays behind: nothing takes hold again as it resumes.
+  touchTargets.clear();
   onResume();
   endSlowMotion();
   data->gameEngine = this;
@@ -115,6 +117,8 @@ void GameEngine::retry() {
   trailBlood = player->getTotalBlood();
 
   if (!data->isWushen) toTeach();
+  // Directions still held from the last battle walk in this one as soon as it lets them.
+  if (!isPaused) steer(keyDirection);
 }
 
 void GameEngine::startClocks() {

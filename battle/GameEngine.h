@@ -22,6 +22,7 @@
 #include "engine/base/Ref.h"
 #include "engine/core/Layer.h"
 #include "engine/media/Armature.h"
+#include "widgets/Focus.h"
 
 namespace engine {
 class Sprite;
@@ -64,7 +65,9 @@ enum BattleState : int { kFighting = 1, kWon = 2, kLost = 3 };
 // bossPhase from 0 to 6 counts kills towards the boss; then the intro and the boss.
 enum BossPhase : int { kBossDue = 6, kBossIntro = 7, kBossIntroOver = 8, kBossOnField = 9 };
 
-class GameEngine : public engine::Layer {
+// Keys and pads drive the fight through keyPress, keyRelease and steer; while the battle shows a
+// picture that waits for a tap (the teaching picture, the buff guide) it is a Focusable screen.
+class GameEngine : public engine::Layer, public Focusable {
  public:
   // A new scene holding one battle.
   static engine::Scene* scene();
@@ -138,8 +141,22 @@ class GameEngine : public engine::Layer {
   void initWithRect();                            // centres the joystick
   void updateVelocity(engine::Point offset);      // knob and velocity for a finger's offset
   bool takesPresses() const;                      // whether a new press is looked at now
-  bool keyPress(BattleButton b);                  // a key or pad press: as a finger landing on b
-  void steer(engine::Point direction);            // keys or stick: the knob at direction × rim
+  // A key or pad button `key` (any id >= 0 the caller keeps for it) lands on b as a finger would;
+  // false when refused. Its release lets go of what it pressed, in this battle only; with `act`
+  // false (the key's window or pad went away) the button does not act, as a finger slid off.
+  bool keyPress(int key, BattleButton b);
+  void keyRelease(int key, bool act = true);
+  bool isKeyHeld(BattleButton b) const;  // a key or pad button still holds b down
+  bool isFingerOn(BattleButton b) const;  // a finger began on b and is not lifted yet
+  // Keys or stick: the knob at direction × rim (length up to 1). Kept while the battle is
+  // paused, so a key still held walks on when the fight resumes.
+  void steer(engine::Point direction);
+  engine::Point keyDirection;
+  // The buff guide's circle is up and waits for its tap (or the buff key).
+  bool isGuideShown() const;
+  void takeGuide();  // the circle's answer: it goes and the buff panel opens
+  // The teaching picture as one tap-anywhere target, or the guide's circle; none in the fight.
+  void focusTargets(std::vector<FocusTarget>& out) const override;
   virtual void actionHit();                       // starts a swing when the hero may
   void change();                                  // the weapon icon and skills of weapon_id
   // --- HUD and skills (GameEngineHud.cpp) ------------------------------------------------------

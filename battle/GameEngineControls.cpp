@@ -3,6 +3,7 @@
 // what a key or a pad calls too, so every input obeys the same rules.
 //
 //   fingers     onTouchesBegan, onTouchesMoved, onTouchesEnded, onTouchesCancelled
+//   keys, pads  keyPress, keyRelease, steer, the guide and the teaching picture as a screen
 //   buttons     buttonAt, pressButton, moveButton, releaseButton
 //   joystick    initWithRect, updateVelocity
 //   actions     actionHit, change
@@ -15,6 +16,7 @@
 #include "battle/StopView.h"
 #include "data/Data.h"
 #include "engine/core/Actions.h"
+#include "engine/core/Director.h"
 #include "engine/core/Touch.h"
 #include "engine/gfx/Sprite.h"
 #include "shop/BuffView.h"
@@ -29,6 +31,9 @@ constexpr const char* kClick = "Music/mp3/btn.mp3";
 constexpr const char* kSkillLockKey = "skillremove";
 constexpr int kWeaponClasses = 3;
 constexpr int kTeachShrinkTag = 7701;  // the teaching picture's shrink, so a second tap starts none
+// Keys and pad buttons are kept in touchTargets beside the fingers, under ids no finger has, so
+// a new battle (which clears the table) forgets what an old one was pressed with.
+constexpr int kKeyFinger = 1 << 20;
 
 float unit() { return Data::sharedData()->scale / Data::sharedData()->scaleBase; }
 
@@ -78,16 +83,30 @@ bool isInside(const GameEngine& g, BattleButton b, engine::Point p) {
       .containsPoint(local);
 }
 
-// Every button back to its normal look.
-void restoreLooks(GameEngine& g) {
-  if (g.buffButton == nullptr) return;
-  g.buffButton->setDisplayFrameName("buff_buy1.png");
-  g.buffButton->setAnchorPoint({0, 0.5f});
-  for (engine::Sprite* b : {g.pauseButton, g.skillButtons[0], g.skillButtons[1], g.skillButtons[2],
-                            g.potionButton, g.attackButton}) {
-    b->setScale(unit());
+// A button back to its normal look.
+void restoreLook(GameEngine& g, BattleButton b) {
+  engine::Sprite* node = controlNode(g, b);
+  if (node == nullptr) return;
+  switch (b) {
+    case BattleButton::buff:
+      node->setDisplayFrameName("buff_buy1.png");
+      node->setAnchorPoint({0, 0.5f});
+      break;
+    case BattleButton::weapon:
+      node->setScale(kWeaponScale * unit());
+      break;
+    case BattleButton::joystick:
+    case BattleButton::none:
+      break;
+    default:
+      node->setScale(unit());
+      break;
   }
-  g.weaponButton->setScale(kWeaponScale * unit());
+}
+
+// Every button back to its normal look, as any lifted finger does.
+void restoreLooks(GameEngine& g) {
+  for (BattleButton b : kButtonOrder) restoreLook(g, b);
 }
 
 // Opens the buff panel over the battle, unless one is up already.
@@ -101,17 +120,58 @@ void openBuffView(GameEngine& g) {
 
 }  // namespace
 
-// --- fingers -----------------------------------------------------------------------------------
+// --- gates -------------------------------------------------------------------------------------
 
 bool GameEngine::takesPresses() const {
   return !isTeaching && Data::sharedData()->view_equip_index != 1 && player != nullptr;
 }
 
-bool GameEngine::keyPress(BattleButton b) { return takesPresses() && pressButton(b); }
+// --- keys and pads ------------------------------------------------------------------------------
+
+bool GameEngine::keyPress(int key, BattleButton b) {
+  // The guide waits for its circle; the buff key is that circle too.
+  if (b == BattleButton::buff && isGuideShown()) {
+    touchTargets[kKeyFinger + key] = b;
+    return true;
+  }
+  if (!takesPresses() || !pressButton(b)) return false;
+  touchTargets[kKeyFinger + key] = b;
+  return true;
+}
+
+void GameEngine::keyRelease(int key, bool act) {
+  const auto it = touchTargets.find(kKeyFinger + key);
+  if (it == touchTargets.end()) return;
+  const BattleButton b = it->second;
+  touchTargets.erase(it);
+  if (act && b == BattleButton::buff && isGuideShown()) {
+    takeGuide();
+    return;
+  }
+  // A key has no place to be lifted at: it always lets go over its own button.
+  restoreLook(*this, b);
+  if (act || b == BattleButton::attack || b == BattleButton::joystick) releaseButton(b);
+}
+
+bool GameEngine::isFingerOn(BattleButton b) const {
+  for (auto it = touchTargets.begin(); it != touchTargets.end() && it->first < kKeyFinger; ++it) {
+    if (it->second == b) return true;
+  }
+  return false;
+}
+
+bool GameEngine::isKeyHeld(BattleButton b) const {
+  for (auto it = touchTargets.lower_bound(kKeyFinger); it != touchTargets.end(); ++it) {
+    if (it->second == b) return true;
+  }
+  return false;
+}
 
 void GameEngine::steer(engine::Point direction) {
+  keyDirection = direction;
   if (direction.x == 0 && direction.y == 0) {
-    updateVelocity(engine::Point(0, 0));
+    // Keys let go; a thumb still on the joystick keeps it where it is.
+    if (!isFingerOn(BattleButton::joystick)) updateVelocity(engine::Point(0, 0));
     return;
   }
   // A slide is ignored while paused or teaching, as a finger's is.
@@ -119,6 +179,32 @@ void GameEngine::steer(engine::Point direction) {
   const float rim = joystickBase->boundingBox().size.width / 2;
   updateVelocity(engine::Point(direction.x * rim, direction.y * rim));
 }
+
+bool GameEngine::isGuideShown() const {
+  return isPaused && Data::sharedData()->view_equip_index == 1 && guideCircle != nullptr &&
+         guideCircle->isVisible();
+}
+
+void GameEngine::takeGuide() {
+  if (!isGuideShown()) return;
+  guideCircle->setVisible(false);
+  guideArrow->setVisible(false);
+  openBuffView(*this);
+}
+
+void GameEngine::focusTargets(std::vector<FocusTarget>& out) const {
+  if (isTeaching && teachPicture != nullptr) {
+    FocusTarget anywhere;
+    const engine::Size frame = engine::Director::getInstance()->getFrameSize();
+    anywhere.area = engine::Rect(0, 0, frame.width, frame.height);
+    anywhere.ring = false;
+    out.push_back(anywhere);
+  } else if (isGuideShown()) {
+    addFocus(out, guideCircle);
+  }
+}
+
+// --- fingers -----------------------------------------------------------------------------------
 
 void GameEngine::onTouchesBegan(const std::vector<engine::Touch*>& touches) {
   if (!takesPresses()) return;
@@ -170,14 +256,10 @@ void GameEngine::onTouchesEnded(const std::vector<engine::Touch*>& touches) {
   }
 
   // The buff guide: a finger on the circle over the buff button opens the panel.
-  Data* data = Data::sharedData();
-  if (isPaused && data->view_equip_index == 1 && guideCircle != nullptr &&
-      guideCircle->isVisible()) {
+  if (isGuideShown()) {
     for (engine::Touch* t : touches) {
       if (!guideCircle->boundingBox().containsPoint(convertToNodeSpace(t->getLocation()))) continue;
-      guideCircle->setVisible(false);
-      guideArrow->setVisible(false);
-      openBuffView(*this);
+      takeGuide();
       break;
     }
   }
@@ -225,20 +307,25 @@ void GameEngine::moveButton(BattleButton b, engine::Point p) {
   if (b == BattleButton::joystick) {
     updateVelocity(p - joystickCentre);
   } else if (b == BattleButton::attack) {
-    // Sliding off the button lets go; sliding back takes hold again.
-    attackHeld = isInside(*this, b, p);
+    // Sliding off the button lets go, unless a key holds it too; sliding back takes hold again.
+    attackHeld = isInside(*this, b, p) || isKeyHeld(b);
   }
 }
 
 void GameEngine::releaseButton(BattleButton b) {
   if (player == nullptr) return;
   Data* data = Data::sharedData();
+  // Letting go of the joystick or the attack leaves what keys still hold.
   if (b == BattleButton::joystick) {
-    updateVelocity(engine::Point(0, 0));
+    if (keyDirection.x != 0 || keyDirection.y != 0) {
+      steer(keyDirection);
+    } else {
+      updateVelocity(engine::Point(0, 0));
+    }
     return;
   }
   if (b == BattleButton::attack) {
-    attackHeld = false;
+    attackHeld = isKeyHeld(b);
     return;
   }
   if (isPaused) return;

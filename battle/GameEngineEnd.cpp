@@ -162,6 +162,12 @@ void GameEngine::onEnemyPause() {
 void GameEngine::onEnemyResume() {
   isPaused = false;
   for (const engine::RefPtr<Role>& r : roles) r->resumeSchedulerAndActions();
+  // Keys held through a panel or the dialogue send nothing new: they take hold again at once.
+  if (keyDirection.x != 0 || keyDirection.y != 0) steer(keyDirection);
+  if (isKeyHeld(BattleButton::attack)) {
+    attackHeld = true;
+    actionHit();
+  }
 }
 
 void GameEngine::onPause() {

@@ -74,6 +74,14 @@ void StopView::showSwitches() {
   vibrationLabel->setDisplayFrameName(data->isVibration ? "stop_on.png" : "stop_off.png");
 }
 
+void StopView::focusTargets(std::vector<FocusTarget>& out) const {
+  for (const engine::Sprite* b : {continueButton, restartButton, mapButton, musicIcon, poolIcon,
+                                  vibrationIcon}) {
+    addFocus(out, b);
+  }
+  addFocus(out, closeButton, true);
+}
+
 StopView::Button StopView::buttonAt(engine::Point p) const {
   Data* data = Data::sharedData();
   auto inside = [&](const engine::Sprite* b, float margin) {

@@ -3,8 +3,9 @@
 // map, and the music, sound and screen-shake switches. It takes every touch while it is up.
 #include "engine/core/Layer.h"
 #include "engine/gfx/Sprite.h"
+#include "widgets/Focus.h"
 
-class StopView : public engine::LayerColor {
+class StopView : public engine::LayerColor, public Focusable {
  public:
   static StopView* create();
   bool init() override;
@@ -13,6 +14,9 @@ class StopView : public engine::LayerColor {
   enum class Button { none, restart, map, resume, music, pool, vibration, close };
   Button buttonAt(engine::Point p) const;
   void pressButton(Button b);
+
+  // Continue first; the close button is the back key's (it resumes too).
+  void focusTargets(std::vector<FocusTarget>& out) const override;
 
   bool onTouchBegan(engine::Touch* touch) override;
   void onTouchEnded(engine::Touch* touch) override;

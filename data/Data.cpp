@@ -116,6 +116,7 @@ engine::Rect Data::getRect(engine::Rect a, engine::Rect b) {
 
 void Data::toVibration() {
   static constexpr int kAmplitudes[] = {2, 3, 5, 7, 11};
+  static constexpr double kShakeSeconds = 0.3;  // the five steps below
   const int r = getRand();  // drawn even with the shake off, so the random sequence is the same
   if (!isVibration) return;
   engine::Node* screen = engine::Director::getInstance()->getRunningScene();
@@ -140,6 +141,8 @@ void Data::toVibration() {
   });
   shake->setTag(kShakeTag);
   screen->runAction(shake);
+  // The pad shakes with the screen, as hard as the screen moves and as long.
+  engine::Director::getInstance()->rumble(a / kAmplitudes[4], kShakeSeconds);
 }
 
 bool Data::isTime() {

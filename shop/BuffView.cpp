@@ -151,6 +151,25 @@ bool BuffView::hits(engine::Sprite* button, engine::Point p, float margin) const
   return touchArea(world, margin, sc()).containsPoint(p);
 }
 
+void BuffView::focusTargets(std::vector<FocusTarget>& out) const {
+  if (isClosing) {
+    FocusTarget wait;
+    wait.area = focusArea(this);
+    wait.ring = false;
+    out.push_back(wait);
+    return;
+  }
+  if (isGuide) {
+    addFocus(out, tierButtons[kGuideTier - 1]);
+    return;
+  }
+  const float art = Data::sharedData()->m_CurArt;
+  for (int i = 1; i <= kBuffTiers; ++i) {
+    if (isTierOffered(i, art)) addFocus(out, tierButtons[i - 1]);
+  }
+  addFocus(out, closeButton, true);
+}
+
 bool BuffView::onTouchBegan(engine::Touch* touch) {
   if (isClosing || isGuide) return true;
   const engine::Point p = touch->getLocation();

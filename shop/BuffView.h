@@ -9,6 +9,7 @@
 #include <array>
 
 #include "engine/core/Layer.h"
+#include "widgets/Focus.h"
 
 namespace engine {
 class Sprite;
@@ -38,7 +39,7 @@ int tierOfArt(float curArt);
 constexpr int kBuffViewTag = 998;
 constexpr int kBuffViewZ = 998;
 
-class BuffView : public engine::LayerColor {
+class BuffView : public engine::LayerColor, public Focusable {
  public:
   static BuffView* create();
   bool init() override;
@@ -46,6 +47,9 @@ class BuffView : public engine::LayerColor {
   bool onTouchBegan(engine::Touch* touch) override;
   void onTouchEnded(engine::Touch* touch) override;
   void onTouchCancelled(engine::Touch* touch) override;
+  // The tiers on offer, then the close button (the back key's). In the guide only the free
+  // tier; while the effect plays, one inert area, so keys reach neither the panel nor the battle.
+  void focusTargets(std::vector<FocusTarget>& out) const override;
 
   // Shows the chosen tier's look and runs the closing effect.
   void toBuff();

@@ -121,6 +121,14 @@ void FanpaiView::callback(engine::Node* node) {
   }
 }
 
+void FanpaiView::focusTargets(std::vector<FocusTarget>& out) const {
+  if (turned >= 0) {
+    addFocus(out, backBtn, true);
+    return;
+  }
+  for (const Card& c : cards) addFocus(out, c.card);
+}
+
 bool FanpaiView::backHit(engine::Point p) const {
   Data* data = Data::sharedData();
   const float m = 50 * data->scale;

@@ -6,10 +6,11 @@
 
 #include "engine/core/Layer.h"
 #include "engine/gfx/Sprite.h"
+#include "widgets/Focus.h"
 
 class MKNumber;
 
-class FanpaiView : public engine::LayerColor {
+class FanpaiView : public engine::LayerColor, public Focusable {
  public:
   static constexpr int kCards = 6;
 
@@ -22,6 +23,9 @@ class FanpaiView : public engine::LayerColor {
   void pai(int i);
   // Halfway through the turn: the card shows its face.
   void callback(engine::Node* card);
+
+  // The six cards until one is turned; then only the way on (also the back key's).
+  void focusTargets(std::vector<FocusTarget>& out) const override;
 
   bool onTouchBegan(engine::Touch* touch) override;
   void onTouchEnded(engine::Touch* touch) override;

@@ -130,6 +130,11 @@ void GameOver::initUI(int minutes, int seconds, int combo) {
   rightBtn = frame(isWin ? "over_next1.png" : "over_rest1.png", at(240, -205));
 }
 
+void GameOver::focusTargets(std::vector<FocusTarget>& out) const {
+  addFocus(out, rightBtn);
+  addFocus(out, mapBtn, true);
+}
+
 GameOver::Button GameOver::buttonAt(engine::Point p) const {
   Data* data = Data::sharedData();
   const float m = 20 * data->scale;

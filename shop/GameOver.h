@@ -6,10 +6,11 @@
 // 500 money after a question).
 #include "engine/core/Layer.h"
 #include "engine/gfx/Sprite.h"
+#include "widgets/Focus.h"
 
 class MKNumber;
 
-class GameOver : public engine::LayerColor {
+class GameOver : public engine::LayerColor, public Focusable {
  public:
   static GameOver* create();
   bool init() override;
@@ -25,6 +26,9 @@ class GameOver : public engine::LayerColor {
   enum class Button { none, map, right };
   Button buttonAt(engine::Point p) const;
   void pressButton(Button b);
+
+  // Next (or revive) first; the map button is the back key's.
+  void focusTargets(std::vector<FocusTarget>& out) const override;
 
   bool onTouchBegan(engine::Touch* touch) override;
   void onTouchEnded(engine::Touch* touch) override;

@@ -172,6 +172,14 @@ void JuqingView::updateTxt() {
   ++lineIndex;
 }
 
+void JuqingView::focusTargets(std::vector<FocusTarget>& out) const {
+  if (isDone) return;
+  FocusTarget anywhere;
+  anywhere.area = focusArea(this);
+  anywhere.ring = false;
+  out.push_back(anywhere);
+}
+
 void JuqingView::onTouchEnded(engine::Touch*) { updateTxt(); }
 
 void JuqingView::callback() {

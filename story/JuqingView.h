@@ -7,12 +7,13 @@
 
 #include "engine/core/Layer.h"
 #include "engine/gfx/Sprite.h"
+#include "widgets/Focus.h"
 
 namespace engine {
 class LabelBMFont;
 }
 
-class JuqingView : public engine::LayerColor {
+class JuqingView : public engine::LayerColor, public Focusable {
  public:
   // One line of the script.
   struct Line {
@@ -31,6 +32,9 @@ class JuqingView : public engine::LayerColor {
   void updateTxt();
   // The finish: save, resume the battle, go.
   void callback();
+
+  // The whole screen, without a ring: Enter or A is the tap that shows the next line.
+  void focusTargets(std::vector<FocusTarget>& out) const override;
 
   bool onTouchBegan(engine::Touch*) override { return true; }
   void onTouchEnded(engine::Touch* touch) override;
