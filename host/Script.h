@@ -17,10 +17,10 @@
 //   <frame> background | foreground       the window goes away / comes back
 //   <frame> close                         the window is closed: the game is told, the run ends
 //   <frame> key down|up <name>            a key (engine::keyName: up, enter, j, 1 ...)
-//   <frame> pad down|up <name>            a pad button (engine::padButtonName: a, start, dpad_up
-//   ...) <frame> pad connect|disconnect        a pad plugged in / unplugged <frame> stick <x> <y>
-//   the left stick, each axis -1..1, y up <frame> wheel <notches>               the mouse wheel
-//   (positive away from the user)
+//   <frame> pad down|up <name>            a pad button (engine::padButtonName: a, start, dpad_up)
+//   <frame> pad connect|disconnect        a pad plugged in / unplugged
+//   <frame> stick <x> <y>                 the left stick, each axis -1..1, y up
+//   <frame> wheel <notches>               the mouse wheel (positive away from the user)
 // Checks (a replay stops at the first that fails, "replay diverged at frame N"):
 //   <frame> digest HEX                    the scene dump's digest after that frame ran
 //   end <frames> SAVE_DIGEST|none         the last line: frames run in all, the final save's digest
