@@ -3,11 +3,13 @@
 #include <fstream>
 #include <iostream>
 
+#include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
 #include "engine/base/Missing.h"
 #include "engine/core/Director.h"
 #include "engine/gfx/Renderers.h"
 #include "engine/gfx/SceneDump.h"
+#include "host/RunGuard.h"
 
 namespace host {
 
@@ -68,6 +70,10 @@ int writeRunOutputs(const Options& options, engine::Renderer& renderer) {
 }
 
 int runHeadless(const Options& options, engine::ApplicationDelegate& delegate, std::ostream& out) {
+  std::unique_ptr<SaveFolderLock> lock =
+      lockSaveFolder(engine::FileUtils::getInstance().getWritablePath());
+  if (!lock) return kExitFailure;
+  StopSignals signals;
   HeadlessEngine engineSetup(options.renderer, options.size);
   engine::Director* director = engine::Director::getInstance();
   engine::Application app(delegate);
@@ -78,10 +84,15 @@ int runHeadless(const Options& options, engine::ApplicationDelegate& delegate, s
   ScriptPlayer script(options.script);
   unsigned long long total = options.frames.value_or(kDefaultHeadlessFrames);
   unsigned long long ran = 0;
-  while (ran < total && !director->isEnded()) {
+  while (ran < total && !director->isEnded() && !StopSignals::requested()) {
     script.feed(ran, app);
     director->mainLoop();
     ++ran;
+  }
+  if (StopSignals::requested()) {
+    // As a closed window: the game keeps what it must, then the run ends as usual.
+    ENGINE_INFO("headless: asked to stop after %llu frames", ran);
+    app.terminate();
   }
   if (script.remaining() > 0) {
     ENGINE_WARN("headless: %zu scripted events come after the last frame and were not played",

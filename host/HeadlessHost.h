@@ -25,7 +25,9 @@ class HeadlessEngine {
   std::unique_ptr<engine::Renderer> renderer_;
 };
 
-// Launches the delegate and runs options.frames frames (fewer when the game ends itself).
+// Launches the delegate and runs options.frames frames (fewer when the game ends itself, or when
+// SIGTERM or SIGINT asks it to stop: the game is then told the run is ending). Another copy
+// holding the save folder's lock is refused with a line on stderr.
 // Prints "headless: frames=N missing pictures=A frames=B glyphs=C sounds=D" to `out`.
 // Returns an exit code (kExitOk, or kExitFailure when launch fails or a file cannot be written).
 int runHeadless(const Options& options, engine::ApplicationDelegate& delegate, std::ostream& out);

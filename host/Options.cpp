@@ -169,14 +169,37 @@ std::string envOr(const char* name) {
 }  // namespace
 
 Environment Environment::fromProcess() {
-  Environment env{envOr("AB_ASSETS"), envOr("XDG_DATA_HOME"), envOr("HOME")};
+  Environment env{envOr("AB_ASSETS"), envOr("XDG_DATA_HOME"), envOr("HOME"),
+                  envOr("XDG_CONFIG_HOME")};
   if (env.home.empty()) {
     if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir) env.home = pw->pw_dir;
   }
   return env;
 }
 
-std::string defaultAssetDir() { return AB_DEFAULT_ASSETS; }
+std::string installedAssetDir(const std::string& executable) {
+  if (executable.empty()) return "";
+  fs::path dir = fs::path(executable).parent_path().parent_path() / "share/abyssblade/assets";
+  std::error_code ec;
+  return fs::is_directory(dir, ec) ? dir.lexically_normal().string() : "";
+}
+
+std::string defaultAssetDir() {
+  std::error_code ec;
+  fs::path self = fs::read_symlink("/proc/self/exe", ec);
+  if (std::string installed = installedAssetDir(ec ? "" : self.string()); !installed.empty()) {
+    return installed;
+  }
+  return AB_DEFAULT_ASSETS;
+}
+
+std::string defaultConfigHome(const Environment& env) {
+  if (!env.xdgConfigHome.empty() && fs::path(env.xdgConfigHome).is_absolute()) {
+    return env.xdgConfigHome;
+  }
+  if (!env.home.empty()) return (fs::path(env.home) / ".config").string();
+  return "";
+}
 
 std::string defaultSaveDir(const Environment& env) {
   // The XDG rules say a relative XDG_DATA_HOME is to be ignored.
@@ -252,6 +275,8 @@ ParseResult parseOptions(const std::vector<std::string>& args, const Environment
   }
   if (o.assets.empty()) o.assets = defaultAssetDir();
   if (o.saveDir.empty()) o.saveDir = defaultSaveDir(env);
+  o.configHome = defaultConfigHome(env);
+  o.home = env.home;
   if (o.headless && !o.frames) o.frames = kDefaultHeadlessFrames;
   r.ok = true;
   return r;
