@@ -473,6 +473,11 @@ void Desktop::toggleFullscreen() {
     ENGINE_WARN("fullscreen: %s", SDL_GetError());
     return;
   }
+  // Window managers differ in what size they give back; ask for the one the player had.
+  if (full && settings_.windowSize) {
+    SDL_SetWindowSize(window_, static_cast<int>(settings_.windowSize->width),
+                      static_cast<int>(settings_.windowSize->height));
+  }
   settings_.fullscreen = !full;
   ENGINE_INFO("fullscreen %s", settings_.fullscreen ? "on" : "off");
   saveSettingsIfChanged();

@@ -102,12 +102,12 @@ std::optional<PadButton> padButtonFromSdl(Uint8 button) {
 }
 
 engine::Point stickValue(Sint16 rawX, Sint16 rawY) {
-  float x = axisUnit(rawX), y = -axisUnit(rawY);
+  float x = axisUnit(rawX), y = 0.0f - axisUnit(rawY);  // not -0 at rest
   float length = std::hypot(x, y);
   if (length <= kStickDeadZone) return {0, 0};
   // Radial: the dead zone is a circle, so a diagonal push keeps its direction.
   float stretched = std::min(1.0f, (length - kStickDeadZone) / (1.0f - kStickDeadZone));
-  return {x / length * stretched, y / length * stretched};
+  return {x / length * stretched + 0.0f, y / length * stretched + 0.0f};
 }
 
 bool triggerPressed(Sint16 raw, bool wasPressed) {
