@@ -289,7 +289,8 @@ Abyss Blade: a side-view action RPG. Without options it opens a window and start
   --size WxH            frame size in pixels (default 1136x800, each side )" +
          std::to_string(kMinSide) + ".." + std::to_string(kMaxSide) + R"();
                         the window can be resized and the picture scales with bars
-  --assets DIR          content folder (default: $AB_ASSETS, else the build's generated content)
+  --assets DIR          content folder (default: $AB_ASSETS, else an installed game's
+                        ../share/abyssblade/assets, else the build's generated content)
   --save-dir DIR        save folder (default: $XDG_DATA_HOME/abyssblade or
                         ~/.local/share/abyssblade)
   --seed N              random seed (headless runs default to a fixed seed, so they replay)
