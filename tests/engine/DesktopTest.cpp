@@ -87,6 +87,16 @@ TEST(DesktopInput, TheStickRestsInsideItsDeadZoneAndPointsUp) {
 
 // --- the host's own files ---------------------------------------------------------------------
 
+TEST(DesktopFiles, TheConfigFolderFollowsTheXdgRules) {
+  host::Environment env{"", "", "/home/ann", "/cfg"};
+  EXPECT_EQ(host::parseOptions({}, env).options.configHome, "/cfg");
+  env.xdgConfigHome = "relative";  // ignored, as the rules say
+  EXPECT_EQ(host::parseOptions({}, env).options.configHome, "/home/ann/.config");
+  env.home.clear();
+  EXPECT_EQ(host::parseOptions({}, env).options.configHome, "");
+  EXPECT_EQ(host::windowSettingsPath(""), "") << "no folder: nothing remembered";
+}
+
 TEST(DesktopFiles, WindowSettingsComeBackAsWrittenAndDamageGivesDefaults) {
   TempDir dir;
   const std::string path = host::windowSettingsPath(dir.path());
@@ -426,9 +436,18 @@ TEST_F(DesktopWindowTest, F12WritesTheFrameIntoThePicturesFolder) {
   EXPECT_EQ(h, 240);
 }
 
+struct Rumbles {
+  std::vector<std::pair<Uint16, Uint16>> felt;
+  static int record(void* self, Uint16 low, Uint16 high) {
+    static_cast<Rumbles*>(self)->felt.push_back({low, high});
+    return 0;
+  }
+};
+
 TEST_F(DesktopWindowTest, AGamepadComesButtonsReachTheGameAndUnpluggingIsReported) {
   int device = -1;
   SDL_Joystick* joystick = nullptr;
+  Rumbles rumbles;
   ASSERT_EQ(run([&](unsigned long long frame) {
               if (frame == 1) {
                 SDL_VirtualJoystickDesc desc{};
@@ -437,11 +456,16 @@ TEST_F(DesktopWindowTest, AGamepadComesButtonsReachTheGameAndUnpluggingIsReporte
                 desc.naxes = SDL_CONTROLLER_AXIS_MAX;
                 desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
                 desc.name = "Test pad";
+                desc.userdata = &rumbles;
+                desc.Rumble = &Rumbles::record;
                 device = SDL_JoystickAttachVirtualEx(&desc);
                 joystick = SDL_JoystickOpen(device);
               }
               if (frame == 4) SDL_JoystickSetVirtualButton(joystick, SDL_CONTROLLER_BUTTON_A, 1);
-              if (frame == 6) SDL_JoystickSetVirtualButton(joystick, SDL_CONTROLLER_BUTTON_A, 0);
+              if (frame == 6) {
+                SDL_JoystickSetVirtualButton(joystick, SDL_CONTROLLER_BUTTON_A, 0);
+                Director::getInstance()->rumble(0.5f, 0.2);  // the screen shook
+              }
               if (frame == 8) {
                 SDL_JoystickSetVirtualAxis(joystick, SDL_CONTROLLER_AXIS_LEFTX, 32767);
                 SDL_JoystickSetVirtualAxis(joystick, SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 32767);
@@ -459,6 +483,8 @@ TEST_F(DesktopWindowTest, AGamepadComesButtonsReachTheGameAndUnpluggingIsReporte
       // Unplugged while held: everything is let go first.
       "stick 0 0",  "pad right_trigger up", "pad disconnected", "terminate"};
   EXPECT_EQ(listener.seen, expected);
+  ASSERT_FALSE(rumbles.felt.empty()) << "the pad in use shook";
+  EXPECT_EQ(rumbles.felt.front(), (std::pair<Uint16, Uint16>{32767, 32767}));
 }
 
 }  // namespace
