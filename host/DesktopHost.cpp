@@ -1,3 +1,7 @@
+// The desktop host. Sections: window geometry helpers; ALSA's messages; the Desktop class:
+// opening (window, settings, audio, pads), the run loop, SDL events (quit, window, mouse, fingers),
+// focus and what held input is let go, keys and the window keys (fullscreen, screenshot), game
+// controllers (buttons, stick, triggers, rumble), and mapping points into the frame.
 #include "host/DesktopHost.h"
 
 #include <SDL.h>
