@@ -77,10 +77,14 @@ WindowSettings loadWindowSettings(const std::string& path) {
   const Json::Value* w = engine::jsonMember(root, "width");
   const Json::Value* h = engine::jsonMember(root, "height");
   if (w || h) {
-    std::optional<int> wi = w ? engine::jsonInt(*w) : std::nullopt;
-    std::optional<int> hi = h ? engine::jsonInt(*h) : std::nullopt;
-    if (wi && hi && *wi > 0 && *hi > 0) {
-      s.windowSize = engine::Size(static_cast<float>(*wi), static_cast<float>(*hi));
+    // A positive whole number, else 0.
+    auto side = [](const Json::Value* v) {
+      if (v == nullptr) return 0;
+      return std::max(0, engine::jsonInt(*v).value_or(0));
+    };
+    const int width = side(w), height = side(h);
+    if (width > 0 && height > 0) {
+      s.windowSize = engine::Size(static_cast<float>(width), static_cast<float>(height));
     } else {
       wrong.push_back("width and height");
     }

@@ -439,6 +439,22 @@ TEST_F(DesktopWindowTest, F12WritesTheFrameIntoThePicturesFolder) {
   EXPECT_EQ(h, 240);
 }
 
+TEST_F(DesktopWindowTest, WithoutASoundDeviceItSaysSoOnceAndTheAudioLibraryKeepsQuiet) {
+  env.set("SDL_AUDIODRIVER", "alsa");  // what SDL picks on a desktop without a sound server
+  setLogLevel(LogLevel::Info);
+  LogLines log;
+  ::testing::internal::CaptureStderr();
+  int code = run([](unsigned long long frame) {
+    if (frame == 2) pushQuit();
+  });
+  std::string err = ::testing::internal::GetCapturedStderr();
+  ASSERT_EQ(code, host::kExitOk);
+  EXPECT_EQ(err.find("ALSA lib"), std::string::npos) << err;
+  // A machine with a sound card plays; one without says so once.
+  EXPECT_LE(log.with("the game runs silent"), 1);
+  EXPECT_EQ(log.with("audio"), log.with("the game runs silent"));
+}
+
 struct Rumbles {
   std::vector<std::pair<Uint16, Uint16>> felt;
   static int record(void* self, Uint16 low, Uint16 high) {
