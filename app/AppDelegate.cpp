@@ -60,6 +60,16 @@ void AppDelegate::applicationWillEnterForeground() {
   engine::Audio::getInstance().resumeAllEffects();
 }
 
+void AppDelegate::applicationWillTerminate() {
+  Data* data = Data::sharedData();
+  if (data->gameEngine != nullptr) {
+    ENGINE_INFO("AppDelegate: closing inside a battle; the save stays as the battle left it");
+    return;
+  }
+  data->setDate();
+  ENGINE_INFO("AppDelegate: closing; saved");
+}
+
 int AppDelegate::prepareBattle() {
   if (battle.level <= 0 && battle.tower <= 0) return 0;
   Data* data = Data::sharedData();

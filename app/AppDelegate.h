@@ -27,6 +27,10 @@ class AppDelegate : public engine::ApplicationDelegate {
   // Stops the frames and pauses the music and effects; nothing is saved.
   void applicationDidEnterBackground() override;
   void applicationWillEnterForeground() override;
+  // The window closed or the process was asked to stop. Outside a battle the game saves as the
+  // exit question's OK does, so a changed setting is kept; inside one nothing beyond what the
+  // battle saved itself, as when leaving it through the pause menu.
+  void applicationWillTerminate() override;
 
   bool isLaunched() const { return launched; }
 

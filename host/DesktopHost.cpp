@@ -1,22 +1,36 @@
+// The desktop host. Sections: window geometry helpers; ALSA's messages; the Desktop class:
+// opening (window, settings, audio, pads), the run loop, SDL events (quit, window, mouse, fingers),
+// focus and what held input is let go, keys and the window keys (fullscreen, screenshot), game
+// controllers (buttons, stick, triggers, rumble), and mapping points into the frame.
 #include "host/DesktopHost.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdarg>
+#include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <iostream>
 #include <map>
+#include <set>
 #include <utility>
 
+#include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "engine/core/Renderer.h"
 #include "engine/gfx/Renderers.h"
+#include "engine/gfx/SceneDump.h"
 #include "engine/media/Audio.h"
 #include "engine/media/MessageBox.h"
+#include "host/DesktopFiles.h"
+#include "host/DesktopInput.h"
 #include "host/HeadlessHost.h"
 #include "host/Record.h"
+#include "host/RunGuard.h"
 
 namespace host {
 
@@ -38,6 +52,33 @@ engine::Size fitWindow(engine::Size frame, engine::Size usable) {
 namespace {
 
 constexpr int kFirstFingerId = 1;  // the mouse is finger 0
+constexpr int kTitleBarRoom = 48;   // the window manager's decorations take this much height
+constexpr double kLongestRumble = 5.0;  // seconds
+
+// ALSA prints its probing to stderr when a machine has no sound card: a screen of lines before
+// the game's own one saying it runs silent. Its messages go to our debug log instead. SDL loads
+// the same library by the same name, so the handler set here is the one it uses.
+extern "C" void alsaToLog(const char* file, int line, const char* function, int err,
+                          const char* fmt, ...) {
+  char text[512];
+  va_list args;
+  va_start(args, fmt);
+  std::vsnprintf(text, sizeof text, fmt, args);
+  va_end(args);
+  ENGINE_LOG("alsa: %s (%s:%d %s, error %d)", text, file ? file : "?", line,
+             function ? function : "?", err);
+}
+
+void routeAlsaMessagesToLog() {
+  using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+  using SetHandler = int (*)(Handler);
+  // Kept loaded for the process's life, as SDL keeps it while audio runs.
+  static void* alsa = dlopen("libasound.so.2", RTLD_LAZY | RTLD_LOCAL);
+  if (alsa == nullptr) return;
+  if (auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler"))) {
+    set(alsaToLog);
+  }
+}
 
 void reportNoDisplay(const std::string& why) {
   std::cerr << "abyssblade: no display available (" << why << ").\n"
@@ -68,11 +109,38 @@ class Desktop {
   int run(std::unique_ptr<engine::Clock> clock);
 
  private:
+  // One open game controller and what it holds down.
+  struct Pad {
+    SDL_GameController* controller = nullptr;
+    std::set<engine::PadButton> held;
+    bool triggerDown[2] = {false, false};  // left, right
+  };
+
   bool open();
+  engine::Size usableArea() const;
+  SDL_Window* createWindow();
+  void openAudio();
   void shutdown();
   void handle(const SDL_Event& e);
   void handleWindow(const SDL_WindowEvent& e);
   void goBackground();
+  void comeBack();
+  void releaseHeldInput();
+
+  // Keys: game keys go to the director; the window keys stay here.
+  void handleKey(const SDL_KeyboardEvent& e);
+  void toggleFullscreen();
+  void takeScreenshot();
+  void saveSettingsIfChanged();
+
+  // Game controllers.
+  void openPad(int deviceIndex);
+  void closePad(SDL_JoystickID id);
+  void handlePadButton(const SDL_ControllerButtonEvent& e);
+  void handlePadAxis(const SDL_ControllerAxisEvent& e);
+  void padButton(Pad& pad, engine::PadButton button, bool down);
+  void rumble(float strength, double seconds);
+
   engine::Size inputArea() const;
   engine::Point mousePoint(int x, int y) const;
   engine::Point fingerPoint(float nx, float ny) const;
@@ -98,8 +166,17 @@ class Desktop {
   SDL_Window* window_ = nullptr;
   std::unique_ptr<engine::Renderer> renderer_;
   bool quit_ = false;
+  bool closeRequested_ = false;  // by the player or a stop signal, not by the game itself
+  bool backgroundPending_ = false;
   bool mouseDown_ = false;
   std::map<SDL_FingerID, int> fingers_;
+  std::map<SDL_Scancode, engine::Key> heldKeys_;
+  std::map<SDL_JoystickID, Pad> pads_;
+  SDL_JoystickID lastPad_ = -1;
+  engine::Point stick_;  // the stick's value as last sent
+  std::string settingsPath_;
+  WindowSettings settings_;
+  WindowSettings savedSettings_;  // as on disk
 };
 
 bool Desktop::open() {
@@ -107,6 +184,8 @@ bool Desktop::open() {
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+  // Stop signals are ours (RunGuard): they end the run through the same close as the window.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     reportNoDisplay(SDL_GetError());
     return false;
@@ -116,44 +195,68 @@ bool Desktop::open() {
     reportNoDisplay("no X11 or Wayland display found");
     return false;
   }
-
-  engine::Size frame = options_.size;
-  engine::Size windowSize = frame;
-  SDL_Rect usable;
-  if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
-    // Leave room for the title bar.
-    windowSize = fitWindow(
-        frame, {static_cast<float>(usable.w), static_cast<float>(std::max(0, usable.h - 48))});
+  // Pads present now arrive as "added" events on the first poll. SDL's own mapping database
+  // (and SDL_GAMECONTROLLERCONFIG, if the player set one) says which button is which.
+  if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
+    ENGINE_WARN("no gamepads: %s", SDL_GetError());
   }
-  window_ = SDL_CreateWindow("Abyss Blade", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                             static_cast<int>(windowSize.width),
-                             static_cast<int>(windowSize.height), SDL_WINDOW_RESIZABLE);
+
+  window_ = createWindow();
   if (window_ == nullptr) {
     reportNoDisplay(std::string("cannot open a window: ") + SDL_GetError());
     return false;
   }
-  renderer_ = engine::createWindowRenderer(window_, true, frame);
+  renderer_ = engine::createWindowRenderer(window_, true, options_.size);
   if (!renderer_) {
     reportNoDisplay(std::string("cannot draw into the window: ") + SDL_GetError());
     return false;
   }
+  openAudio();
+  engine::setMessageBoxInteractive(true);
+  engine::Director* director = engine::Director::getInstance();
+  director->setRenderer(renderer_.get());
+  director->setRumbleHandler([this](float strength, double seconds) { rumble(strength, seconds); });
+  return true;
+}
 
+engine::Size Desktop::usableArea() const {
+  SDL_Rect usable;
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return {};
+  return {static_cast<float>(usable.w), static_cast<float>(std::max(0, usable.h - kTitleBarRoom))};
+}
+
+SDL_Window* Desktop::createWindow() {
+  settingsPath_ = windowSettingsPath(options_.configHome);
+  settings_ = savedSettings_ = loadWindowSettings(settingsPath_);
+  const engine::Size usable = usableArea();
+  engine::Size size = fitWindow(options_.size, usable);
+  if (settings_.windowSize) {
+    if (auto fitted = clampWindowSize(*settings_.windowSize, usable)) size = *fitted;
+  }
+  Uint32 flags = SDL_WINDOW_RESIZABLE;
+  // Fullscreen on the desktop's own mode; the size given is the one the window returns to.
+  if (settings_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  return SDL_CreateWindow("Abyss Blade", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                          static_cast<int>(size.width), static_cast<int>(size.height), flags);
+}
+
+void Desktop::openAudio() {
+  routeAlsaMessagesToLog();
+  // Without a device the mixer says so in one line, and the game runs on the silent backend.
   if (auto mixer = engine::createMixerAudioBackend()) {
     engine::Audio::getInstance().setBackend(std::move(mixer));
-  } else {
-    ENGINE_WARN("no audio device: the game runs silent");
   }
-  engine::setMessageBoxInteractive(true);
-  engine::Director::getInstance()->setRenderer(renderer_.get());
-  return true;
 }
 
 void Desktop::shutdown() {
   engine::setMessageBoxInteractive(false);
+  if (window_) saveSettingsIfChanged();
   // Scenes and textures go before the renderer that made them; the mixer closes before SDL.
   engine::Director::destroyInstance();
   renderer_.reset();
   engine::Audio::getInstance().setBackend(engine::createSilentAudioBackend());
+  for (auto& [id, pad] : pads_) SDL_GameControllerClose(pad.controller);
+  pads_.clear();
   if (window_) SDL_DestroyWindow(std::exchange(window_, nullptr));
   if (sdlStarted_) {
     SDL_Quit();
@@ -162,6 +265,11 @@ void Desktop::shutdown() {
 }
 
 int Desktop::run(std::unique_ptr<engine::Clock> clock) {
+  // Before the window and before the game reads its save.
+  std::unique_ptr<SaveFolderLock> lock =
+      lockSaveFolder(engine::FileUtils::getInstance().getWritablePath());
+  if (!lock) return kExitFailure;
+  StopSignals signals;
   if (!open()) return kExitFailure;
   engine::Director* director = engine::Director::getInstance();
   director->setClock(frameClock(std::move(clock)));
@@ -179,11 +287,21 @@ int Desktop::run(std::unique_ptr<engine::Clock> clock) {
       break;
     }
     recorder_.beginFrame(frame);
+    // The keys let go on losing focus went out in the last frame; now the game may pause. Done
+    // at the top of a frame, where a replay plays it.
+    if (backgroundPending_) {
+      backgroundPending_ = false;
+      app_.enterBackground();
+    }
     if (!script_.feed(frame, app_)) break;
     SDL_Event e;
     // In the background the game stops its frames: sleep on the event queue instead of spinning.
     if (!director->isAnimating() && SDL_WaitEventTimeout(&e, 100)) handle(e);
     while (SDL_PollEvent(&e)) handle(e);
+    if (StopSignals::requested()) {
+      ENGINE_INFO("desktop: asked to stop; closing");
+      quit_ = closeRequested_ = true;
+    }
     if (quit_) break;
     director->mainLoop();
     if (!frameDone(frame)) {
@@ -191,6 +309,8 @@ int Desktop::run(std::unique_ptr<engine::Clock> clock) {
       break;
     }
   }
+  // The game keeps what it must while everything is still up.
+  if (closeRequested_) app_.terminate();
   return finishRun(frame, limit);
 }
 
@@ -221,15 +341,33 @@ void Desktop::handle(const SDL_Event& e) {
   using engine::TouchPhase;
   switch (e.type) {
     case SDL_QUIT:
-      quit_ = true;
+      quit_ = closeRequested_ = true;
       break;
     case SDL_WINDOWEVENT:
       handleWindow(e.window);
       break;
     case SDL_KEYDOWN:
-      if (!e.key.repeat && (e.key.keysym.scancode == SDL_SCANCODE_ESCAPE ||
-                            e.key.keysym.scancode == SDL_SCANCODE_AC_BACK)) {
-        engine::Director::getInstance()->queueBackKey();
+    case SDL_KEYUP:
+      handleKey(e.key);
+      break;
+    case SDL_CONTROLLERDEVICEADDED:
+      openPad(e.cdevice.which);
+      break;
+    case SDL_CONTROLLERDEVICEREMOVED:
+      closePad(e.cdevice.which);
+      break;
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP:
+      handlePadButton(e.cbutton);
+      break;
+    case SDL_CONTROLLERAXISMOTION:
+      handlePadAxis(e.caxis);
+      break;
+    case SDL_JOYDEVICEADDED:
+      if (!SDL_IsGameController(e.jdevice.which)) {
+        const char* name = SDL_JoystickNameForIndex(e.jdevice.which);
+        ENGINE_WARN("gamepad '%s' has no controller mapping in SDL; it is not used (a mapping can "
+                    "be given in SDL_GAMECONTROLLERCONFIG)", name ? name : "?");
       }
       break;
     case SDL_MOUSEBUTTONDOWN:
@@ -275,7 +413,7 @@ void Desktop::handle(const SDL_Event& e) {
 void Desktop::handleWindow(const SDL_WindowEvent& e) {
   switch (e.event) {
     case SDL_WINDOWEVENT_CLOSE:
-      quit_ = true;
+      quit_ = closeRequested_ = true;
       break;
     case SDL_WINDOWEVENT_FOCUS_LOST:
     case SDL_WINDOWEVENT_MINIMIZED:
@@ -283,7 +421,14 @@ void Desktop::handleWindow(const SDL_WindowEvent& e) {
       break;
     case SDL_WINDOWEVENT_FOCUS_GAINED:
     case SDL_WINDOWEVENT_RESTORED:
-      app_.enterForeground();
+      comeBack();
+      break;
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+      // Only a window's own size is remembered, not the desktop's that fullscreen gives it.
+      if ((SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) == 0) {
+        settings_.windowSize =
+            engine::Size(static_cast<float>(e.data1), static_cast<float>(e.data2));
+      }
       break;
     default:
       break;
@@ -291,12 +436,222 @@ void Desktop::handleWindow(const SDL_WindowEvent& e) {
 }
 
 void Desktop::goBackground() {
-  // Fingers held while the window goes away will never be lifted here: end them now, while
-  // frames still run, as a phone cancels touches when an app leaves the screen.
-  engine::Director::getInstance()->cancelAllTouches();
+  releaseHeldInput();
+  // The releases must reach the game, and a stopped director drops its input: the game goes to
+  // the background after the next frame.
+  backgroundPending_ = true;
+}
+
+void Desktop::comeBack() {
+  if (backgroundPending_) {
+    // Gone and back before a frame ran: the game still saw the window go.
+    backgroundPending_ = false;
+    app_.enterBackground();
+  }
+  app_.enterForeground();
+}
+
+// Keys, buttons and fingers held while the window goes away are never let go here (SDL sends
+// nothing to a window without focus): end them now, as a phone cancels touches when an app
+// leaves the screen.
+void Desktop::releaseHeldInput() {
+  engine::Director* director = engine::Director::getInstance();
+  director->cancelAllTouches();
   mouseDown_ = false;
   fingers_.clear();
-  app_.enterBackground();
+  std::set<engine::Key> keys;
+  for (const auto& [code, key] : heldKeys_) keys.insert(key);
+  heldKeys_.clear();
+  for (engine::Key key : keys) director->queueKey(key, false);
+  for (auto& [id, pad] : pads_) {
+    for (engine::PadButton button : pad.held) director->queuePadButton(button, false);
+    pad.held.clear();
+    pad.triggerDown[0] = pad.triggerDown[1] = false;
+  }
+  if (stick_ != engine::Point()) {
+    stick_ = {};
+    director->queuePadStick(stick_);
+  }
+}
+
+// --- keys ---------------------------------------------------------------------------------
+
+void Desktop::handleKey(const SDL_KeyboardEvent& e) {
+  engine::Director* director = engine::Director::getInstance();
+  const SDL_Scancode code = e.keysym.scancode;
+  if (e.type == SDL_KEYUP) {
+    auto it = heldKeys_.find(code);
+    if (it == heldKeys_.end()) return;  // a window key, or pressed before the window had focus
+    const engine::Key key = it->second;
+    heldKeys_.erase(it);
+    // Enter on the main block and on the keypad are one key to the game.
+    bool stillHeld = std::any_of(heldKeys_.begin(), heldKeys_.end(),
+                                 [&](const auto& held) { return held.second == key; });
+    if (!stillHeld) director->queueKey(key, false);
+    return;
+  }
+  if (e.repeat) return;  // the game sees one press however long it is held
+  switch (windowKeyFor(code, e.keysym.mod)) {
+    case WindowKey::ToggleFullscreen:
+      toggleFullscreen();
+      return;
+    case WindowKey::Screenshot:
+      takeScreenshot();
+      return;
+    case WindowKey::Close:
+      quit_ = closeRequested_ = true;
+      return;
+    case WindowKey::None:
+      break;
+  }
+  if (code == SDL_SCANCODE_AC_BACK) {  // a phone's or a remote's back key
+    director->queueBackKey();
+    return;
+  }
+  std::optional<engine::Key> key = keyFromScancode(code);
+  if (!key || heldKeys_.count(code)) return;
+  bool alreadyHeld = std::any_of(heldKeys_.begin(), heldKeys_.end(),
+                                 [&](const auto& held) { return held.second == *key; });
+  heldKeys_[code] = *key;
+  if (!alreadyHeld) director->queueKey(*key, true);
+}
+
+void Desktop::toggleFullscreen() {
+  const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+  if (!full) {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    if (w > 0 && h > 0) settings_.windowSize = engine::Size(static_cast<float>(w), static_cast<float>(h));
+  }
+  // The frame keeps its size and is letterboxed into whatever the window becomes.
+  if (SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
+    ENGINE_WARN("fullscreen: %s", SDL_GetError());
+    return;
+  }
+  // Window managers differ in what size they give back; ask for the one the player had.
+  if (full && settings_.windowSize) {
+    SDL_SetWindowSize(window_, static_cast<int>(settings_.windowSize->width),
+                      static_cast<int>(settings_.windowSize->height));
+  }
+  settings_.fullscreen = !full;
+  ENGINE_INFO("fullscreen %s", settings_.fullscreen ? "on" : "off");
+  saveSettingsIfChanged();
+}
+
+void Desktop::saveSettingsIfChanged() {
+  if (settings_ == savedSettings_ || settingsPath_.empty()) return;
+  if (saveWindowSettings(settingsPath_, settings_)) savedSettings_ = settings_;
+}
+
+void Desktop::takeScreenshot() {
+  const std::string folder = picturesFolder(options_.configHome, options_.home,
+                                            engine::FileUtils::getInstance().getWritablePath());
+  const std::string path = screenshotPath(folder, std::time(nullptr));
+  // The last frame drawn, at the frame's size whatever the window's.
+  if (engine::writeScreenshot(*renderer_, path)) {
+    ENGINE_INFO("screenshot: %s", path.c_str());
+  } else {
+    ENGINE_WARN("screenshot: could not write %s", path.c_str());
+  }
+}
+
+// --- game controllers -----------------------------------------------------------------------
+
+void Desktop::openPad(int deviceIndex) {
+  if (!SDL_IsGameController(deviceIndex)) return;
+  SDL_GameController* controller = SDL_GameControllerOpen(deviceIndex);
+  if (controller == nullptr) {
+    ENGINE_WARN("gamepad: cannot open device %d: %s", deviceIndex, SDL_GetError());
+    return;
+  }
+  const SDL_JoystickID id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controller));
+  if (pads_.count(id)) {
+    SDL_GameControllerClose(controller);  // told twice: keep the one open
+    return;
+  }
+  pads_[id].controller = controller;
+  const char* name = SDL_GameControllerName(controller);
+  ENGINE_INFO("gamepad connected: %s", name ? name : "?");
+  engine::Director::getInstance()->queuePadConnection(true);
+}
+
+void Desktop::closePad(SDL_JoystickID id) {
+  auto it = pads_.find(id);
+  if (it == pads_.end()) return;
+  engine::Director* director = engine::Director::getInstance();
+  // What the pad held is let go, so nothing stays pressed after it is pulled out.
+  for (engine::PadButton button : it->second.held) director->queuePadButton(button, false);
+  if (id == lastPad_) {
+    lastPad_ = -1;
+    if (stick_ != engine::Point()) {
+      stick_ = {};
+      director->queuePadStick(stick_);
+    }
+  }
+  SDL_GameControllerClose(it->second.controller);
+  pads_.erase(it);
+  ENGINE_INFO("gamepad disconnected (%zu left)", pads_.size());
+  if (pads_.empty()) director->queuePadConnection(false);
+}
+
+void Desktop::padButton(Pad& pad, engine::PadButton button, bool down) {
+  if (down == (pad.held.count(button) != 0)) return;
+  if (down) {
+    pad.held.insert(button);
+  } else {
+    pad.held.erase(button);
+  }
+  engine::Director::getInstance()->queuePadButton(button, down);
+}
+
+void Desktop::handlePadButton(const SDL_ControllerButtonEvent& e) {
+  auto it = pads_.find(e.which);
+  std::optional<engine::PadButton> button = padButtonFromSdl(e.button);
+  if (it == pads_.end() || !button) return;
+  lastPad_ = e.which;
+  padButton(it->second, *button, e.state == SDL_PRESSED);
+}
+
+void Desktop::handlePadAxis(const SDL_ControllerAxisEvent& e) {
+  auto it = pads_.find(e.which);
+  if (it == pads_.end()) return;
+  Pad& pad = it->second;
+  switch (e.axis) {
+    case SDL_CONTROLLER_AXIS_LEFTX:
+    case SDL_CONTROLLER_AXIS_LEFTY: {
+      engine::Point v =
+          stickValue(SDL_GameControllerGetAxis(pad.controller, SDL_CONTROLLER_AXIS_LEFTX),
+                     SDL_GameControllerGetAxis(pad.controller, SDL_CONTROLLER_AXIS_LEFTY));
+      if (v != engine::Point()) lastPad_ = e.which;
+      if (v == stick_) return;
+      stick_ = v;
+      engine::Director::getInstance()->queuePadStick(v);
+      return;
+    }
+    case SDL_CONTROLLER_AXIS_TRIGGERLEFT:
+    case SDL_CONTROLLER_AXIS_TRIGGERRIGHT: {
+      const bool left = e.axis == SDL_CONTROLLER_AXIS_TRIGGERLEFT;
+      bool& down = pad.triggerDown[left ? 0 : 1];
+      bool now = triggerPressed(e.value, down);
+      if (now == down) return;
+      down = now;
+      lastPad_ = e.which;
+      padButton(pad, left ? engine::PadButton::LeftTrigger : engine::PadButton::RightTrigger, now);
+      return;
+    }
+    default:
+      return;  // the right stick has no use in the game
+  }
+}
+
+void Desktop::rumble(float strength, double seconds) {
+  auto it = pads_.find(lastPad_);
+  if (it == pads_.end()) it = pads_.begin();
+  if (it == pads_.end() || !(strength > 0) || !(seconds > 0)) return;
+  const auto motor = static_cast<Uint16>(std::clamp(strength, 0.0f, 1.0f) * 0xFFFF);
+  const auto ms = static_cast<Uint32>(std::min(seconds, kLongestRumble) * 1000);
+  // A pad without motors says no; that is fine.
+  SDL_GameControllerRumble(it->second.controller, motor, motor, ms);
 }
 
 int Desktop::fingerId(SDL_FingerID finger) {

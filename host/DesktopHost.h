@@ -1,6 +1,10 @@
 #pragma once
-// The desktop host: an SDL2 window, the mouse as finger 0, touch-screen fingers, Escape and the
-// back key, focus and minimising as background and foreground, paced by the real clock.
+// The desktop host: an SDL2 window, the mouse as finger 0, touch-screen fingers, the keyboard and
+// game controllers as the engine's keys and pad buttons, focus and minimising as background and
+// foreground, paced by the real clock. The window keys stay with the host: F11 and Alt+Enter
+// toggle fullscreen (remembered with the window size in the user's config folder), F12 writes a
+// screenshot into the pictures folder. Closing the window, Alt+F4, SIGTERM and SIGINT tell the
+// game the run is ending before anything is torn down.
 #include <memory>
 
 #include "engine/base/Geometry.h"
@@ -11,7 +15,8 @@
 namespace host {
 
 // Runs until the window closes, the game ends, or options.frames frames have run. Without a
-// display it says so (and how to run headless) and returns kExitFailure. A null clock means the
+// display it says so (and how to run headless) and returns kExitFailure; so does a second copy
+// on a save folder another copy is using. A null clock means the
 // real clock paced at the director's animation interval (tests pass a manual one).
 int runDesktop(const Options& options, engine::ApplicationDelegate& delegate,
                std::unique_ptr<engine::Clock> clock = nullptr);

@@ -3,12 +3,14 @@
 #include <fstream>
 #include <iostream>
 
+#include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
 #include "engine/base/Missing.h"
 #include "engine/core/Director.h"
 #include "engine/gfx/Renderers.h"
 #include "engine/gfx/SceneDump.h"
 #include "host/Record.h"
+#include "host/RunGuard.h"
 
 namespace host {
 
@@ -69,6 +71,10 @@ int writeRunOutputs(const Options& options, engine::Renderer& renderer) {
 }
 
 int runHeadless(const Options& options, engine::ApplicationDelegate& delegate, std::ostream& out) {
+  std::unique_ptr<SaveFolderLock> lock =
+      lockSaveFolder(engine::FileUtils::getInstance().getWritablePath());
+  if (!lock) return kExitFailure;
+  StopSignals signals;
   HeadlessEngine engineSetup(options.renderer, options.size);
   engine::Director* director = engine::Director::getInstance();
   Recorder recorder;
@@ -85,7 +91,7 @@ int runHeadless(const Options& options, engine::ApplicationDelegate& delegate, s
   unsigned long long ran = 0;
   bool closed = false;
   bool diverged = false;
-  while (ran < total && !director->isEnded()) {
+  while (ran < total && !director->isEnded() && !StopSignals::requested()) {
     recorder.beginFrame(ran);
     if (!script.feed(ran, app)) {
       closed = true;
@@ -99,6 +105,13 @@ int runHeadless(const Options& options, engine::ApplicationDelegate& delegate, s
       break;
     }
     ++ran;
+  }
+  if (!closed && StopSignals::requested()) {
+    // As a closed window: the game keeps what it must, then the run ends as usual.
+    ENGINE_INFO("headless: asked to stop after %llu frames", ran);
+    recorder.beginFrame(ran);
+    app.terminate();
+    closed = true;
   }
   if (!closed && !diverged && replay.playsTail(ran)) {
     recorder.beginFrame(ran);

@@ -25,7 +25,9 @@ class HeadlessEngine {
   std::unique_ptr<engine::Renderer> renderer_;
 };
 
-// Launches the delegate and runs options.frames frames (fewer when the game ends itself).
+// Launches the delegate and runs options.frames frames (fewer when the game ends itself, or when
+// SIGTERM or SIGINT asks it to stop: the game is then told the run is ending). Another copy
+// holding the save folder's lock is refused with a line on stderr.
 // Prints "headless: frames=N missing pictures=A frames=B glyphs=C sounds=D" to `out`.
 // Records the run when options.recordPath is set; checks a replay's digests when the script has
 // them. Returns an exit code (kExitOk; kExitFailure when launch fails or a file cannot be

@@ -238,14 +238,37 @@ std::string envOr(const char* name) {
 }  // namespace
 
 Environment Environment::fromProcess() {
-  Environment env{envOr("AB_ASSETS"), envOr("XDG_DATA_HOME"), envOr("HOME")};
+  Environment env{envOr("AB_ASSETS"), envOr("XDG_DATA_HOME"), envOr("HOME"),
+                  envOr("XDG_CONFIG_HOME")};
   if (env.home.empty()) {
     if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir) env.home = pw->pw_dir;
   }
   return env;
 }
 
-std::string defaultAssetDir() { return AB_DEFAULT_ASSETS; }
+std::string installedAssetDir(const std::string& executable) {
+  if (executable.empty()) return "";
+  fs::path dir = fs::path(executable).parent_path().parent_path() / "share/abyssblade/assets";
+  std::error_code ec;
+  return fs::is_directory(dir, ec) ? dir.lexically_normal().string() : "";
+}
+
+std::string defaultAssetDir() {
+  std::error_code ec;
+  fs::path self = fs::read_symlink("/proc/self/exe", ec);
+  if (std::string installed = installedAssetDir(ec ? "" : self.string()); !installed.empty()) {
+    return installed;
+  }
+  return AB_DEFAULT_ASSETS;
+}
+
+std::string defaultConfigHome(const Environment& env) {
+  if (!env.xdgConfigHome.empty() && fs::path(env.xdgConfigHome).is_absolute()) {
+    return env.xdgConfigHome;
+  }
+  if (!env.home.empty()) return (fs::path(env.home) / ".config").string();
+  return "";
+}
 
 std::string defaultSaveDir(const Environment& env) {
   // The XDG rules say a relative XDG_DATA_HOME is to be ignored.
@@ -336,6 +359,8 @@ ParseResult parseOptions(const std::vector<std::string>& args, const Environment
   if (o.saveDir.empty()) o.saveDir = defaultSaveDir(env);
   // A recording replays to its end unless told otherwise.
   if (!o.frames && o.script.end) o.frames = o.script.end->frames;
+  o.configHome = defaultConfigHome(env);
+  o.home = env.home;
   if (o.headless && !o.frames) o.frames = kDefaultHeadlessFrames;
   r.ok = true;
   return r;
@@ -348,7 +373,8 @@ Abyss Blade: a side-view action RPG. Without options it opens a window and start
   --size WxH            frame size in pixels (default 1136x800, each side )" +
          std::to_string(kMinSide) + ".." + std::to_string(kMaxSide) + R"();
                         the window can be resized and the picture scales with bars
-  --assets DIR          content folder (default: $AB_ASSETS, else the build's generated content)
+  --assets DIR          content folder (default: $AB_ASSETS, else an installed game's
+                        ../share/abyssblade/assets, else the build's generated content)
   --save-dir DIR        save folder (default: $XDG_DATA_HOME/abyssblade or
                         ~/.local/share/abyssblade)
   --seed N              random seed (headless runs default to a fixed seed, so they replay)

@@ -43,6 +43,10 @@ struct Options {
   std::optional<ScriptDate> date;
   std::string recordPath;  // --record: where this run's input goes
   unsigned long long digestEvery = kDefaultDigestEvery;
+  // The user's XDG config folder (window settings, the pictures folder's name) and home; empty
+  // when unknown.
+  std::string configHome;
+  std::string home;
 };
 
 // The parts of the process environment that give defaults.
@@ -50,6 +54,7 @@ struct Environment {
   std::string assets;       // AB_ASSETS, used when --assets is absent
   std::string xdgDataHome;  // XDG_DATA_HOME
   std::string home;         // HOME
+  std::string xdgConfigHome;  // XDG_CONFIG_HOME
   static Environment fromProcess();
 };
 
@@ -63,8 +68,13 @@ struct ParseResult {
 ParseResult parseOptions(const std::vector<std::string>& args, const Environment& env);
 std::string usage(const std::string& program);
 
-// The content folder this build generates (AB_ASSET_DIR at configure time).
+// The content folder: an installed game's ../share/abyssblade/assets next to its binary when
+// that exists, else the folder this build generates (AB_ASSET_DIR at configure time).
 std::string defaultAssetDir();
+// The installed content folder for a binary at `executable`, when it exists.
+std::string installedAssetDir(const std::string& executable);
 std::string defaultSaveDir(const Environment& env);
+// $XDG_CONFIG_HOME when absolute, else ~/.config; empty without a home.
+std::string defaultConfigHome(const Environment& env);
 
 }  // namespace host

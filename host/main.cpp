@@ -42,6 +42,7 @@ int main(int argc, char** argv) {
   engine::seedRandom(seed);
   ENGINE_INFO("seed=%llu (replay with --seed %llu)", static_cast<unsigned long long>(seed),
               static_cast<unsigned long long>(seed));
+  ENGINE_INFO("content: %s", options.assets.c_str());
   engine::FileUtils::getInstance().setAssetRoot(options.assets);
   engine::FileUtils::getInstance().setWritablePath(options.saveDir);
 

@@ -8,6 +8,7 @@ PACKAGES=(
   libjsoncpp-dev libtinyxml2-dev libmp3lame-dev libjpeg-dev zlib1g-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth cmake ninja-build g++ pkg-config
+  desktop-file-utils appstream
   clang libclang-rt-dev
   libplplot-dev plplot-driver-cairo
 )

@@ -128,14 +128,14 @@ class MixerAudioBackend : public AudioBackend {
 std::unique_ptr<AudioBackend> createMixerAudioBackend() {
   const bool ownsSubsystem = SDL_WasInit(SDL_INIT_AUDIO) == 0;
   if (ownsSubsystem && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-    ENGINE_WARN("no audio: %s", SDL_GetError());
+    ENGINE_WARN("no audio (%s): the game runs silent", SDL_GetError());
     return nullptr;
   }
   if ((Mix_Init(MIX_INIT_MP3) & MIX_INIT_MP3) == 0) {
     ENGINE_WARN("SDL_mixer has no MP3 decoder: %s", Mix_GetError());
   }
   if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-    ENGINE_WARN("no audio device: %s", Mix_GetError());
+    ENGINE_WARN("no audio device (%s): the game runs silent", Mix_GetError());
     Mix_Quit();
     if (ownsSubsystem) SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return nullptr;

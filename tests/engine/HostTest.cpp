@@ -467,6 +467,8 @@ TEST(HostDesktop, WindowInputReachesTheGame) {
   setLogLevel(LogLevel::Off);
   ScopedEnv env;
   env.set("SDL_AUDIODRIVER", "dummy");
+  TempDir saves;  // the run locks its save folder
+  FileUtils::getInstance().setWritablePath(saves.path());
   Options o;
   o.size = {320, 240};
   o.frames = 20;

@@ -158,7 +158,8 @@ TEST_F(DesktopReplayTest, ABattlePlayedInTheWindowReplaysHeadlessFrameForFrame) 
   EXPECT_NE(recording.find("\n400 down 0 1036 100\n"), std::string::npos) << recording;
   EXPECT_NE(recording.find("\n470 up 0 1036 100\n"), std::string::npos) << recording;
   EXPECT_NE(recording.find("\n480 wheel 1\n"), std::string::npos) << recording;
-  EXPECT_NE(recording.find("\n500 back\n"), std::string::npos) << recording;
+  EXPECT_NE(recording.find("\n480 key down j\n"), std::string::npos) << recording;
+  EXPECT_NE(recording.find("\n500 key down escape\n"), std::string::npos) << recording;
   EXPECT_NE(recording.find("end 560 "), std::string::npos) << recording;
 
   // Headless, from the same start save, with only what the recording says.
