@@ -29,7 +29,12 @@ bool AppDelegate::applicationDidFinishLaunching() {
   scene->addChild(logo);
   director->runWithScene(scene);
   launched = true;
+  if (autoplaySetup) player = std::make_unique<autoplay::Autoplay>(*autoplaySetup);
   return true;
+}
+
+void AppDelegate::frameWillStart() {
+  if (player) player->frame();
 }
 
 void AppDelegate::applicationDidEnterBackground() {

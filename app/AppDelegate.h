@@ -1,7 +1,9 @@
 #pragma once
 // The game's application delegate: launch, background and foreground.
 #include <memory>
+#include <optional>
 
+#include "autoplay/Autoplay.h"
 #include "engine/core/Application.h"
 
 // A battle to go straight to after launch, numbered from 1 as players count them; 0 for none.
@@ -14,6 +16,8 @@ class AppDelegate : public engine::ApplicationDelegate {
  public:
   AppDelegate() = default;
   explicit AppDelegate(LaunchBattle battle) : battle(battle) {}
+  // The built-in player takes over once the game has launched.
+  explicit AppDelegate(autoplay::AutoplaySetup setup) : autoplaySetup(std::move(setup)) {}
 
   // Loads the game state and runs the splash. A second launch (a host that starts again over a
   // running game) keeps the running game and reports success.
@@ -23,6 +27,11 @@ class AppDelegate : public engine::ApplicationDelegate {
   void applicationWillEnterForeground() override;
 
   bool isLaunched() const { return launched; }
+  // The host calls this before every frame: the built-in player, when there is one, looks at the
+  // screen and queues its touches for the frame.
+  void frameWillStart();
+  // The built-in player, or null.
+  const autoplay::Autoplay* getAutoplay() const { return player.get(); }
 
  private:
   // Readies the save for the asked-for battle; the loading target, or 0 for the menu.
@@ -30,6 +39,8 @@ class AppDelegate : public engine::ApplicationDelegate {
 
   LaunchBattle battle;
   bool launched = false;
+  std::optional<autoplay::AutoplaySetup> autoplaySetup;
+  std::unique_ptr<autoplay::Autoplay> player;
 };
 
 // What the host runs unless asked for the engine sandbox.

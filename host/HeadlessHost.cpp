@@ -67,7 +67,8 @@ int writeRunOutputs(const Options& options, engine::Renderer& renderer) {
   return code;
 }
 
-int runHeadless(const Options& options, engine::ApplicationDelegate& delegate, std::ostream& out) {
+int runHeadless(const Options& options, engine::ApplicationDelegate& delegate, std::ostream& out,
+                const std::function<void()>& beforeFrame) {
   HeadlessEngine engineSetup(options.renderer, options.size);
   engine::Director* director = engine::Director::getInstance();
   engine::Application app(delegate);
@@ -80,6 +81,7 @@ int runHeadless(const Options& options, engine::ApplicationDelegate& delegate, s
   unsigned long long ran = 0;
   while (ran < total && !director->isEnded()) {
     script.feed(ran, app);
+    if (beforeFrame) beforeFrame();
     director->mainLoop();
     ++ran;
   }

@@ -1,6 +1,7 @@
 #pragma once
 // The headless host: the same engine with the software (or null) renderer and the manual clock,
 // scripted input, a screenshot and a scene dump of the last frame, and a summary line.
+#include <functional>
 #include <memory>
 #include <ostream>
 
@@ -28,7 +29,9 @@ class HeadlessEngine {
 // Launches the delegate and runs options.frames frames (fewer when the game ends itself).
 // Prints "headless: frames=N missing pictures=A frames=B glyphs=C sounds=D" to `out`.
 // Returns an exit code (kExitOk, or kExitFailure when launch fails or a file cannot be written).
-int runHeadless(const Options& options, engine::ApplicationDelegate& delegate, std::ostream& out);
+// `beforeFrame`, when given, runs before every frame (the game's built-in player).
+int runHeadless(const Options& options, engine::ApplicationDelegate& delegate, std::ostream& out,
+                const std::function<void()>& beforeFrame = {});
 
 // Writes the screenshot and the scene dump that the options ask for, from the last frame drawn.
 // kExitOk, or kExitFailure (with a message on stderr) when a file cannot be written. Both hosts

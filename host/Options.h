@@ -43,6 +43,11 @@ struct Options {
   int tower = 0;
   std::string scriptPath;
   std::vector<ScriptEvent> script;
+  // The built-in player: plays from the save to the last story level and tower floor asked for.
+  bool autoplay = false;
+  std::string report;  // the autoplay's CSV, one row per battle
+  int autoplayLevels = kStoryLevels;
+  int autoplayFloors = kTowerFloors;
 };
 
 // The parts of the process environment that give defaults.

@@ -43,7 +43,15 @@ int main(int argc, char** argv) {
   engine::FileUtils::getInstance().setWritablePath(options.saveDir);
 
   std::unique_ptr<engine::ApplicationDelegate> delegate;
-  if (!options.sandbox) delegate = makeGameDelegate({options.level, options.tower});
+  AppDelegate* autoplayGame = nullptr;
+  if (options.autoplay) {
+    auto game = std::make_unique<AppDelegate>(autoplay::AutoplaySetup{
+        options.report, options.autoplayLevels, options.autoplayFloors, 40, &std::cout});
+    autoplayGame = game.get();
+    delegate = std::move(game);
+  } else if (!options.sandbox) {
+    delegate = makeGameDelegate({options.level, options.tower});
+  }
   if (!delegate) {
     delegate = std::make_unique<host::SandboxDelegate>();
   } else if (!engine::FileUtils::getInstance().isFileExist("Xml/data.json")) {
@@ -51,6 +59,14 @@ int main(int argc, char** argv) {
                 options.assets.c_str());
   }
 
+  if (autoplayGame != nullptr) {
+    int code = host::runHeadless(options, *delegate, std::cout,
+                                 [autoplayGame] { autoplayGame->frameWillStart(); });
+    // A player that could not get through says so in its exit code.
+    const autoplay::Autoplay* bot = autoplayGame->getAutoplay();
+    if (code == host::kExitOk && (bot == nullptr || !bot->succeeded())) code = host::kExitFailure;
+    return code;
+  }
   if (options.headless) return host::runHeadless(options, *delegate, std::cout);
   return host::runDesktop(options, *delegate);
 }

@@ -1,0 +1,546 @@
+#include "autoplay/Autoplay.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "app/Loading.h"
+#include "battle/GameEngine.h"
+#include "battle/Player.h"
+#include "battle/StopView.h"
+#include "data/Data.h"
+#include "engine/base/Log.h"
+#include "engine/core/Director.h"
+#include "engine/core/Layer.h"
+#include "engine/gfx/Sprite.h"
+#include "screens/Equipment.h"
+#include "screens/GameMap.h"
+#include "screens/GameMenu.h"
+#include "screens/HeroView.h"
+#include "screens/LevelView.h"
+#include "screens/MapView.h"
+#include "screens/ProgressionRules.h"
+#include "screens/SkillView.h"
+#include "screens/TaskView1.h"
+#include "screens/TaskView2.h"
+#include "screens/TaskView3.h"
+#include "shop/BuffView.h"
+#include "shop/DayView.h"
+#include "shop/FanpaiView.h"
+#include "shop/GameOver.h"
+#include "shop/ShopView.h"
+#include "shop/WushenT.h"
+#include "story/JuqingView.h"
+#include "widgets/MyDialog.h"
+#include "widgets/VisibleRect.h"
+
+namespace autoplay {
+namespace {
+
+// Frames the bot lets a screen settle after pressing something on it (a person's pace is
+// slower; this only has to outlast the screens' own fades and effects).
+constexpr int kPause = 20;
+// A screen acted on this often in a row without changing means the bot cannot get past it.
+constexpr int kStuckActs = 400;
+// Losses in a row on one battle before an earlier one is replayed to grow stronger.
+constexpr int kReplayAfter = 3;
+// The revive question costs this much when no token is left.
+constexpr int kReviveMoney = 500;
+// Revives spent on one attempt at most: past that the battle is better lost and retried.
+constexpr int kMaxRevives = 2;
+// A battle with no end after this much game time means the bot cannot finish it.
+constexpr unsigned long long kBattleFrameLimit = 60ull * 60 * 20;
+
+// The layers that make up the screen: the scene's children and theirs, two levels down,
+// leaving out the battle's field (the fighters are no screen).
+std::vector<engine::Node*> screenLayers() {
+  std::vector<engine::Node*> out;
+  engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
+  if (scene == nullptr) return out;
+  std::vector<engine::Node*> level(scene->getChildren().begin(), scene->getChildren().end());
+  for (int depth = 0; depth < 3 && !level.empty(); ++depth) {
+    std::vector<engine::Node*> next;
+    for (engine::Node* n : level) {
+      out.push_back(n);
+      if (auto* battle = dynamic_cast<GameEngine*>(n); battle != nullptr) {
+        for (engine::Node* c : n->getChildren()) {
+          if (c != battle->mapLayer) next.push_back(c);
+        }
+        continue;
+      }
+      next.insert(next.end(), n->getChildren().begin(), n->getChildren().end());
+    }
+    level = std::move(next);
+  }
+  return out;
+}
+
+template <class T>
+Autoplay::Screen screen(const char* name, void (Autoplay::*act)(engine::Node*)) {
+  return {name,
+          [](const std::vector<engine::Node*>& layers) -> engine::Node* {
+            for (engine::Node* n : layers) {
+              if (auto* t = dynamic_cast<T*>(n)) return t;
+            }
+            return nullptr;
+          },
+          act};
+}
+
+std::pair<int, int> key(BattleKind kind, int index) {
+  return {kind == BattleKind::tower ? 1 : 0, index};
+}
+
+// The worn weapon that an upgrade makes stronger, as a goods index, or -1.
+int wornWeapon(const Data& data) {
+  int best = -1;
+  for (int slot = 0; slot < 6; ++slot) {
+    const int id = data.equiment_used[slot];
+    if (id < 0 || id >= static_cast<int>(data.goodsInfos.size())) continue;
+    const GoodsInfo& g = data.goodsInfos[static_cast<size_t>(id)];
+    if (g.goodsType != progression::kWeapon) continue;
+    if (best < 0 || g.goodsClass == data.weapon_id) best = id;
+  }
+  return best;
+}
+
+// What upgrading the worn weapon costs now, or -1 when it cannot go further.
+int weaponUpgradePrice(const Data& data) {
+  const int id = wornWeapon(data);
+  if (id < 0) return -1;
+  return progression::upgradePrice(data.goodsInfos[static_cast<size_t>(id)]);
+}
+
+}  // namespace
+
+const std::vector<Autoplay::Screen>& Autoplay::screens() {
+  // Overlays first: the first handler whose screen is up acts.
+  static const std::vector<Screen> kScreens = {
+      screen<MyDialog>("dialog", &Autoplay::onDialog),
+      screen<TaskView3>("task detail", &Autoplay::onTaskDetail),
+      screen<TaskView2>("task list", &Autoplay::onTaskList),
+      screen<TaskView1>("task notice", &Autoplay::onTaskNotice),
+      screen<FanpaiView>("card flip", &Autoplay::onCardFlip),
+      screen<GameOver>("result", &Autoplay::onResult),
+      screen<StopView>("pause menu", &Autoplay::onPauseMenu),
+      screen<BuffView>("buff panel", &Autoplay::onBuffPanel),
+      screen<DayView>("daily reward", &Autoplay::onDailyReward),
+      screen<LifeView>("lives", &Autoplay::onLives),
+      screen<EveryView>("daily challenge", &Autoplay::onDailyChallenge),
+      screen<Equipment>("upgrade", &Autoplay::onUpgrade),
+      screen<SkillView>("skill tree", &Autoplay::onCloseable),
+      screen<HeroView>("hero", &Autoplay::onCloseable),
+      screen<ShopView>("shop", &Autoplay::onCloseable),
+      screen<WushenT2>("floor list", &Autoplay::onFloorList),
+      screen<WushenT>("tower panel", &Autoplay::onTowerPanel),
+      screen<LevelView>("level panel", &Autoplay::onLevelPanel),
+      screen<JuqingView>("dialogue", &Autoplay::onDialogue),
+      screen<GameEngine>("battle", &Autoplay::onBattle),
+      screen<Loading>("loading", &Autoplay::onWait),
+      screen<GameMap>("hub", &Autoplay::onHub),
+      screen<GameMenu>("title", &Autoplay::onTitle),
+  };
+  return kScreens;
+}
+
+Autoplay::Autoplay(AutoplaySetup setup) : setup_(std::move(setup)) {
+  wallStart_ = std::chrono::steady_clock::now();
+  if (!setup_.reportPath.empty()) report_.open(setup_.reportPath);
+}
+
+void Autoplay::say(const std::string& line) {
+  if (setup_.progress != nullptr) *setup_.progress << "autoplay: " << line << std::endl;
+}
+
+void Autoplay::tap(const engine::Node* node, int pause) {
+  if (node == nullptr) return;
+  fingers_.tap(screenCentre(node));
+  wait_ = pause;
+}
+
+int Autoplay::storyWon() const {
+  const Data* data = Data::sharedData();
+  return std::clamp(data->m_Maxlevel - 1, 0, static_cast<int>(data->mapInfos.size()));
+}
+
+int Autoplay::towerWon() const { return std::max(0, Data::sharedData()->m_MaxWushen - 1); }
+
+bool Autoplay::nextTarget(Target& t) const {
+  const int levels = std::min<int>(setup_.untilLevel, static_cast<int>(Data::sharedData()->mapInfos.size()));
+  if (storyWon() < levels) {
+    t = {BattleKind::level, storyWon()};
+  } else if (towerWon() < setup_.untilFloor) {
+    t = {BattleKind::tower, towerWon()};
+  } else {
+    return false;
+  }
+  // A battle that keeps being lost: the one before it once, for money and experience.
+  if (replaying_ && t.index > 0) --t.index;
+  return true;
+}
+
+std::string Autoplay::equipment() const {
+  const Data* data = Data::sharedData();
+  std::string out;
+  for (int slot = 0; slot < 6; ++slot) {
+    const int id = data->equiment_used[slot];
+    if (!out.empty()) out += "/";
+    if (id < 0 || id >= static_cast<int>(data->goodsInfos.size())) {
+      out += "-";
+      continue;
+    }
+    out += std::to_string(id) + "L" + std::to_string(data->goodsInfos[static_cast<size_t>(id)].level);
+  }
+  return out;
+}
+
+void Autoplay::finish(bool stuck, const std::string& why) {
+  if (done_) return;
+  done_ = true;
+  stuck_ = stuck;
+  brain_.letGo(fingers_);
+  const double game = static_cast<double>(frames_) / 60.0;
+  const double wall =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart_).count();
+  char line[256];
+  std::snprintf(line, sizeof line, "%s: %s; game %.0f s in %.1f s of wall time (%.0fx)",
+                stuck ? "stuck" : "done", why.c_str(), game, wall, wall > 0 ? game / wall : 0.0);
+  say(line);
+  if (stuck) ENGINE_ERROR("autoplay: %s", why.c_str());
+  engine::Director::getInstance()->end();
+}
+
+// --- the frame ---------------------------------------------------------------------------------
+
+void Autoplay::frame() {
+  if (done_) return;
+  ++frames_;
+  fingers_.feed();
+  const std::vector<engine::Node*> layers = screenLayers();
+  const Screen* up = nullptr;
+  engine::Node* node = nullptr;
+  for (const Screen& s : screens()) {
+    if ((node = s.find(layers)) != nullptr) {
+      up = &s;
+      break;
+    }
+  }
+  if (inBattle_ && frames_ - lastProgressFrame_ > kBattleFrameLimit) {
+    finish(true, "a battle went on for over 20 minutes of game time");
+    return;
+  }
+  if (up == nullptr) return;  // the splash, or a scene between two screens
+  if (up->act == &Autoplay::onBattle) {
+    // The battle is played every frame; the screens at the player's pace.
+    (this->*up->act)(node);
+    return;
+  }
+  brain_.letGo(fingers_);
+  if (fingers_.busy() || --wait_ > 0) return;
+  if (up->name == lastScreen_) {
+    if (++sameScreenActs_ > kStuckActs) {
+      finish(true, std::string("the ") + up->name + " screen does not go away");
+      return;
+    }
+  } else {
+    lastScreen_ = up->name;
+    sameScreenActs_ = 0;
+  }
+  (this->*up->act)(node);
+}
+
+// --- battles -----------------------------------------------------------------------------------
+
+void Autoplay::beginBattle(GameEngine& battle) {
+  Data* data = Data::sharedData();
+  inBattle_ = true;
+  expectBattle_ = false;
+  current_ = {data->isWushen ? BattleKind::tower : BattleKind::level,
+              data->isWushen ? data->m_CurWushen : data->m_CurLevel};
+  ++tries_[key(current_.kind, current_.index)];
+  tally_ = {};
+  brain_.reset();
+  startMoney_ = data->m_CurMoney;
+  spent_ = revives_ = exp_ = 0;
+  lastEx_ = data->m_CurEx;
+  lastLevel_ = data->m_HeroLevel;
+  lastExpToNext_ = battle.player != nullptr ? battle.player->expToNext : 0;
+  lastProgressFrame_ = frames_;
+}
+
+void Autoplay::endBattle(bool won, int bloodLeft) {
+  Data* data = Data::sharedData();
+  inBattle_ = false;
+  const auto k = key(current_.kind, current_.index);
+  BattleRow row;
+  row.kind = current_.kind;
+  row.number = current_.index + 1;
+  row.won = won;
+  row.tries = tries_[k];
+  row.gameSeconds = seconds_;
+  row.bloodLeft = bloodLeft;
+  row.potionsUsed = tally_.potionsUsed;
+  row.revivesUsed = revives_;
+  row.damageDealt = tally_.damageDealt;
+  row.damageTaken = tally_.damageTaken;
+  row.moneyEarned = data->m_CurMoney - startMoney_ + spent_;
+  row.expEarned = exp_;
+  row.heroLevel = data->m_HeroLevel;
+  row.equipment = equipment();
+  report_.write(row);
+
+  char line[256];
+  std::snprintf(line, sizeof line, "%s %d try %d: %s in %d s, blood %d%%, hero level %d, game %02llu:%02llu:%02llu",
+                kindName(row.kind), row.number, row.tries, won ? "win" : "lose", row.gameSeconds,
+                row.bloodLeft, row.heroLevel, frames_ / 216000, frames_ / 3600 % 60,
+                frames_ / 60 % 60);
+  say(line);
+
+  if (won) {
+    streak_[k] = 0;
+    if (replaying_) {
+      replaying_ = false;
+    }
+    return;
+  }
+  ++losses_[k];
+  if (losses_[k] >= setup_.maxLosses) {
+    finish(true, std::string(kindName(row.kind)) + " " + std::to_string(row.number) + " lost " +
+                     std::to_string(losses_[k]) + " times");
+    return;
+  }
+  if (++streak_[k] >= kReplayAfter && !replaying_) {
+    streak_[k] = 0;
+    replaying_ = true;
+  } else if (replaying_) {
+    // The easier battle was lost too: go back to the one that matters.
+    replaying_ = false;
+  }
+}
+
+void Autoplay::onBattle(engine::Node* n) {
+  auto& battle = *static_cast<GameEngine*>(n);
+  Data* data = Data::sharedData();
+  if (battle.battleState == kFighting && battle.player != nullptr) {
+    if (!inBattle_ || (expectBattle_ && !reviving_)) beginBattle(battle);
+    reviving_ = false;
+    // Experience as the bar shows it, across level-ups.
+    if (data->m_HeroLevel != lastLevel_) {
+      exp_ += std::max(0, lastExpToNext_ - lastEx_) + data->m_CurEx;
+    } else if (data->m_CurEx > lastEx_) {
+      exp_ += data->m_CurEx - lastEx_;
+    }
+    lastEx_ = data->m_CurEx;
+    lastLevel_ = data->m_HeroLevel;
+    lastExpToNext_ = battle.player->expToNext;
+    lastBlood_ = std::max(0, battle.player->getCurrentBlood());
+    lastFull_ = std::max(1, battle.player->getTotalBlood());
+    seconds_ = battle.playMinutes * 60 + battle.playSeconds;
+  }
+  brain_.think(battle, fingers_, tally_);
+}
+
+// --- screens -----------------------------------------------------------------------------------
+
+void Autoplay::onWait(engine::Node*) {}
+
+void Autoplay::onTitle(engine::Node* n) {
+  auto& menu = *static_cast<GameMenu*>(n);
+  // A save that has a game goes on from it; a fresh one starts the story.
+  tap(Data::sharedData()->isOneGame ? menu.continueBtn : menu.newBtn, 60);
+}
+
+void Autoplay::onDailyReward(engine::Node* n) { tap(static_cast<DayView*>(n)->getClaimButton()); }
+void Autoplay::onLives(engine::Node* n) { tap(static_cast<LifeView*>(n)->getButton()); }
+void Autoplay::onDailyChallenge(engine::Node* n) {
+  tap(static_cast<EveryView*>(n)->getCloseButton());
+}
+
+void Autoplay::onDialog(engine::Node* n) {
+  auto& dialog = *static_cast<MyDialog*>(n);
+  if (dialog.getKind() == 0) {
+    // Questions: the bot's own (the revive) get OK; any other (leave the game?) is declined.
+    tap(wantOk_ ? dialog.getOkBtn() : dialog.getCancelBtn(), 30);
+    wantOk_ = false;
+  } else if (dialog.getKind() == 1) {
+    fingers_.tap(VisibleRect::center());
+    wait_ = 30;
+  } else {
+    tap(dialog.getOkBtn(), 30);
+  }
+}
+
+void Autoplay::onTaskNotice(engine::Node* n) { tap(static_cast<TaskView1*>(n)->continueBtn); }
+void Autoplay::onTaskList(engine::Node* n) { tap(static_cast<TaskView2*>(n)->closeBtn); }
+void Autoplay::onTaskDetail(engine::Node* n) { tap(static_cast<TaskView3*>(n)->backBtn); }
+
+void Autoplay::onCardFlip(engine::Node* n) {
+  auto& flip = *static_cast<FanpaiView*>(n);
+  if (flip.turned < 0) {
+    tap(flip.cards[0].card, 40);
+  } else if (flip.backBtn != nullptr && flip.backBtn->isVisible()) {
+    tap(flip.backBtn, 30);
+  }
+}
+
+void Autoplay::onResult(engine::Node* n) {
+  auto& result = *static_cast<GameOver*>(n);
+  Data* data = Data::sharedData();
+  if (!inBattle_) {
+    // A result the bot did not play (a run started on one): leave it for the hub.
+    tap(result.mapBtn, 60);
+    return;
+  }
+  if (!result.isWin) {
+    const bool token = data->buff_relife > 0;
+    if (revives_ < kMaxRevives && (token || data->m_CurMoney >= kReviveMoney)) {
+      ++revives_;
+      if (!token) {
+        spent_ += kReviveMoney;
+        wantOk_ = true;
+      }
+      reviving_ = true;
+      tap(result.rightBtn, 30);
+      return;
+    }
+    endBattle(false, 0);
+    if (!done_) tap(result.mapBtn, 60);
+    return;
+  }
+  const int blood = lastBlood_ * 100 / lastFull_;
+  endBattle(true, blood);
+  if (done_) return;
+  Target next;
+  if (!nextTarget(next)) {
+    finish(false, "every asked-for level and floor is won");
+    return;
+  }
+  // Straight on when the next battle is the one the result screen offers and nothing is worth
+  // buying first; else the hub.
+  const bool same = next.kind == current_.kind && next.index == current_.index + 1;
+  const int price = weaponUpgradePrice(*data);
+  if (result.hasNext && same && (price < 0 || data->m_CurMoney < price)) {
+    expectBattle_ = true;
+    tap(result.rightBtn, 60);
+  } else {
+    tap(result.mapBtn, 60);
+  }
+}
+
+void Autoplay::onPauseMenu(engine::Node* n) { tap(static_cast<StopView*>(n)->continueButton); }
+
+void Autoplay::onBuffPanel(engine::Node* n) {
+  auto& panel = *static_cast<BuffView*>(n);
+  // The guide's free tier; the bot buys no other.
+  tap(panel.isGuide ? panel.tierButtons[2] : panel.closeButton, 72);
+}
+
+void Autoplay::onDialogue(engine::Node*) {
+  fingers_.tap(VisibleRect::center());
+  wait_ = 20;
+}
+
+void Autoplay::onCloseable(engine::Node* n) {
+  // Screens the bot has no business on: out with the back key, as a player would.
+  (void)n;
+  engine::Director::getInstance()->queueBackKey();
+  wait_ = 30;
+}
+
+void Autoplay::onUpgrade(engine::Node* n) {
+  auto& screen = *static_cast<Equipment*>(n);
+  Data* data = Data::sharedData();
+  const int id = wornWeapon(*data);
+  const int price = weaponUpgradePrice(*data);
+  if (id < 0 || price < 0 || data->m_CurMoney < price) {
+    upgradeDone_ = true;
+    tap(screen.closeBtn, 30);
+    return;
+  }
+  const GoodsInfo& g = data->goodsInfos[static_cast<size_t>(id)];
+  if (screen.goodsType != progression::kWeapon) {
+    tap(screen.typeTabs[0]);
+  } else if (screen.goodsClass != g.goodsClass) {
+    tap(screen.classTabs[g.goodsClass]);
+  } else if (screen.selected != g.goodsId) {
+    tap(screen.itemIcons[g.goodsId]);
+  } else {
+    // The upgrade effect plays before the level goes up.
+    tap(screen.upgradeBtn, 90);
+  }
+}
+
+void Autoplay::onTowerPanel(engine::Node* n) {
+  tap(static_cast<WushenT*>(n)->getStartButton(), 30);
+}
+
+void Autoplay::onFloorList(engine::Node* n) {
+  auto& list = *static_cast<WushenT2*>(n);
+  Target t;
+  if (!nextTarget(t) || t.kind != BattleKind::tower) {
+    tap(list.getCloseButton(), 30);
+    return;
+  }
+  // The list preselects the floor after the last one won, the one the bot wants.
+  expectBattle_ = true;
+  tap(list.getStartButton(), 60);
+}
+
+void Autoplay::onLevelPanel(engine::Node* n) {
+  auto& panel = *static_cast<LevelView*>(n);
+  Target t;
+  if (!nextTarget(t) || t.kind != BattleKind::level || Data::sharedData()->m_CurLevel != t.index) {
+    tap(panel.closeBtn, 30);
+    return;
+  }
+  expectBattle_ = true;
+  tap(panel.startBtn, 60);
+}
+
+void Autoplay::onHub(engine::Node* n) {
+  auto& hub = *static_cast<GameMap*>(n);
+  Data* data = Data::sharedData();
+  if (hub.getChildByTag(GameMap::kTeachTag) != nullptr) {
+    // The tutorial: a tap a step.
+    fingers_.tap(VisibleRect::center());
+    wait_ = 60;
+    return;
+  }
+  Target t;
+  if (!nextTarget(t)) {
+    finish(false, "every asked-for level and floor is won");
+    return;
+  }
+  // Spend first: the worn weapon's next level when the money is there.
+  const int price = weaponUpgradePrice(*data);
+  if (!upgradeDone_ && price >= 0 && data->m_CurMoney >= price) {
+    tap(hub.goodsBtn, 40);
+    return;
+  }
+  upgradeDone_ = false;
+  if (t.kind == BattleKind::tower) {
+    tap(hub.wushenBtn, 40);
+    return;
+  }
+  MapView* map = hub.mapView;
+  engine::Sprite* icon = t.index == data->m_Maxlevel - 1 && map->startMarker != nullptr
+                             ? map->startMarker
+                             : map->levelIcons[t.index];
+  const engine::Point p = screenCentre(icon);
+  const float margin = 160 * data->scale;
+  bool blocked = !onScreen(p, margin);
+  for (const engine::Rect& r : data->hubButtonRects) blocked = blocked || r.containsPoint(p);
+  if (blocked && sameScreenActs_ % 4 != 3) {
+    // Bring the level into view: drag the map from the middle of the screen.
+    const engine::Point from = VisibleRect::center();
+    engine::Point d = from - p;
+    const float cap = 300 * data->scale;
+    d.x = std::clamp(d.x, -cap, cap);
+    d.y = std::clamp(d.y, -cap, cap);
+    fingers_.drag(from, from + d, 12);
+    wait_ = 20;
+    return;
+  }
+  tap(icon, 30);
+}
+
+}  // namespace autoplay

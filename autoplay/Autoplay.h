@@ -1,0 +1,141 @@
+#pragma once
+// The autoplay player: a player inside the game that uses only what a player has. Each frame it
+// looks at the screen that is up and presses what that screen calls for, with fingers queued
+// through the director exactly as a host queues a real finger. From a fresh save it plays the
+// title, the intro, the tutorial, every story level in order and then the tower, spends what it
+// earns on the upgrade screen, revives when it can and retries (or replays an earlier battle to
+// grow stronger) when a battle is lost. One CSV row per battle goes to the report.
+//
+//   Autoplay bot(AutoplaySetup{...});
+//   while (!bot.isDone()) { bot.frame(); director->mainLoop(); }
+//
+// Screens are a table of handlers (what screen is up -> what to press); the battle itself is the
+// BattleBrain's.
+#include <chrono>
+#include <functional>
+#include <map>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "autoplay/BattleBrain.h"
+#include "autoplay/Gestures.h"
+#include "autoplay/Report.h"
+
+namespace engine {
+class Node;
+}
+class GameEngine;
+
+namespace autoplay {
+
+struct AutoplaySetup {
+  std::string reportPath;  // empty: no report
+  int untilLevel = 36;     // the last story level to win, 1-based
+  int untilFloor = 12;     // then the last tower floor to win, 1-based; 0 plays no tower
+  // A battle lost this many times in all ends the run as stuck.
+  int maxLosses = 40;
+  std::ostream* progress = nullptr;  // the progress lines; null for none
+};
+
+class Autoplay {
+ public:
+  explicit Autoplay(AutoplaySetup setup);
+
+  // Looks at the screen and queues this frame's touches; call before each frame.
+  void frame();
+  // Everything asked for is won, or the bot gave up; the director has been told to end.
+  bool isDone() const { return done_; }
+  // Done with everything won.
+  bool succeeded() const { return done_ && !stuck_; }
+
+  // A handler for one kind of screen: `find` picks its node out of the screen's layers, `act`
+  // presses what it calls for. The table holds them in the order overlays stack.
+  struct Screen {
+    const char* name;
+    std::function<engine::Node*(const std::vector<engine::Node*>&)> find;
+    void (Autoplay::*act)(engine::Node*);
+  };
+
+ private:
+  // --- the screens (one handler each) ------------------------------------------------------
+  void onDialog(engine::Node* n);
+  void onTaskNotice(engine::Node* n);
+  void onTaskList(engine::Node* n);
+  void onTaskDetail(engine::Node* n);
+  void onCardFlip(engine::Node* n);
+  void onResult(engine::Node* n);
+  void onPauseMenu(engine::Node* n);
+  void onBuffPanel(engine::Node* n);
+  void onDailyReward(engine::Node* n);
+  void onLives(engine::Node* n);
+  void onDailyChallenge(engine::Node* n);
+  void onUpgrade(engine::Node* n);
+  void onCloseable(engine::Node* n);
+  void onFloorList(engine::Node* n);
+  void onTowerPanel(engine::Node* n);
+  void onLevelPanel(engine::Node* n);
+  void onDialogue(engine::Node* n);
+  void onBattle(engine::Node* n);
+  void onHub(engine::Node* n);
+  void onTitle(engine::Node* n);
+  void onWait(engine::Node* n);
+
+  // --- plan ---------------------------------------------------------------------------------
+  struct Target {
+    BattleKind kind = BattleKind::level;
+    int index = 0;  // 0-based level or floor
+  };
+  // The battle to play next, or false when everything asked for is won.
+  bool nextTarget(Target& t) const;
+  int storyWon() const;
+  int towerWon() const;
+  void beginBattle(GameEngine& battle);
+  void endBattle(bool won, int bloodLeft);
+  void finish(bool stuck, const std::string& why);
+  std::string equipment() const;
+  void tap(const engine::Node* node, int pause = 20);
+  void say(const std::string& line);
+
+  static const std::vector<Screen>& screens();
+
+  AutoplaySetup setup_;
+  Gestures fingers_;
+  BattleBrain brain_;
+  Report report_;
+  bool done_ = false;
+  bool stuck_ = false;
+  unsigned long long frames_ = 0;
+  int wait_ = 0;  // frames before the next screen action
+  const char* lastScreen_ = nullptr;
+  int sameScreenActs_ = 0;
+  unsigned long long lastProgressFrame_ = 0;
+  std::chrono::steady_clock::time_point wallStart_;
+
+  // The battle being played.
+  bool inBattle_ = false;
+  bool expectBattle_ = false;  // a start was pressed: the next fight is a new battle
+  bool reviving_ = false;
+  bool wantOk_ = false;        // the next question is answered with OK
+  Target current_;
+  BattleTally tally_;
+  int startMoney_ = 0;
+  int spent_ = 0;  // on revives during the battle
+  int revives_ = 0;
+  int exp_ = 0;
+  int lastEx_ = 0;
+  int lastLevel_ = 0;
+  int lastExpToNext_ = 0;
+  int lastBlood_ = 0;
+  int lastFull_ = 1;
+  int seconds_ = 0;
+  // Per battle: attempts, losses in all and losses since the last win or replay.
+  std::map<std::pair<int, int>, int> tries_;
+  std::map<std::pair<int, int>, int> losses_;
+  std::map<std::pair<int, int>, int> streak_;
+  bool replaying_ = false;  // the next battle is an earlier one, played to grow stronger
+  int hubVisits_ = 0;
+  bool upgradeDone_ = false;  // the upgrade screen was visited on this stay at the hub
+};
+
+}  // namespace autoplay
