@@ -1,7 +1,11 @@
 #include "autoplay/Autoplay.h"
 
+#include "autoplay/Shopping.h"
+
 #include <algorithm>
 #include <cstdio>
+#include <typeinfo>
+#include <unordered_map>
 
 #include "app/Loading.h"
 #include "battle/GameEngine.h"
@@ -27,7 +31,9 @@
 #include "shop/DayView.h"
 #include "shop/FanpaiView.h"
 #include "shop/GameOver.h"
+#include "shop/ShopStore.h"
 #include "shop/ShopView.h"
+#include "widgets/ScrollView.h"
 #include "shop/WushenT.h"
 #include "story/JuqingView.h"
 #include "widgets/MyDialog.h"
@@ -61,9 +67,10 @@ std::vector<engine::Node*> screenLayers() {
     std::vector<engine::Node*> next;
     for (engine::Node* n : level) {
       out.push_back(n);
-      if (auto* battle = dynamic_cast<GameEngine*>(n); battle != nullptr) {
+      if (typeid(*n) == typeid(GameEngine)) {
+        const engine::Node* field = static_cast<GameEngine*>(n)->mapLayer;
         for (engine::Node* c : n->getChildren()) {
-          if (c != battle->mapLayer) next.push_back(c);
+          if (c != field) next.push_back(c);
         }
         continue;
       }
@@ -76,38 +83,11 @@ std::vector<engine::Node*> screenLayers() {
 
 template <class T>
 Autoplay::Screen screen(const char* name, void (Autoplay::*act)(engine::Node*)) {
-  return {name,
-          [](const std::vector<engine::Node*>& layers) -> engine::Node* {
-            for (engine::Node* n : layers) {
-              if (auto* t = dynamic_cast<T*>(n)) return t;
-            }
-            return nullptr;
-          },
-          act};
+  return {name, std::type_index(typeid(T)), act};
 }
 
 std::pair<int, int> key(BattleKind kind, int index) {
   return {kind == BattleKind::tower ? 1 : 0, index};
-}
-
-// The worn weapon that an upgrade makes stronger, as a goods index, or -1.
-int wornWeapon(const Data& data) {
-  int best = -1;
-  for (int slot = 0; slot < 6; ++slot) {
-    const int id = data.equiment_used[slot];
-    if (id < 0 || id >= static_cast<int>(data.goodsInfos.size())) continue;
-    const GoodsInfo& g = data.goodsInfos[static_cast<size_t>(id)];
-    if (g.goodsType != progression::kWeapon) continue;
-    if (best < 0 || g.goodsClass == data.weapon_id) best = id;
-  }
-  return best;
-}
-
-// What upgrading the worn weapon costs now, or -1 when it cannot go further.
-int weaponUpgradePrice(const Data& data) {
-  const int id = wornWeapon(data);
-  if (id < 0) return -1;
-  return progression::upgradePrice(data.goodsInfos[static_cast<size_t>(id)]);
 }
 
 }  // namespace
@@ -116,6 +96,7 @@ const std::vector<Autoplay::Screen>& Autoplay::screens() {
   // Overlays first: the first handler whose screen is up acts.
   static const std::vector<Screen> kScreens = {
       screen<MyDialog>("dialog", &Autoplay::onDialog),
+      screen<Store_Dialog>("shop dialog", &Autoplay::onStoreDialog),
       screen<TaskView3>("task detail", &Autoplay::onTaskDetail),
       screen<TaskView2>("task list", &Autoplay::onTaskList),
       screen<TaskView1>("task notice", &Autoplay::onTaskNotice),
@@ -127,9 +108,9 @@ const std::vector<Autoplay::Screen>& Autoplay::screens() {
       screen<LifeView>("lives", &Autoplay::onLives),
       screen<EveryView>("daily challenge", &Autoplay::onDailyChallenge),
       screen<Equipment>("upgrade", &Autoplay::onUpgrade),
-      screen<SkillView>("skill tree", &Autoplay::onCloseable),
+      screen<SkillView>("skill tree", &Autoplay::onSkillTree),
       screen<HeroView>("hero", &Autoplay::onCloseable),
-      screen<ShopView>("shop", &Autoplay::onCloseable),
+      screen<ShopView>("shop", &Autoplay::onShop),
       screen<WushenT2>("floor list", &Autoplay::onFloorList),
       screen<WushenT>("tower panel", &Autoplay::onTowerPanel),
       screen<LevelView>("level panel", &Autoplay::onLevelPanel),
@@ -211,19 +192,31 @@ void Autoplay::finish(bool stuck, const std::string& why) {
 
 // --- the frame ---------------------------------------------------------------------------------
 
+const Autoplay::Screen* Autoplay::screenUp(engine::Node*& node) const {
+  // By exact class, looked up once per layer: the scan runs every frame of a battle, and a
+  // dynamic_cast of every layer against every screen cost more than the battle itself.
+  static const auto* kIndex = [] {
+    auto* index = new std::unordered_map<std::type_index, size_t>();
+    for (size_t i = 0; i < screens().size(); ++i) index->emplace(screens()[i].type, i);
+    return index;
+  }();
+  size_t best = screens().size();
+  for (engine::Node* n : screenLayers()) {
+    const auto it = kIndex->find(std::type_index(typeid(*n)));
+    if (it != kIndex->end() && it->second < best) {
+      best = it->second;
+      node = n;
+    }
+  }
+  return best < screens().size() ? &screens()[best] : nullptr;
+}
+
 void Autoplay::frame() {
   if (done_) return;
   ++frames_;
   fingers_.feed();
-  const std::vector<engine::Node*> layers = screenLayers();
-  const Screen* up = nullptr;
   engine::Node* node = nullptr;
-  for (const Screen& s : screens()) {
-    if ((node = s.find(layers)) != nullptr) {
-      up = &s;
-      break;
-    }
-  }
+  const Screen* up = screenUp(node);
   if (inBattle_ && frames_ - lastProgressFrame_ > kBattleFrameLimit) {
     finish(true, "a battle went on for over 20 minutes of game time");
     return;
@@ -265,6 +258,7 @@ void Autoplay::beginBattle(GameEngine& battle) {
   lastLevel_ = data->m_HeroLevel;
   lastExpToNext_ = battle.player != nullptr ? battle.player->expToNext : 0;
   lastProgressFrame_ = frames_;
+  shopDone_ = upgradeDone_ = skillDone_ = false;
 }
 
 void Autoplay::endBattle(bool won, int bloodLeft) {
@@ -417,8 +411,8 @@ void Autoplay::onResult(engine::Node* n) {
   // Straight on when the next battle is the one the result screen offers and nothing is worth
   // buying first; else the hub.
   const bool same = next.kind == current_.kind && next.index == current_.index + 1;
-  const int price = weaponUpgradePrice(*data);
-  if (result.hasNext && same && (price < 0 || data->m_CurMoney < price)) {
+  const bool spend = nextPurchase(*data) >= 0 || nextWear(*data) >= 0 || nextUpgrade(*data) >= 0;
+  if (result.hasNext && same && !spend) {
     expectBattle_ = true;
     tap(result.rightBtn, 60);
   } else {
@@ -449,24 +443,108 @@ void Autoplay::onCloseable(engine::Node* n) {
 void Autoplay::onUpgrade(engine::Node* n) {
   auto& screen = *static_cast<Equipment*>(n);
   Data* data = Data::sharedData();
-  const int id = wornWeapon(*data);
-  const int price = weaponUpgradePrice(*data);
-  if (id < 0 || price < 0 || data->m_CurMoney < price) {
+  // Wear the better piece first, then upgrade the weapon in hand.
+  bool wear = true;
+  int item = nextWear(*data);
+  if (item < 0) {
+    wear = false;
+    item = nextUpgrade(*data);
+  }
+  if (item < 0 || sameScreenActs_ > 60) {
     upgradeDone_ = true;
     tap(screen.closeBtn, 30);
     return;
   }
-  const GoodsInfo& g = data->goodsInfos[static_cast<size_t>(id)];
-  if (screen.goodsType != progression::kWeapon) {
-    tap(screen.typeTabs[0]);
+  const GoodsInfo& g = data->goodsInfos[static_cast<size_t>(item)];
+  if (screen.goodsType != g.goodsType) {
+    tap(screen.typeTabs[g.goodsType]);
   } else if (screen.goodsClass != g.goodsClass) {
     tap(screen.classTabs[g.goodsClass]);
   } else if (screen.selected != g.goodsId) {
     tap(screen.itemIcons[g.goodsId]);
+  } else if (wear) {
+    tap(screen.useBtn, 30);
   } else {
     // The upgrade effect plays before the level goes up.
     tap(screen.upgradeBtn, 90);
   }
+}
+
+void Autoplay::onSkillTree(engine::Node* n) {
+  auto& screen = *static_cast<SkillView*>(n);
+  Data* data = Data::sharedData();
+  int slot = 0;
+  const int skill = nextSkill(*data, slot);
+  const int w = std::clamp(data->weapon_id, 0, 2);
+  if (skill < 0 || sameScreenActs_ > 40) {
+    skillDone_ = true;
+    tap(screen.closeBtn, 30);
+    return;
+  }
+  const bool full = data->skill_used[w][0] >= 0 && data->skill_used[w][1] >= 0;
+  if (screen.skillClass != w) {
+    tap(screen.classTabs[w]);
+  } else if (screen.selected != skill) {
+    tap(screen.skillIcons[skill]);
+  } else if (full && screen.targetSlot != slot) {
+    tap(screen.slotIcons[slot]);
+  } else {
+    tap(screen.useBtn, 30);
+  }
+}
+
+namespace {
+
+// The shop's page of a tag, among the pages its strip holds.
+store* shopPage(engine::Node* from, int tag) {
+  for (engine::Node* child : from->getChildren()) {
+    if (auto* page = dynamic_cast<store*>(child); page != nullptr && page->getTag() == tag) return page;
+    if (store* page = shopPage(child, tag)) return page;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+void Autoplay::onShop(engine::Node* n) {
+  auto& shop = *static_cast<ShopView*>(n);
+  Data* data = Data::sharedData();
+  ScrollView* scroll = shop.getScroll();
+  if (scroll == nullptr || scroll->isBusyNow()) return;
+  const int firstTag[] = {0, 6, 12, 20};
+  if (ShopView::guideActive()) {
+    // The first visit's guide: only the first card of the page shown counts.
+    if (store* page = shopPage(&shop, firstTag[shop.getTab()] + scroll->getPage())) tap(page->getCard(0));
+    return;
+  }
+  const int item = nextPurchase(*data);
+  if (item < 0 || ++shopTries_ > 40) {
+    shopDone_ = true;
+    shopTries_ = 0;
+    tap(shop.getBackButton(), 30);
+    return;
+  }
+  const GoodsInfo& g = data->goodsInfos[static_cast<size_t>(item)];
+  if (shop.getTab() != g.goodsType) {
+    tap(shop.getTabButton(g.goodsType));
+    return;
+  }
+  if (scroll->getPage() != g.goodsId) {
+    // A swipe over the pages: right to left goes on to the next page.
+    const engine::Point from = VisibleRect::center() + engine::Point(0, -20 * data->scale);
+    const float dx = (scroll->getPage() < g.goodsId ? -220.0f : 220.0f) * data->scale;
+    fingers_.drag(from, from + engine::Point(dx, 0), 10);
+    wait_ = 30;
+    return;
+  }
+  if (store* page = shopPage(&shop, firstTag[g.goodsType] + g.goodsId)) {
+    tap(page->getBuyButton(g.goodsClass), 30);
+  }
+}
+
+void Autoplay::onStoreDialog(engine::Node* n) {
+  // The bot opens a purchase only for what it means to buy; an information card just closes.
+  tap(static_cast<Store_Dialog*>(n)->getOkBtn(), 30);
 }
 
 void Autoplay::onTowerPanel(engine::Node* n) {
@@ -510,13 +588,20 @@ void Autoplay::onHub(engine::Node* n) {
     finish(false, "every asked-for level and floor is won");
     return;
   }
-  // Spend first: the worn weapon's next level when the money is there.
-  const int price = weaponUpgradePrice(*data);
-  if (!upgradeDone_ && price >= 0 && data->m_CurMoney >= price) {
+  // Spend first: the shop, then wearing and upgrading, then the skill slots.
+  int slot = 0;
+  if (!shopDone_ && nextPurchase(*data) >= 0) {
+    tap(hub.shopBtn, 40);
+    return;
+  }
+  if (!upgradeDone_ && (nextWear(*data) >= 0 || nextUpgrade(*data) >= 0)) {
     tap(hub.goodsBtn, 40);
     return;
   }
-  upgradeDone_ = false;
+  if (!skillDone_ && nextSkill(*data, slot) >= 0) {
+    tap(hub.skillBtn, 40);
+    return;
+  }
   if (t.kind == BattleKind::tower) {
     tap(hub.wushenBtn, 40);
     return;

@@ -16,6 +16,7 @@
 #include <map>
 #include <ostream>
 #include <string>
+#include <typeindex>
 #include <vector>
 
 #include "autoplay/BattleBrain.h"
@@ -53,7 +54,7 @@ class Autoplay {
   // presses what it calls for. The table holds them in the order overlays stack.
   struct Screen {
     const char* name;
-    std::function<engine::Node*(const std::vector<engine::Node*>&)> find;
+    std::type_index type;  // the screen's layer class
     void (Autoplay::*act)(engine::Node*);
   };
 
@@ -71,6 +72,9 @@ class Autoplay {
   void onLives(engine::Node* n);
   void onDailyChallenge(engine::Node* n);
   void onUpgrade(engine::Node* n);
+  void onSkillTree(engine::Node* n);
+  void onShop(engine::Node* n);
+  void onStoreDialog(engine::Node* n);
   void onCloseable(engine::Node* n);
   void onFloorList(engine::Node* n);
   void onTowerPanel(engine::Node* n);
@@ -98,6 +102,8 @@ class Autoplay {
   void say(const std::string& line);
 
   static const std::vector<Screen>& screens();
+  // The screen that is up (the first of the table among the layers shown), or null.
+  const Screen* screenUp(engine::Node*& node) const;
 
   AutoplaySetup setup_;
   Gestures fingers_;
@@ -134,8 +140,12 @@ class Autoplay {
   std::map<std::pair<int, int>, int> losses_;
   std::map<std::pair<int, int>, int> streak_;
   bool replaying_ = false;  // the next battle is an earlier one, played to grow stronger
-  int hubVisits_ = 0;
-  bool upgradeDone_ = false;  // the upgrade screen was visited on this stay at the hub
+  // What the bot went to do on this stay at the hub; each screen is opened once a stay, so a
+  // purchase the game refuses cannot send it round in circles.
+  bool shopDone_ = false;
+  bool upgradeDone_ = false;
+  bool skillDone_ = false;
+  int shopTries_ = 0;  // taps on the shop while it wants one purchase
 };
 
 }  // namespace autoplay

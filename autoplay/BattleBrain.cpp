@@ -12,7 +12,6 @@
 #include "data/Data.h"
 #include "engine/core/Director.h"
 #include "engine/gfx/Sprite.h"
-#include "story/JuqingView.h"
 #include "widgets/VisibleRect.h"
 
 namespace autoplay {
@@ -27,13 +26,6 @@ constexpr int kButtonGap = 12;
 constexpr int kTapGap = 20;
 // How close, in design units, the hero's line must be to the enemy's before it swings.
 constexpr float kDepthSlack = 6;
-
-bool isOverlaid(GameEngine& battle) {
-  for (engine::Node* child : battle.getChildren()) {
-    if (dynamic_cast<JuqingView*>(child) != nullptr) return true;
-  }
-  return false;
-}
 
 bool inReach(Player& hero, bool faceRight, Role& enemy) {
   const engine::Rect blow = attackBox(hero.getPosition(), hero.body(), !faceRight, hero.roleType);
@@ -145,8 +137,9 @@ void BattleBrain::think(GameEngine& battle, Gestures& fingers, BattleTally& tall
     letGo(fingers);
     return;
   }
-  // The first battle's teaching picture and the level's dialogue go with a tap anywhere.
-  if (battle.isTeaching || isOverlaid(battle)) {
+  // The first battle's teaching picture goes with a tap anywhere (the dialogue over the battle
+  // is a screen of its own).
+  if (battle.isTeaching) {
     letGo(fingers);
     if (--tapWait_ <= 0 && !fingers.busy()) {
       fingers.tap(VisibleRect::center());

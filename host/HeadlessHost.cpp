@@ -7,6 +7,7 @@
 #include "engine/base/Missing.h"
 #include "engine/core/Director.h"
 #include "engine/gfx/Renderers.h"
+#include "engine/gfx/Texture2D.h"
 #include "engine/gfx/SceneDump.h"
 
 namespace host {
@@ -24,12 +25,15 @@ HeadlessEngine::HeadlessEngine(RendererKind kind, const engine::Size& frameSize)
   director->setFrameSize(frameSize);
   director->setRenderer(renderer_.get());
   director->setClock(std::make_unique<engine::ManualClock>());
+  // Nothing is drawn: the pictures' sizes are all the layout needs.
+  engine::Texture2D::setDecodePixels(kind != RendererKind::Null);
 }
 
 HeadlessEngine::~HeadlessEngine() {
   // Textures die with the scenes and caches, and they must go before the renderer that made them.
   engine::Director::destroyInstance();
   renderer_.reset();
+  engine::Texture2D::setDecodePixels(true);
 }
 
 std::string headlessSummary(unsigned long long frames) {
