@@ -16,6 +16,7 @@
 #include "engine/core/Director.h"
 #include "engine/core/Layer.h"
 #include "engine/gfx/Sprite.h"
+#include "screens/Equipemnt.h"
 #include "screens/Equipment.h"
 #include "screens/GameMap.h"
 #include "screens/GameMenu.h"
@@ -109,7 +110,8 @@ const std::vector<Autoplay::Screen>& Autoplay::screens() {
       screen<EveryView>("daily challenge", &Autoplay::onDailyChallenge),
       screen<Equipment>("upgrade", &Autoplay::onUpgrade),
       screen<SkillView>("skill tree", &Autoplay::onSkillTree),
-      screen<HeroView>("hero", &Autoplay::onCloseable),
+      screen<Equipemnt>("item panel", &Autoplay::onItemPanel),
+      screen<HeroView>("hero", &Autoplay::onHero),
       screen<ShopView>("shop", &Autoplay::onShop),
       screen<WushenT2>("floor list", &Autoplay::onFloorList),
       screen<WushenT>("tower panel", &Autoplay::onTowerPanel),
@@ -140,10 +142,13 @@ void Autoplay::tap(const engine::Node* node, int pause) {
 
 int Autoplay::storyWon() const {
   const Data* data = Data::sharedData();
-  return std::clamp(data->m_Maxlevel - 1, 0, static_cast<int>(data->mapInfos.size()));
+  return std::clamp(std::max(data->m_Maxlevel - 1, levelsWon_), 0,
+                    static_cast<int>(data->mapInfos.size()));
 }
 
-int Autoplay::towerWon() const { return std::max(0, Data::sharedData()->m_MaxWushen - 1); }
+int Autoplay::towerWon() const {
+  return std::max({0, Data::sharedData()->m_MaxWushen - 1, floorsWon_});
+}
 
 bool Autoplay::nextTarget(Target& t) const {
   const int levels = std::min<int>(setup_.untilLevel, static_cast<int>(Data::sharedData()->mapInfos.size()));
@@ -258,7 +263,7 @@ void Autoplay::beginBattle(GameEngine& battle) {
   lastLevel_ = data->m_HeroLevel;
   lastExpToNext_ = battle.player != nullptr ? battle.player->expToNext : 0;
   lastProgressFrame_ = frames_;
-  shopDone_ = upgradeDone_ = skillDone_ = false;
+  shopDone_ = upgradeDone_ = skillDone_ = heroDone_ = false;
 }
 
 void Autoplay::endBattle(bool won, int bloodLeft) {
@@ -290,6 +295,8 @@ void Autoplay::endBattle(bool won, int bloodLeft) {
   say(line);
 
   if (won) {
+    int& count = current_.kind == BattleKind::tower ? floorsWon_ : levelsWon_;
+    count = std::max(count, current_.index + 1);
     streak_[k] = 0;
     if (replaying_) {
       replaying_ = false;
@@ -542,6 +549,43 @@ void Autoplay::onShop(engine::Node* n) {
   }
 }
 
+void Autoplay::onHero(engine::Node* n) {
+  auto& hero = *static_cast<HeroView*>(n);
+  const int item = nextDiscard(*Data::sharedData());
+  if (item >= 0 && sameScreenActs_ < 30) {
+    // The item's cell on the bag's pages: its panel offers to throw it away.
+    for (int page = 0; page < 3; ++page) {
+      if (hero.page != page) continue;
+      for (engine::Sprite* cell : hero.cells) {
+        if (cell != nullptr && cell->isVisible() && cell->getTag() == item) {
+          tap(cell, 30);
+          return;
+        }
+      }
+      if (page < 2) {
+        tap(hero.pageTabs[page + 1]);
+        return;
+      }
+    }
+  }
+  heroDone_ = true;
+  tap(hero.closeBtn, 30);
+}
+
+void Autoplay::onItemPanel(engine::Node* n) {
+  auto& panel = *static_cast<Equipemnt*>(n);
+  // Opened to throw the item away: the question that follows gets OK.
+  if (panel.getTag() == nextDiscard(*Data::sharedData()) && panel.deleteBtn != nullptr &&
+      panel.deleteBtn->isVisible()) {
+    wantOk_ = true;
+    tap(panel.deleteBtn, 30);
+    return;
+  }
+  // Anywhere outside the panel closes it.
+  fingers_.tap(engine::Point(10, 10));
+  wait_ = 30;
+}
+
 void Autoplay::onStoreDialog(engine::Node* n) {
   // The bot opens a purchase only for what it means to buy; an information card just closes.
   tap(static_cast<Store_Dialog*>(n)->getOkBtn(), 30);
@@ -551,14 +595,44 @@ void Autoplay::onTowerPanel(engine::Node* n) {
   tap(static_cast<WushenT*>(n)->getStartButton(), 30);
 }
 
+namespace {
+
+// The floor list's page of three floor cards that starts at `tag`.
+w_boss* floorPage(engine::Node* from, int tag) {
+  for (engine::Node* child : from->getChildren()) {
+    if (auto* page = dynamic_cast<w_boss*>(child); page != nullptr && page->getTag() == tag) return page;
+    if (w_boss* page = floorPage(child, tag)) return page;
+  }
+  return nullptr;
+}
+
+constexpr int kFloorsPerPage = 3;
+
+}  // namespace
+
 void Autoplay::onFloorList(engine::Node* n) {
   auto& list = *static_cast<WushenT2*>(n);
+  Data* data = Data::sharedData();
   Target t;
   if (!nextTarget(t) || t.kind != BattleKind::tower) {
     tap(list.getCloseButton(), 30);
     return;
   }
-  // The list preselects the floor after the last one won, the one the bot wants.
+  ScrollView* scroll = list.getScroll();
+  if (data->m_CurWushen != t.index && scroll != nullptr) {
+    // The list preselects the floor after the last one won; an earlier one is picked by hand.
+    if (scroll->isBusyNow()) return;
+    const int page = t.index / kFloorsPerPage;
+    if (scroll->getPage() != page) {
+      const engine::Point from = VisibleRect::center();
+      const float dx = (scroll->getPage() < page ? -220.0f : 220.0f) * data->scale;
+      fingers_.drag(from, from + engine::Point(dx, 0), 10);
+      wait_ = 30;
+    } else if (w_boss* cards = floorPage(&list, page * kFloorsPerPage)) {
+      tap(cards->getSelection(t.index % kFloorsPerPage));
+    }
+    return;
+  }
   expectBattle_ = true;
   tap(list.getStartButton(), 60);
 }
@@ -588,8 +662,12 @@ void Autoplay::onHub(engine::Node* n) {
     finish(false, "every asked-for level and floor is won");
     return;
   }
-  // Spend first: the shop, then wearing and upgrading, then the skill slots.
+  // Spend first: room in the bag, the shop, then wearing and upgrading, then the skill slots.
   int slot = 0;
+  if (!heroDone_ && nextDiscard(*data) >= 0) {
+    tap(hub.heroBtn, 40);
+    return;
+  }
   if (!shopDone_ && nextPurchase(*data) >= 0) {
     tap(hub.shopBtn, 40);
     return;

@@ -74,6 +74,8 @@ class Autoplay {
   void onUpgrade(engine::Node* n);
   void onSkillTree(engine::Node* n);
   void onShop(engine::Node* n);
+  void onHero(engine::Node* n);
+  void onItemPanel(engine::Node* n);
   void onStoreDialog(engine::Node* n);
   void onCloseable(engine::Node* n);
   void onFloorList(engine::Node* n);
@@ -139,12 +141,17 @@ class Autoplay {
   std::map<std::pair<int, int>, int> tries_;
   std::map<std::pair<int, int>, int> losses_;
   std::map<std::pair<int, int>, int> streak_;
+  // The most levels and floors won, as the save counts them or the bot saw them won: the game
+  // keeps the tower's count at its last floor.
+  int levelsWon_ = 0;
+  int floorsWon_ = 0;
   bool replaying_ = false;  // the next battle is an earlier one, played to grow stronger
   // What the bot went to do on this stay at the hub; each screen is opened once a stay, so a
   // purchase the game refuses cannot send it round in circles.
   bool shopDone_ = false;
   bool upgradeDone_ = false;
   bool skillDone_ = false;
+  bool heroDone_ = false;
   int shopTries_ = 0;  // taps on the shop while it wants one purchase
 };
 

@@ -71,6 +71,19 @@ int bestBuy(const Data& data, int type, int cls, int than) {
 
 }  // namespace
 
+bool savingForWeapon(const Data& data) {
+  const int w = clampWeapon(data.weapon_id);
+  const GoodsInfo* weapon = goods(data, worn(data, w));
+  const int have = weapon != nullptr ? weapon->figuresAt(0).attack : 0;
+  for (int id = 0; id < 6; ++id) {
+    const int index = onlyId(data, kWeapon, w, id);
+    const GoodsInfo* g = goods(data, index);
+    if (g == nullptr || owns(data, index) || g->limit > data.m_HeroLevel || isGift(*g)) continue;
+    if (g->figuresAt(0).attack > have && shopPrice(data, index) > data.m_CurMoney) return true;
+  }
+  return false;
+}
+
 int shopPrice(const Data& data, int goodsIndex) {
   const GoodsInfo* g = goods(data, goodsIndex);
   if (g == nullptr) return -1;
@@ -88,25 +101,51 @@ bool owns(const Data& data, int goodsIndex) {
   return carried(data, goodsIndex);
 }
 
-int nextPurchase(const Data& data) {
+namespace {
+
+// nextPurchase, as if the bag had room when `room` is set.
+int purchase(const Data& data, bool room) {
   const int w = clampWeapon(data.weapon_id);
   // The gifts of the class in hand.
   for (const int index : {onlyId(data, kWeapon, w, kGiftWeapon), onlyId(data, kSkill, w, kGiftSkill)}) {
     const GoodsInfo* g = goods(data, index);
     if (g != nullptr && !owns(data, index) && g->limit <= data.m_HeroLevel &&
-        (g->goodsType == kSkill || !bagFull(data))) {
+        (g->goodsType == kSkill || room)) {
       return index;
     }
   }
-  if (!bagFull(data)) {
+  if (room) {
     const GoodsInfo* weapon = goods(data, worn(data, w));
     if (int b = bestBuy(data, kWeapon, w, weapon != nullptr ? strength(*weapon) : 0); b >= 0) return b;
+    // A stronger weapon the hero may carry but cannot pay yet: the money is kept for it.
+    if (savingForWeapon(data)) return -1;
     for (int cls = 0; cls < 3; ++cls) {
       const GoodsInfo* piece = goods(data, worn(data, kWeaponSlots + cls));
       if (int b = bestBuy(data, kArmour, cls, piece != nullptr ? strength(*piece) : 0); b >= 0) return b;
     }
   }
   return bestBuy(data, kSkill, w, 0);
+}
+
+}  // namespace
+
+int nextPurchase(const Data& data) { return purchase(data, !bagFull(data)); }
+
+int nextDiscard(const Data& data) {
+  if (!bagFull(data)) return -1;
+  const GoodsInfo* wanted = goods(data, purchase(data, true));
+  if (wanted == nullptr || wanted->goodsType == kSkill) return -1;
+  int weakest = -1;
+  for (int i = 0; i < data.myGoodsCount && i < static_cast<int>(data.myGoods.size()); ++i) {
+    const int index = data.myGoods[static_cast<size_t>(i)].id;
+    const GoodsInfo* g = goods(data, index);
+    if (g == nullptr || g->goodsType == kSkill || g->goodsClass < 0 || g->goodsClass > 2) continue;
+    const int slot = g->goodsType == kWeapon ? g->goodsClass : kWeaponSlots + g->goodsClass;
+    const GoodsInfo* on = goods(data, worn(data, slot));
+    if (on == nullptr || strength(*g) > strength(*on)) continue;  // still worth wearing
+    if (weakest < 0 || strength(*g) < strength(*goods(data, weakest))) weakest = index;
+  }
+  return weakest;
 }
 
 int nextWear(const Data& data) {
@@ -124,7 +163,8 @@ int nextWear(const Data& data) {
 int nextUpgrade(const Data& data) {
   const int index = worn(data, clampWeapon(data.weapon_id));
   const GoodsInfo* g = goods(data, index);
-  if (g == nullptr) return -1;
+  // Upgrading a weapon about to be replaced is money thrown away.
+  if (g == nullptr || savingForWeapon(data)) return -1;
   const int price = progression::upgradePrice(*g);
   return price >= 0 && price <= data.m_CurMoney ? index : -1;
 }

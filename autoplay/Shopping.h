@@ -11,9 +11,15 @@ namespace autoplay {
 int shopPrice(const Data& data, int goodsIndex);
 // Whether the player has the kind (held, or worn in a slot).
 bool owns(const Data& data, int goodsIndex);
+// A stronger weapon of the class in hand is open to the hero's level but costs more than the
+// money: the bot buys nothing else and upgrades nothing until it can pay.
+bool savingForWeapon(const Data& data);
 // The goods index to buy next, or -1: gifts first, then the strongest weapon of the class in
 // hand, armour and skills of that class that the money and the hero's level allow.
 int nextPurchase(const Data& data);
+// With the bag full and better gear to buy: the carried weapon or armour piece to throw away (the
+// weakest of those no stronger than what their slot wears), or -1.
+int nextDiscard(const Data& data);
 // A carried weapon or armour piece stronger than what its slot wears, or -1.
 int nextWear(const Data& data);
 // The worn weapon of the class in hand, when the money pays its next upgrade; else -1.
