@@ -25,6 +25,7 @@
 #include "screens/MapView.h"
 #include "screens/ProgressionRules.h"
 #include "screens/SkillView.h"
+#include "screens/TaskRules.h"
 #include "screens/TaskView1.h"
 #include "screens/TaskView2.h"
 #include "screens/TaskView3.h"
@@ -48,8 +49,10 @@ namespace {
 constexpr int kPause = 20;
 // A screen acted on this often in a row without changing means the bot cannot get past it.
 constexpr int kStuckActs = 400;
-// Losses in a row on one battle before an earlier one is replayed to grow stronger.
+// Losses in a row on one battle before earlier ones are replayed to grow stronger, and the
+// replays at most before it is tried again.
 constexpr int kReplayAfter = 3;
+constexpr int kMaxReplays = 12;
 // The revive question costs this much when no token is left.
 constexpr int kReviveMoney = 500;
 // Revives spent on one attempt at most: past that the battle is better lost and retried.
@@ -159,8 +162,8 @@ bool Autoplay::nextTarget(Target& t) const {
   } else {
     return false;
   }
-  // A battle that keeps being lost: the one before it once, for money and experience.
-  if (replaying_ && t.index > 0) --t.index;
+  // A battle that keeps being lost: earlier ones, for money and experience.
+  if (replayDepth_ > 0) t.index = std::max(0, t.index - replayDepth_);
   return true;
 }
 
@@ -294,13 +297,20 @@ void Autoplay::endBattle(bool won, int bloodLeft) {
                 frames_ / 60 % 60);
   say(line);
 
+  const bool replay = replayDepth_ > 0;
   if (won) {
     int& count = current_.kind == BattleKind::tower ? floorsWon_ : levelsWon_;
     count = std::max(count, current_.index + 1);
     streak_[k] = 0;
-    if (replaying_) {
-      replaying_ = false;
-    }
+    // Replays go on until the hero has grown (a level, a purchase, an upgrade), then the hard
+    // battle is tried again.
+    if (replay && (strength() != strengthAtReplay_ || ++replays_ >= kMaxReplays)) replayDepth_ = 0;
+    return;
+  }
+  if (replay) {
+    // Even the easier battle is lost: one easier still.
+    replayDepth_ = std::min(replayDepth_ + 1, std::max(1, current_.index + replayDepth_));
+    if (++replays_ >= kMaxReplays) replayDepth_ = 0;
     return;
   }
   ++losses_[k];
@@ -309,13 +319,23 @@ void Autoplay::endBattle(bool won, int bloodLeft) {
                      std::to_string(losses_[k]) + " times");
     return;
   }
-  if (++streak_[k] >= kReplayAfter && !replaying_) {
+  if (++streak_[k] >= kReplayAfter && current_.index > 0) {
     streak_[k] = 0;
-    replaying_ = true;
-  } else if (replaying_) {
-    // The easier battle was lost too: go back to the one that matters.
-    replaying_ = false;
+    replayDepth_ = 1;
+    replays_ = 0;
+    strengthAtReplay_ = strength();
   }
+}
+
+std::vector<int> Autoplay::strength() const {
+  const Data* data = Data::sharedData();
+  std::vector<int> s = {data->m_HeroLevel};
+  for (int k = 0; k < 6; ++k) {
+    s.push_back(data->equiment_used[k]);
+    s.push_back(data->equiment_level[k]);
+  }
+  for (int j = 0; j < 2; ++j) s.push_back(data->skill_used[std::clamp(data->weapon_id, 0, 2)][j]);
+  return s;
 }
 
 void Autoplay::onBattle(engine::Node* n) {
@@ -371,8 +391,30 @@ void Autoplay::onDialog(engine::Node* n) {
 }
 
 void Autoplay::onTaskNotice(engine::Node* n) { tap(static_cast<TaskView1*>(n)->continueBtn); }
-void Autoplay::onTaskList(engine::Node* n) { tap(static_cast<TaskView2*>(n)->closeBtn); }
-void Autoplay::onTaskDetail(engine::Node* n) { tap(static_cast<TaskView3*>(n)->backBtn); }
+void Autoplay::onTaskList(engine::Node* n) {
+  auto& list = *static_cast<TaskView2*>(n);
+  const Data* data = Data::sharedData();
+  // A task whose goal is reached pays when claimed on its detail screen: once a list, each.
+  for (int i = 0; i < kTaskCount; ++i) {
+    const TaskProgress p = taskProgress(*data, i);
+    if ((tasksLooked_ & (1u << i)) != 0 || !p.claimable || p.progress < p.target) continue;
+    tasksLooked_ |= 1u << i;
+    tap(list.lookBtns[static_cast<size_t>(i)]);
+    return;
+  }
+  tasksLooked_ = 0;
+  tap(list.closeBtn);
+}
+
+void Autoplay::onTaskDetail(engine::Node* n) {
+  auto& detail = *static_cast<TaskView3*>(n);
+  const TaskProgress p = taskProgress(*Data::sharedData(), detail.taskIndex);
+  if (detail.claimable && p.claimable && p.progress >= p.target) {
+    tap(detail.getBtn, 30);
+  } else {
+    tap(detail.backBtn);
+  }
+}
 
 void Autoplay::onCardFlip(engine::Node* n) {
   auto& flip = *static_cast<FanpaiView*>(n);
@@ -393,7 +435,12 @@ void Autoplay::onResult(engine::Node* n) {
   }
   if (!result.isWin) {
     const bool token = data->buff_relife > 0;
-    if (revives_ < kMaxRevives && (token || data->m_CurMoney >= kReviveMoney)) {
+    // Paid revives only with money to spare: the money kept for the next piece of gear buys
+    // more than one more try.
+    const int goal = gearGoal(*data);
+    const int keep = goal >= 0 ? shopPrice(*data, goal) : 0;
+    const bool spare = data->m_CurMoney >= kReviveMoney + keep;
+    if (revives_ < kMaxRevives && (token || spare)) {
       ++revives_;
       if (!token) {
         spent_ += kReviveMoney;

@@ -100,6 +100,8 @@ class Autoplay {
   void endBattle(bool won, int bloodLeft);
   void finish(bool stuck, const std::string& why);
   std::string equipment() const;
+  // The hero's level, worn pieces and their levels and the slotted skills: what replays grow.
+  std::vector<int> strength() const;
   void tap(const engine::Node* node, int pause = 20);
   void say(const std::string& line);
 
@@ -145,14 +147,19 @@ class Autoplay {
   // keeps the tower's count at its last floor.
   int levelsWon_ = 0;
   int floorsWon_ = 0;
-  bool replaying_ = false;  // the next battle is an earlier one, played to grow stronger
+  // Replaying battles this far before the one that keeps being lost (0: not replaying), how many
+  // so far, and how strong the hero was when the replays began.
+  int replayDepth_ = 0;
+  int replays_ = 0;
+  std::vector<int> strengthAtReplay_;
   // What the bot went to do on this stay at the hub; each screen is opened once a stay, so a
   // purchase the game refuses cannot send it round in circles.
   bool shopDone_ = false;
   bool upgradeDone_ = false;
   bool skillDone_ = false;
   bool heroDone_ = false;
-  int shopTries_ = 0;  // taps on the shop while it wants one purchase
+  int shopTries_ = 0;
+  unsigned tasksLooked_ = 0;  // tasks opened on this visit of the task list  // taps on the shop while it wants one purchase
 };
 
 }  // namespace autoplay

@@ -55,9 +55,17 @@ void BattleBrain::steer(GameEngine& battle, Gestures& fingers, engine::Point off
     return;
   }
   const engine::Point at = centre + offset;
+  // A finger the battle did not take (it was put down while the battle looked away, under a
+  // guide or a picture) leaves the knob at rest: lift it and put it down again.
+  if (stickDown_ && battle.knobOffset.x == 0 && battle.knobOffset.y == 0 && ++stillKnob_ > 3) {
+    fingers.up(Gestures::kStick, stickAt_);
+    stickDown_ = false;
+  }
   if (!stickDown_) {
+    stillKnob_ = 0;
     fingers.down(Gestures::kStick, centre);
     stickDown_ = true;
+    stickAt_ = centre;  // a new finger starts at the centre and still has to slide
   }
   if (at.x != stickAt_.x || at.y != stickAt_.y) fingers.move(Gestures::kStick, at);
   stickAt_ = at;

@@ -38,6 +38,7 @@ class BattleBrain {
 
   bool stickDown_ = false;
   engine::Point stickAt_;
+  int stillKnob_ = 0;  // frames the knob has stayed at rest under the bot's finger
   bool attackDown_ = false;
   int buttonWait_ = 0;  // frames until the next button tap
   int tapWait_ = 0;     // frames until the next tap away of a picture or a line

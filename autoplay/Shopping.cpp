@@ -71,17 +71,37 @@ int bestBuy(const Data& data, int type, int cls, int than) {
 
 }  // namespace
 
-bool savingForWeapon(const Data& data) {
+int gearGoal(const Data& data) {
+  // The weapon in hand first, since it shortens every fight: the strongest kind the hero's level
+  // opens, when it beats the worn one. Then the armour piece whose worn kind lags most tiers
+  // behind the strongest open to the hero.
   const int w = clampWeapon(data.weapon_id);
-  const GoodsInfo* weapon = goods(data, worn(data, w));
-  const int have = weapon != nullptr ? weapon->figuresAt(0).attack : 0;
-  for (int id = 0; id < 6; ++id) {
-    const int index = onlyId(data, kWeapon, w, id);
-    const GoodsInfo* g = goods(data, index);
-    if (g == nullptr || owns(data, index) || g->limit > data.m_HeroLevel || isGift(*g)) continue;
-    if (g->figuresAt(0).attack > have && shopPrice(data, index) > data.m_CurMoney) return true;
+  struct Piece {
+    int type, cls, slot;
+  };
+  const Piece pieces[] = {{kWeapon, w, w},
+                          {kArmour, 0, kWeaponSlots},
+                          {kArmour, 1, kWeaponSlots + 1},
+                          {kArmour, 2, kWeaponSlots + 2}};
+  int goal = -1, lag = 0;
+  for (const Piece& p : pieces) {
+    const GoodsInfo* on = goods(data, worn(data, p.slot));
+    const int have = on != nullptr ? strength(*on) : 0;
+    const int tier = on != nullptr ? on->goodsId : -1;
+    for (int id = 5; id >= 0; --id) {
+      const int index = onlyId(data, p.type, p.cls, id);
+      const GoodsInfo* g = goods(data, index);
+      if (g == nullptr || g->limit > data.m_HeroLevel || owns(data, index)) continue;
+      if (strength(*g) <= have) break;
+      if (p.type == kWeapon) return index;
+      if (id - tier > lag) {
+        lag = id - tier;
+        goal = index;
+      }
+      break;
+    }
   }
-  return false;
+  return goal;
 }
 
 int shopPrice(const Data& data, int goodsIndex) {
@@ -114,15 +134,9 @@ int purchase(const Data& data, bool room) {
       return index;
     }
   }
-  if (room) {
-    const GoodsInfo* weapon = goods(data, worn(data, w));
-    if (int b = bestBuy(data, kWeapon, w, weapon != nullptr ? strength(*weapon) : 0); b >= 0) return b;
-    // A stronger weapon the hero may carry but cannot pay yet: the money is kept for it.
-    if (savingForWeapon(data)) return -1;
-    for (int cls = 0; cls < 3; ++cls) {
-      const GoodsInfo* piece = goods(data, worn(data, kWeaponSlots + cls));
-      if (int b = bestBuy(data, kArmour, cls, piece != nullptr ? strength(*piece) : 0); b >= 0) return b;
-    }
+  if (const int goal = gearGoal(data); room && goal >= 0) {
+    // The money is kept for the goal until it pays.
+    return shopPrice(data, goal) <= data.m_CurMoney ? goal : -1;
   }
   return bestBuy(data, kSkill, w, 0);
 }
@@ -163,8 +177,8 @@ int nextWear(const Data& data) {
 int nextUpgrade(const Data& data) {
   const int index = worn(data, clampWeapon(data.weapon_id));
   const GoodsInfo* g = goods(data, index);
-  // Upgrading a weapon about to be replaced is money thrown away.
-  if (g == nullptr || savingForWeapon(data)) return -1;
+  // Upgrades wait while the money is kept for better gear.
+  if (g == nullptr || gearGoal(data) >= 0) return -1;
   const int price = progression::upgradePrice(*g);
   return price >= 0 && price <= data.m_CurMoney ? index : -1;
 }

@@ -11,9 +11,11 @@ namespace autoplay {
 int shopPrice(const Data& data, int goodsIndex);
 // Whether the player has the kind (held, or worn in a slot).
 bool owns(const Data& data, int goodsIndex);
-// A stronger weapon of the class in hand is open to the hero's level but costs more than the
-// money: the bot buys nothing else and upgrades nothing until it can pay.
-bool savingForWeapon(const Data& data);
+// The piece of gear the money goes to next (goods index, or -1): a stronger weapon for the class
+// in hand when the hero's level opens one, else the armour piece whose worn kind lags most tiers
+// behind the strongest open to the hero. Until it is bought, nothing else is bought and nothing
+// upgraded.
+int gearGoal(const Data& data);
 // The goods index to buy next, or -1: gifts first, then the strongest weapon of the class in
 // hand, armour and skills of that class that the money and the hero's level allow.
 int nextPurchase(const Data& data);
