@@ -129,7 +129,6 @@ const std::vector<Autoplay::Screen>& Autoplay::screens() {
 }
 
 Autoplay::Autoplay(AutoplaySetup setup) : setup_(std::move(setup)) {
-  wallStart_ = std::chrono::steady_clock::now();
   if (!setup_.reportPath.empty()) report_.open(setup_.reportPath);
 }
 
@@ -187,12 +186,9 @@ void Autoplay::finish(bool stuck, const std::string& why) {
   done_ = true;
   stuck_ = stuck;
   brain_.letGo(fingers_);
-  const double game = static_cast<double>(frames_) / 60.0;
-  const double wall =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart_).count();
   char line[256];
-  std::snprintf(line, sizeof line, "%s: %s; game %.0f s in %.1f s of wall time (%.0fx)",
-                stuck ? "stuck" : "done", why.c_str(), game, wall, wall > 0 ? game / wall : 0.0);
+  std::snprintf(line, sizeof line, "%s: %s; game %.0f s", stuck ? "stuck" : "done", why.c_str(),
+                static_cast<double>(frames_) / 60.0);
   say(line);
   if (stuck) ENGINE_ERROR("autoplay: %s", why.c_str());
   engine::Director::getInstance()->end();

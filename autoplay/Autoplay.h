@@ -11,7 +11,6 @@
 //
 // Screens are a table of handlers (what screen is up -> what to press); the battle itself is the
 // BattleBrain's.
-#include <chrono>
 #include <functional>
 #include <map>
 #include <ostream>
@@ -49,6 +48,8 @@ class Autoplay {
   bool isDone() const { return done_; }
   // Done with everything won.
   bool succeeded() const { return done_ && !stuck_; }
+  // Frames the player has looked at (game time: 60 a second).
+  unsigned long long frames() const { return frames_; }
 
   // A handler for one kind of screen: `find` picks its node out of the screen's layers, `act`
   // presses what it calls for. The table holds them in the order overlays stack.
@@ -120,7 +121,6 @@ class Autoplay {
   const char* lastScreen_ = nullptr;
   int sameScreenActs_ = 0;
   unsigned long long lastProgressFrame_ = 0;
-  std::chrono::steady_clock::time_point wallStart_;
 
   // The battle being played.
   bool inBattle_ = false;

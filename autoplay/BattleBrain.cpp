@@ -129,10 +129,12 @@ void BattleBrain::watch(GameEngine& battle, BattleTally& tally) {
   for (const auto& r : battle.roles) {
     if (r.get() == nullptr || r.get() == &hero) continue;
     const int b = std::max(0, r->getCurrentBlood());
-    now.push_back({r.get(), b});
     for (const Seen& s : seen_) {
-      if (s.role == r.get() && b < s.blood) tally.damageDealt += s.blood - b;
+      if (s.role.get() == static_cast<engine::Node*>(r.get()) && b < s.blood) {
+        tally.damageDealt += s.blood - b;
+      }
     }
+    now.push_back({engine::RefPtr<engine::Node>(r.get()), b});
   }
   seen_ = std::move(now);
 }

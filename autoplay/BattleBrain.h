@@ -8,6 +8,8 @@
 
 #include "autoplay/Gestures.h"
 #include "engine/base/Geometry.h"
+#include "engine/base/Ref.h"
+#include "engine/core/Node.h"
 
 class GameEngine;
 class Role;
@@ -44,9 +46,10 @@ class BattleBrain {
   int tapWait_ = 0;     // frames until the next tap away of a picture or a line
   int lastHeroBlood_ = -1;
   int lastPotions_ = -1;
-  // The enemies' blood as last seen, to count the damage dealt.
+  // The enemies' blood as last seen, to count the damage dealt (held, so a fighter removed since
+  // is never mistaken for a new one at the same address).
   struct Seen {
-    const Role* role;
+    engine::RefPtr<engine::Node> role;
     int blood;
   };
   std::vector<Seen> seen_;

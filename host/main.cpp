@@ -1,4 +1,6 @@
 // The game binary: parses the options and runs the game in a window or headless.
+#include <chrono>
+#include <cstdio>
 #include <iostream>
 #include <memory>
 #include <random>
@@ -60,10 +62,19 @@ int main(int argc, char** argv) {
   }
 
   if (autoplayGame != nullptr) {
+    // The game reads no wall clock; the host times the run for the speed line.
+    const auto started = std::chrono::steady_clock::now();
     int code = host::runHeadless(options, *delegate, std::cout,
                                  [autoplayGame] { autoplayGame->frameWillStart(); });
-    // A player that could not get through says so in its exit code.
+    const double wall =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     const autoplay::Autoplay* bot = autoplayGame->getAutoplay();
+    if (bot != nullptr) {
+      const double game = static_cast<double>(bot->frames()) / 60.0;
+      std::printf("autoplay: %.0f s of game time in %.1f s (%.0fx real time)\n", game, wall,
+                  wall > 0 ? game / wall : 0.0);
+    }
+    // A player that could not get through says so in its exit code.
     if (code == host::kExitOk && (bot == nullptr || !bot->succeeded())) code = host::kExitFailure;
     return code;
   }
