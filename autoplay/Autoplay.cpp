@@ -1,13 +1,12 @@
 #include "autoplay/Autoplay.h"
 
-#include "autoplay/Shopping.h"
-
 #include <algorithm>
 #include <cstdio>
 #include <typeinfo>
 #include <unordered_map>
 
 #include "app/Loading.h"
+#include "autoplay/Shopping.h"
 #include "battle/GameEngine.h"
 #include "battle/Player.h"
 #include "battle/StopView.h"
@@ -35,18 +34,15 @@
 #include "shop/GameOver.h"
 #include "shop/ShopStore.h"
 #include "shop/ShopView.h"
-#include "widgets/ScrollView.h"
 #include "shop/WushenT.h"
 #include "story/JuqingView.h"
 #include "widgets/MyDialog.h"
+#include "widgets/ScrollView.h"
 #include "widgets/VisibleRect.h"
 
 namespace autoplay {
 namespace {
 
-// Frames the bot lets a screen settle after pressing something on it (a person's pace is
-// slower; this only has to outlast the screens' own fades and effects).
-constexpr int kPause = 20;
 // A screen acted on this often in a row without changing means the bot cannot get past it.
 constexpr int kStuckActs = 400;
 // Losses in a row on one battle before earlier ones are replayed to grow stronger, and the
@@ -129,7 +125,7 @@ const std::vector<Autoplay::Screen>& Autoplay::screens() {
 }
 
 Autoplay::Autoplay(AutoplaySetup setup) : setup_(std::move(setup)) {
-  if (!setup_.reportPath.empty()) report_.open(setup_.reportPath);
+  reportRefused_ = !setup_.reportPath.empty() && !report_.open(setup_.reportPath);
 }
 
 void Autoplay::say(const std::string& line) {
@@ -199,15 +195,15 @@ void Autoplay::finish(bool stuck, const std::string& why) {
 const Autoplay::Screen* Autoplay::screenUp(engine::Node*& node) const {
   // By exact class, looked up once per layer: the scan runs every frame of a battle, and a
   // dynamic_cast of every layer against every screen cost more than the battle itself.
-  static const auto* kIndex = [] {
-    auto* index = new std::unordered_map<std::type_index, size_t>();
-    for (size_t i = 0; i < screens().size(); ++i) index->emplace(screens()[i].type, i);
+  static const std::unordered_map<std::type_index, size_t> kIndex = [] {
+    std::unordered_map<std::type_index, size_t> index;
+    for (size_t i = 0; i < screens().size(); ++i) index.emplace(screens()[i].type, i);
     return index;
   }();
   size_t best = screens().size();
   for (engine::Node* n : screenLayers()) {
-    const auto it = kIndex->find(std::type_index(typeid(*n)));
-    if (it != kIndex->end() && it->second < best) {
+    const auto it = kIndex.find(std::type_index(typeid(*n)));
+    if (it != kIndex.end() && it->second < best) {
       best = it->second;
       node = n;
     }
@@ -217,6 +213,11 @@ const Autoplay::Screen* Autoplay::screenUp(engine::Node*& node) const {
 
 void Autoplay::frame() {
   if (done_) return;
+  if (reportRefused_) {
+    // Asked for a report that cannot be written: playing on would lose what was asked for.
+    finish(true, "the report " + setup_.reportPath + " cannot be written");
+    return;
+  }
   ++frames_;
   fingers_.feed();
   engine::Node* node = nullptr;
@@ -481,13 +482,6 @@ void Autoplay::onBuffPanel(engine::Node* n) {
 void Autoplay::onDialogue(engine::Node*) {
   fingers_.tap(VisibleRect::center());
   wait_ = 20;
-}
-
-void Autoplay::onCloseable(engine::Node* n) {
-  // Screens the bot has no business on: out with the back key, as a player would.
-  (void)n;
-  engine::Director::getInstance()->queueBackKey();
-  wait_ = 30;
 }
 
 void Autoplay::onUpgrade(engine::Node* n) {

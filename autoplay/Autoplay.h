@@ -78,7 +78,6 @@ class Autoplay {
   void onHero(engine::Node* n);
   void onItemPanel(engine::Node* n);
   void onStoreDialog(engine::Node* n);
-  void onCloseable(engine::Node* n);
   void onFloorList(engine::Node* n);
   void onTowerPanel(engine::Node* n);
   void onLevelPanel(engine::Node* n);
@@ -103,6 +102,8 @@ class Autoplay {
   std::string equipment() const;
   // The hero's level, worn pieces and their levels and the slotted skills: what replays grow.
   std::vector<int> strength() const;
+  // Taps the node's centre, then lets the screen settle for `pause` frames (only as long as the
+  // screens' own fades and effects take; a person is slower).
   void tap(const engine::Node* node, int pause = 20);
   void say(const std::string& line);
 
@@ -116,6 +117,7 @@ class Autoplay {
   Report report_;
   bool done_ = false;
   bool stuck_ = false;
+  bool reportRefused_ = false;
   unsigned long long frames_ = 0;
   int wait_ = 0;  // frames before the next screen action
   const char* lastScreen_ = nullptr;
