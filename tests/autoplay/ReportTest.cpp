@@ -3,6 +3,8 @@
 
 #include <fstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "autoplay/Report.h"
 #include "tests/support/Headless.h"
@@ -12,19 +14,22 @@ namespace {
 using autoplay::BattleKind;
 using autoplay::BattleRow;
 
+BattleRow row(BattleKind kind, int number, bool won, std::string equipment) {
+  BattleRow r{kind, number, won, 7, 42, 58, 1, 2, 5072, 190, 139, 120, 3};
+  r.equipment = std::move(equipment);
+  return r;
+}
+
 TEST(ReportTest, RowsFollowTheHeaderColumnForColumn) {
   struct Case {
     BattleRow row;
     std::string line;
   };
-  const Case cases[] = {
-      {{BattleKind::level, 3, true, 1, 42, 58, 1, 0, 5072, 190, 139, 120, 3, "0L4/6L0/-"},
-       "level,3,win,1,42,58,1,0,5072,190,139,120,3,0L4/6L0/-"},
-      {{BattleKind::tower, 12, false, 7, 9, 0, 0, 2, 10, 3000, 0, 0, 60, "a"},
-       "tower,12,lose,7,9,0,0,2,10,3000,0,0,60,a"},
+  const std::vector<Case> cases = {
+      {row(BattleKind::level, 3, true, "0L4/6L0/-"), "level,3,win,7,42,58,1,2,5072,190,139,120,3,0L4/6L0/-"},
+      {row(BattleKind::tower, 12, false, "a"), "tower,12,lose,7,42,58,1,2,5072,190,139,120,3,a"},
       // A comma in the equipment text would shift the columns after it.
-      {{BattleKind::level, 1, true, 1, 1, 1, 0, 0, 1, 1, 1, 1, 1, "x,y\nz"},
-       "level,1,win,1,1,1,0,0,1,1,1,1,1,x y z"},
+      {row(BattleKind::level, 1, true, "x,y\nz"), "level,1,win,7,42,58,1,2,5072,190,139,120,3,x y z"},
   };
   for (const Case& c : cases) EXPECT_EQ(autoplay::reportLine(c.row), c.line);
   EXPECT_EQ(std::string(autoplay::reportHeader()),
@@ -36,14 +41,14 @@ TEST(ReportTest, EachRowIsOnDiskAsSoonAsItIsWritten) {
   TempDir dir;
   autoplay::Report report;
   ASSERT_TRUE(report.open(dir.file("r.csv")));
-  report.write({BattleKind::level, 1, true, 1, 20, 100, 0, 0, 10, 0, 97, 100, 2, "-"});
+  report.write(row(BattleKind::level, 1, true, "-"));
   // Read while the report is still open: a run cut now keeps its row.
   std::ifstream in(dir.file("r.csv"));
-  std::string header, row;
+  std::string header, line;
   std::getline(in, header);
-  std::getline(in, row);
+  std::getline(in, line);
   EXPECT_EQ(header, autoplay::reportHeader());
-  EXPECT_EQ(row, "level,1,win,1,20,100,0,0,10,0,97,100,2,-");
+  EXPECT_EQ(line, "level,1,win,7,42,58,1,2,5072,190,139,120,3,-");
 }
 
 TEST(ReportTest, AReportThatCannotBeWrittenIsRefused) {
