@@ -147,6 +147,9 @@ void BattleBrain::think(GameEngine& battle, Gestures& fingers, BattleTally& tall
     letGo(fingers);
     return;
   }
+  // What the fingers did last has not all reached the battle yet: look again once it has, or
+  // the brain would press again what the battle has not seen pressed.
+  if (fingers.busy()) return;
   // The first battle's teaching picture goes with a tap anywhere (the dialogue over the battle
   // is a screen of its own).
   if (battle.isTeaching) {
