@@ -8,6 +8,7 @@
 #include "engine/base/Missing.h"
 #include "engine/core/Director.h"
 #include "engine/gfx/Renderers.h"
+#include "engine/gfx/Texture2D.h"
 #include "engine/gfx/SceneDump.h"
 #include "host/Record.h"
 #include "host/RunGuard.h"
@@ -27,12 +28,15 @@ HeadlessEngine::HeadlessEngine(RendererKind kind, const engine::Size& frameSize)
   director->setFrameSize(frameSize);
   director->setRenderer(renderer_.get());
   director->setClock(std::make_unique<engine::ManualClock>());
+  // Nothing is drawn: the pictures' sizes are all the layout needs.
+  engine::Texture2D::setDecodePixels(kind != RendererKind::Null);
 }
 
 HeadlessEngine::~HeadlessEngine() {
   // Textures die with the scenes and caches, and they must go before the renderer that made them.
   engine::Director::destroyInstance();
   renderer_.reset();
+  engine::Texture2D::setDecodePixels(true);
 }
 
 std::string headlessSummary(unsigned long long frames) {
@@ -70,7 +74,8 @@ int writeRunOutputs(const Options& options, engine::Renderer& renderer) {
   return code;
 }
 
-int runHeadless(const Options& options, engine::ApplicationDelegate& delegate, std::ostream& out) {
+int runHeadless(const Options& options, engine::ApplicationDelegate& delegate, std::ostream& out,
+                const std::function<void()>& beforeFrame) {
   std::unique_ptr<SaveFolderLock> lock =
       lockSaveFolder(engine::FileUtils::getInstance().getWritablePath());
   if (!lock) return kExitFailure;
@@ -97,6 +102,7 @@ int runHeadless(const Options& options, engine::ApplicationDelegate& delegate, s
       closed = true;
       break;
     }
+    if (beforeFrame) beforeFrame();
     director->mainLoop();
     recorder.frameDone(ran);
     if (!replay.frameDone(ran, std::cerr)) {

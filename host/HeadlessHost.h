@@ -1,6 +1,7 @@
 #pragma once
 // The headless host: the same engine with the software (or null) renderer and the manual clock,
 // scripted input, a screenshot and a scene dump of the last frame, and a summary line.
+#include <functional>
 #include <memory>
 #include <ostream>
 
@@ -31,8 +32,10 @@ class HeadlessEngine {
 // Prints "headless: frames=N missing pictures=A frames=B glyphs=C sounds=D" to `out`.
 // Records the run when options.recordPath is set; checks a replay's digests when the script has
 // them. Returns an exit code (kExitOk; kExitFailure when launch fails or a file cannot be
-// written; kExitDiverged when a replay differs from its recording).
-int runHeadless(const Options& options, engine::ApplicationDelegate& delegate, std::ostream& out);
+// written; kExitDiverged when a replay differs from its recording). `beforeFrame`, when given,
+// runs before every frame (the game's built-in player).
+int runHeadless(const Options& options, engine::ApplicationDelegate& delegate, std::ostream& out,
+                const std::function<void()>& beforeFrame = {});
 
 // Writes the screenshot and the scene dump that the options ask for, from the last frame drawn.
 // kExitOk, or kExitFailure (with a message on stderr) when a file cannot be written. Both hosts

@@ -39,6 +39,24 @@ std::string parseBattle(const char* name, const char* what, int last, const std:
   return "";
 }
 
+// "LEVELS" or "LEVELS,FLOORS": the last story level and tower floor the autoplay wins.
+std::string parseAutoplayUntil(const std::string& v, Options& o) {
+  const size_t comma = v.find(',');
+  int levels = 0, floors = 0;
+  const bool ok = parseNumber(std::string_view(v).substr(0, comma), levels) &&
+                  (comma == std::string::npos ||
+                   parseNumber(std::string_view(v).substr(comma + 1), floors));
+  if (!ok || levels < 0 || levels > kStoryLevels || floors < 0 || floors > kTowerFloors) {
+    return "--autoplay-until wants LEVELS[,FLOORS] (0.." + std::to_string(kStoryLevels) + ", 0.." +
+           std::to_string(kTowerFloors) + "), like 3,1; got '" + v + "'";
+  }
+  o.autoplayLevels = levels;
+  // Only the levels given: the tower waits for the whole story.
+  o.autoplayFloors = comma == std::string::npos && levels < kStoryLevels ? 0 : floors;
+  if (comma == std::string::npos && levels == kStoryLevels) o.autoplayFloors = kTowerFloors;
+  return "";
+}
+
 // Empty on success, else the complaint about the option's value.
 template <class T>
 std::string wholeNumber(const std::string& option, const std::string& v, T& out) {
@@ -167,6 +185,12 @@ const std::vector<OptionDef>& optionDefs() {
        [](Options& o, const std::string& v) {
          return parseBattle("--tower", "tower floor", kTowerFloors, v, o.tower);
        }},
+      {"--autoplay", false,
+       [](Options& o, const std::string&) { return setFlag(&Options::autoplay, o); }},
+      {"--report", true,
+       [](Options& o, const std::string& v) { return setFile(&Options::report, o, v); }},
+      {"--autoplay-until", true,
+       [](Options& o, const std::string& v) { return parseAutoplayUntil(v, o); }},
       {"--headless", false,
        [](Options& o, const std::string&) { return setFlag(&Options::headless, o); }},
       {"--sandbox", false,
@@ -322,6 +346,8 @@ ParseResult parseOptions(const std::vector<std::string>& args, const Environment
     r.error = problem;
     return r;
   }
+  // The player needs no window: it runs headless, and as long as it takes unless --frames says.
+  if (o.autoplay) o.headless = true;
   if (rendererGiven && !o.headless) {
     r.error = "--renderer only applies with --headless (the desktop draws to its window)";
     return r;
@@ -345,6 +371,16 @@ ParseResult parseOptions(const std::vector<std::string>& args, const Environment
       return r;
     }
   }
+  if (!o.autoplay && (!o.report.empty() || o.autoplayLevels != kStoryLevels ||
+                     o.autoplayFloors != kTowerFloors)) {
+    r.error = "--report and --autoplay-until go with --autoplay";
+    return r;
+  }
+  if (o.autoplay && (o.level != 0 || o.tower != 0 || o.sandbox || !o.script.events.empty())) {
+    r.error = "--autoplay plays the game by itself: no --level, --tower, --script or --sandbox";
+    return r;
+  }
+  if (o.autoplay && !o.frames) o.frames = std::numeric_limits<unsigned long long>::max();
   if (o.assets.empty() && !env.assets.empty()) {
     // The environment's folder is checked as the option's is: a typo must not start a game
     // with no content.
@@ -399,6 +435,13 @@ Abyss Blade: a side-view action RPG. Without options it opens a window and start
          R"()
                         both play on the save as it is; a save never started gets
                         the main menu's first-start set-up first
+  --autoplay            a built-in player plays the game from the save, headless, until
+                        the story and the tower are won; a line per battle on stdout
+  --report FILE         with --autoplay: a CSV row per battle (kind, number, result, tries,
+                        game_seconds, blood_left, potions_used, revives_used, damage_dealt,
+                        damage_taken, money_earned, exp_earned, hero_level, equipment)
+  --autoplay-until L[,F]  stop after story level L and tower floor F are won (default 36,12;
+                        L alone plays no tower unless L is 36)
   --sandbox             the engine showcase instead of the game
   --help                this text
 

@@ -47,6 +47,11 @@ struct Options {
   // when unknown.
   std::string configHome;
   std::string home;
+  // The built-in player: plays from the save to the last story level and tower floor asked for.
+  bool autoplay = false;
+  std::string report;  // the autoplay's CSV, one row per battle
+  int autoplayLevels = kStoryLevels;
+  int autoplayFloors = kTowerFloors;
 };
 
 // The parts of the process environment that give defaults.

@@ -1,4 +1,6 @@
 // The game binary: parses the options and runs the game in a window or headless.
+#include <chrono>
+#include <cstdio>
 #include <iostream>
 #include <memory>
 #include <random>
@@ -47,10 +49,17 @@ int main(int argc, char** argv) {
   engine::FileUtils::getInstance().setWritablePath(options.saveDir);
 
   std::unique_ptr<engine::ApplicationDelegate> delegate;
-  if (!options.sandbox) {
-    std::optional<CalendarDate> today;
-    if (options.date)
-      today = CalendarDate{options.date->year, options.date->month, options.date->day};
+  std::optional<CalendarDate> today;
+  if (options.date) today = CalendarDate{options.date->year, options.date->month, options.date->day};
+  AppDelegate* autoplayGame = nullptr;
+  if (options.autoplay) {
+    auto game = std::make_unique<AppDelegate>(
+        autoplay::AutoplaySetup{options.report, options.autoplayLevels, options.autoplayFloors,
+                                40, &std::cout},
+        today);
+    autoplayGame = game.get();
+    delegate = std::move(game);
+  } else if (!options.sandbox) {
     delegate = makeGameDelegate({options.level, options.tower}, today);
   }
   if (!delegate) {
@@ -60,6 +69,23 @@ int main(int argc, char** argv) {
                 options.assets.c_str());
   }
 
+  if (autoplayGame != nullptr) {
+    // The game reads no wall clock; the host times the run for the speed line.
+    const auto started = std::chrono::steady_clock::now();
+    int code = host::runHeadless(options, *delegate, std::cout,
+                                 [autoplayGame] { autoplayGame->frameWillStart(); });
+    const double wall =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    const autoplay::Autoplay* bot = autoplayGame->getAutoplay();
+    if (bot != nullptr) {
+      const double game = static_cast<double>(bot->frames()) / 60.0;
+      std::printf("autoplay: %.0f s of game time in %.1f s (%.0fx real time)\n", game, wall,
+                  wall > 0 ? game / wall : 0.0);
+    }
+    // A player that could not get through says so in its exit code.
+    if (code == host::kExitOk && (bot == nullptr || !bot->succeeded())) code = host::kExitFailure;
+    return code;
+  }
   if (options.headless) return host::runHeadless(options, *delegate, std::cout);
   return host::runDesktop(options, *delegate);
 }

@@ -26,8 +26,9 @@ class NullRenderer : public Renderer {
   ~NullRenderer() override { unregisterRenderer(this); }
 
   const char* name() const override { return "null"; }
-  TextureHandle createTexture(int width, int height, const uint8_t* rgba) override {
-    if (width <= 0 || height <= 0 || rgba == nullptr) return 0;
+  // Pixels are never looked at: a picture read for its size alone (null rgba) gets a handle too.
+  TextureHandle createTexture(int width, int height, const uint8_t*) override {
+    if (width <= 0 || height <= 0) return 0;
     return ++lastHandle_;
   }
   void destroyTexture(TextureHandle) override {}

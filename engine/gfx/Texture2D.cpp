@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <atomic>
 #include <climits>
 #include <cstring>
 #include <mutex>
@@ -96,9 +97,61 @@ RefPtr<Texture2D> Texture2D::makeWithPixels(int width, int height, std::vector<u
   return out;
 }
 
+namespace {
+std::atomic<bool> decodePixels{true};
+
+int bigEndian(const uint8_t* p, int bytes) {
+  int v = 0;
+  for (int i = 0; i < bytes; ++i) v = v * 256 + p[i];
+  return v;
+}
+}  // namespace
+
+void Texture2D::setDecodePixels(bool decode) { decodePixels = decode; }
+bool Texture2D::decodesPixels() { return decodePixels; }
+
+bool readImageSize(const std::vector<uint8_t>& data, int& width, int& height) {
+  static const uint8_t kPng[] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+  const size_t n = data.size();
+  const uint8_t* d = data.data();
+  int w = 0, h = 0;
+  if (n >= 24 && std::memcmp(d, kPng, 8) == 0 && std::memcmp(d + 12, "IHDR", 4) == 0) {
+    w = bigEndian(d + 16, 4);
+    h = bigEndian(d + 20, 4);
+  } else if (n >= 4 && d[0] == 0xFF && d[1] == 0xD8) {
+    // JPEG: walk the segments to the frame header (SOF0..SOF15 but DHT, JPG and DAC).
+    size_t i = 2;
+    while (i + 9 < n && d[i] == 0xFF) {
+      const uint8_t marker = d[i + 1];
+      const size_t len = static_cast<size_t>(bigEndian(d + i + 2, 2));
+      if (marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC) {
+        h = bigEndian(d + i + 5, 2);
+        w = bigEndian(d + i + 7, 2);
+        break;
+      }
+      if (len < 2) return false;
+      i += 2 + len;
+    }
+  }
+  if (w <= 0 || h <= 0 || !validSize(w, h)) return false;
+  width = w;
+  height = h;
+  return true;
+}
+
 RefPtr<Texture2D> Texture2D::makeWithFileData(const std::vector<uint8_t>& data,
                                               const std::string& key) {
   int w = 0, h = 0;
+  if (!decodePixels && readImageSize(data, w, h)) {
+    auto* t = new Texture2D();
+    t->width_ = w;
+    t->height_ = h;
+    t->key_ = key;
+    t->sizeOnly_ = true;
+    RefPtr<Texture2D> out(t);
+    t->release();
+    return out;
+  }
   std::vector<uint8_t> rgba;
   if (!decodeImage(data, w, h, rgba)) {
     ENGINE_WARN("picture '%s' does not decode", key.c_str());
@@ -138,7 +191,11 @@ TextureHandle Texture2D::handle(Renderer& renderer) {
     ENGINE_WARN("texture '%s' was made by another renderer; not drawn", key_.c_str());
     handle_ = 0;
   } else {
-    if (!pixels_.empty()) handle_ = renderer.createTexture(width_, height_, pixels_.data());
+    if (!pixels_.empty()) {
+      handle_ = renderer.createTexture(width_, height_, pixels_.data());
+    } else if (sizeOnly_) {
+      handle_ = renderer.createTexture(width_, height_, nullptr);
+    }
     if (handle_ == 0) {
       ENGINE_ERROR("texture '%s' (%dx%d) could not be made by the %s renderer", key_.c_str(),
                    width_, height_, renderer.name());

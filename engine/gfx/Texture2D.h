@@ -32,11 +32,19 @@ class Texture2D : public Ref {
   // The renderer's handle, made on first use (main thread only). 0 without a renderer.
   TextureHandle handle(Renderer& renderer);
 
+  // Whether pictures read from files are decoded to pixels (the default). A host that draws
+  // nothing (the null renderer) turns this off: files then give their size alone, read from the
+  // header, which is all the layout needs, and decoding every picture of every loading screen
+  // no longer dominates a headless run. A file whose header is not understood is decoded.
+  static void setDecodePixels(bool decode);
+  static bool decodesPixels();
+
  private:
   Texture2D() = default;
   int width_ = 0, height_ = 0;
   std::string key_;
   std::vector<uint8_t> pixels_;
+  bool sizeOnly_ = false;  // read without pixels (setDecodePixels(false))
   Renderer* owner_ = nullptr;
   uint64_t ownerSerial_ = 0;  // tells a live owner from a new renderer at the same address
   TextureHandle handle_ = 0;
@@ -44,6 +52,8 @@ class Texture2D : public Ref {
 
 // Decodes an image file's bytes to RGBA (rows from the top). Thread-safe.
 bool decodeImage(const std::vector<uint8_t>& data, int& width, int& height, std::vector<uint8_t>& rgba);
+// The width and height from a PNG or JPEG header, without decoding; false when not understood.
+bool readImageSize(const std::vector<uint8_t>& data, int& width, int& height);
 // Writes RGBA pixels (rows from the top) as a PNG file.
 bool writePng(const std::string& path, int width, int height, const std::vector<uint8_t>& rgba);
 

@@ -1,0 +1,746 @@
+#include "autoplay/Autoplay.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <typeinfo>
+#include <unordered_map>
+
+#include "app/Loading.h"
+#include "autoplay/Shopping.h"
+#include "battle/GameEngine.h"
+#include "battle/Player.h"
+#include "battle/StopView.h"
+#include "data/Data.h"
+#include "engine/base/Log.h"
+#include "engine/core/Director.h"
+#include "engine/core/Layer.h"
+#include "engine/gfx/Sprite.h"
+#include "screens/Equipemnt.h"
+#include "screens/Equipment.h"
+#include "screens/GameMap.h"
+#include "screens/GameMenu.h"
+#include "screens/HeroView.h"
+#include "screens/LevelView.h"
+#include "screens/MapView.h"
+#include "screens/ProgressionRules.h"
+#include "screens/SkillView.h"
+#include "screens/TaskRules.h"
+#include "screens/TaskView1.h"
+#include "screens/TaskView2.h"
+#include "screens/TaskView3.h"
+#include "shop/BuffView.h"
+#include "shop/DayView.h"
+#include "shop/FanpaiView.h"
+#include "shop/GameOver.h"
+#include "shop/ShopStore.h"
+#include "shop/ShopView.h"
+#include "shop/WushenT.h"
+#include "story/JuqingView.h"
+#include "widgets/MyDialog.h"
+#include "widgets/ScrollView.h"
+#include "widgets/VisibleRect.h"
+
+namespace autoplay {
+namespace {
+
+// A screen acted on this often in a row without changing means the bot cannot get past it.
+constexpr int kStuckActs = 400;
+// Losses in a row on one battle before earlier ones are replayed to grow stronger, and the
+// replays at most before it is tried again.
+constexpr int kReplayAfter = 3;
+constexpr int kMaxReplays = 12;
+// The revive question costs this much when no token is left.
+constexpr int kReviveMoney = 500;
+// Revives spent on one attempt at most: past that the battle is better lost and retried.
+constexpr int kMaxRevives = 2;
+// A battle with no end after this much game time means the bot cannot finish it.
+constexpr unsigned long long kBattleFrameLimit = 60ull * 60 * 20;
+
+// The layers that make up the screen: the scene's children and theirs, two levels down,
+// leaving out the battle's field (the fighters are no screen).
+std::vector<engine::Node*> screenLayers() {
+  std::vector<engine::Node*> out;
+  engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
+  if (scene == nullptr) return out;
+  std::vector<engine::Node*> level(scene->getChildren().begin(), scene->getChildren().end());
+  for (int depth = 0; depth < 3 && !level.empty(); ++depth) {
+    std::vector<engine::Node*> next;
+    for (engine::Node* n : level) {
+      out.push_back(n);
+      if (typeid(*n) == typeid(GameEngine)) {
+        const engine::Node* field = static_cast<GameEngine*>(n)->mapLayer;
+        for (engine::Node* c : n->getChildren()) {
+          if (c != field) next.push_back(c);
+        }
+        continue;
+      }
+      next.insert(next.end(), n->getChildren().begin(), n->getChildren().end());
+    }
+    level = std::move(next);
+  }
+  return out;
+}
+
+template <class T>
+Autoplay::Screen screen(const char* name, void (Autoplay::*act)(engine::Node*)) {
+  return {name, std::type_index(typeid(T)), act};
+}
+
+std::pair<int, int> key(BattleKind kind, int index) {
+  return {kind == BattleKind::tower ? 1 : 0, index};
+}
+
+}  // namespace
+
+const std::vector<Autoplay::Screen>& Autoplay::screens() {
+  // Overlays first: the first handler whose screen is up acts.
+  static const std::vector<Screen> kScreens = {
+      screen<MyDialog>("dialog", &Autoplay::onDialog),
+      screen<Store_Dialog>("shop dialog", &Autoplay::onStoreDialog),
+      screen<TaskView3>("task detail", &Autoplay::onTaskDetail),
+      screen<TaskView2>("task list", &Autoplay::onTaskList),
+      screen<TaskView1>("task notice", &Autoplay::onTaskNotice),
+      screen<FanpaiView>("card flip", &Autoplay::onCardFlip),
+      screen<GameOver>("result", &Autoplay::onResult),
+      screen<StopView>("pause menu", &Autoplay::onPauseMenu),
+      screen<BuffView>("buff panel", &Autoplay::onBuffPanel),
+      screen<DayView>("daily reward", &Autoplay::onDailyReward),
+      screen<LifeView>("lives", &Autoplay::onLives),
+      screen<EveryView>("daily challenge", &Autoplay::onDailyChallenge),
+      screen<Equipment>("upgrade", &Autoplay::onUpgrade),
+      screen<SkillView>("skill tree", &Autoplay::onSkillTree),
+      screen<Equipemnt>("item panel", &Autoplay::onItemPanel),
+      screen<HeroView>("hero", &Autoplay::onHero),
+      screen<ShopView>("shop", &Autoplay::onShop),
+      screen<WushenT2>("floor list", &Autoplay::onFloorList),
+      screen<WushenT>("tower panel", &Autoplay::onTowerPanel),
+      screen<LevelView>("level panel", &Autoplay::onLevelPanel),
+      screen<JuqingView>("dialogue", &Autoplay::onDialogue),
+      screen<GameEngine>("battle", &Autoplay::onBattle),
+      screen<Loading>("loading", &Autoplay::onWait),
+      screen<GameMap>("hub", &Autoplay::onHub),
+      screen<GameMenu>("title", &Autoplay::onTitle),
+  };
+  return kScreens;
+}
+
+Autoplay::Autoplay(AutoplaySetup setup) : setup_(std::move(setup)) {
+  reportRefused_ = !setup_.reportPath.empty() && !report_.open(setup_.reportPath);
+}
+
+void Autoplay::say(const std::string& line) {
+  if (setup_.progress != nullptr) *setup_.progress << "autoplay: " << line << std::endl;
+}
+
+void Autoplay::tap(const engine::Node* node, int pause) {
+  if (node == nullptr) return;
+  fingers_.tap(screenCentre(node));
+  wait_ = pause;
+}
+
+int Autoplay::storyWon() const {
+  const Data* data = Data::sharedData();
+  return std::clamp(std::max(data->m_Maxlevel - 1, levelsWon_), 0,
+                    static_cast<int>(data->mapInfos.size()));
+}
+
+int Autoplay::towerWon() const {
+  return std::max({0, Data::sharedData()->m_MaxWushen - 1, floorsWon_});
+}
+
+bool Autoplay::nextTarget(Target& t) const {
+  const int levels = std::min<int>(setup_.untilLevel, static_cast<int>(Data::sharedData()->mapInfos.size()));
+  if (storyWon() < levels) {
+    t = {BattleKind::level, storyWon()};
+  } else if (towerWon() < setup_.untilFloor) {
+    t = {BattleKind::tower, towerWon()};
+  } else {
+    return false;
+  }
+  // A battle that keeps being lost: earlier ones, for money and experience.
+  if (replayDepth_ > 0) t.index = std::max(0, t.index - replayDepth_);
+  return true;
+}
+
+std::string Autoplay::equipment() const {
+  const Data* data = Data::sharedData();
+  std::string out;
+  for (int slot = 0; slot < 6; ++slot) {
+    const int id = data->equiment_used[slot];
+    if (!out.empty()) out += "/";
+    if (id < 0 || id >= static_cast<int>(data->goodsInfos.size())) {
+      out += "-";
+      continue;
+    }
+    out += std::to_string(id) + "L" + std::to_string(data->goodsInfos[static_cast<size_t>(id)].level);
+  }
+  return out;
+}
+
+void Autoplay::finish(bool stuck, const std::string& why) {
+  if (done_) return;
+  done_ = true;
+  stuck_ = stuck;
+  brain_.letGo(fingers_);
+  char line[256];
+  std::snprintf(line, sizeof line, "%s: %s; game %.0f s", stuck ? "stuck" : "done", why.c_str(),
+                static_cast<double>(frames_) / 60.0);
+  say(line);
+  if (stuck) ENGINE_ERROR("autoplay: %s", why.c_str());
+  engine::Director::getInstance()->end();
+}
+
+// --- the frame ---------------------------------------------------------------------------------
+
+const Autoplay::Screen* Autoplay::screenUp(engine::Node*& node) const {
+  // By exact class, looked up once per layer: the scan runs every frame of a battle, and a
+  // dynamic_cast of every layer against every screen cost more than the battle itself.
+  static const std::unordered_map<std::type_index, size_t> kIndex = [] {
+    std::unordered_map<std::type_index, size_t> index;
+    for (size_t i = 0; i < screens().size(); ++i) index.emplace(screens()[i].type, i);
+    return index;
+  }();
+  size_t best = screens().size();
+  for (engine::Node* n : screenLayers()) {
+    const auto it = kIndex.find(std::type_index(typeid(*n)));
+    if (it != kIndex.end() && it->second < best) {
+      best = it->second;
+      node = n;
+    }
+  }
+  return best < screens().size() ? &screens()[best] : nullptr;
+}
+
+void Autoplay::frame() {
+  if (done_) return;
+  if (reportRefused_) {
+    // Asked for a report that cannot be written: playing on would lose what was asked for.
+    finish(true, "the report " + setup_.reportPath + " cannot be written");
+    return;
+  }
+  ++frames_;
+  fingers_.feed();
+  engine::Node* node = nullptr;
+  const Screen* up = screenUp(node);
+  if (inBattle_ && frames_ - lastProgressFrame_ > kBattleFrameLimit) {
+    finish(true, "a battle went on for over 20 minutes of game time");
+    return;
+  }
+  if (up == nullptr) return;  // the splash, or a scene between two screens
+  if (up->act == &Autoplay::onBattle) {
+    // The battle is played every frame; the screens at the player's pace.
+    (this->*up->act)(node);
+    return;
+  }
+  brain_.letGo(fingers_);
+  if (fingers_.busy() || --wait_ > 0) return;
+  if (up->name == lastScreen_) {
+    if (++sameScreenActs_ > kStuckActs) {
+      finish(true, std::string("the ") + up->name + " screen does not go away");
+      return;
+    }
+  } else {
+    lastScreen_ = up->name;
+    sameScreenActs_ = 0;
+  }
+  (this->*up->act)(node);
+}
+
+// --- battles -----------------------------------------------------------------------------------
+
+void Autoplay::beginBattle(GameEngine& battle) {
+  Data* data = Data::sharedData();
+  inBattle_ = true;
+  expectBattle_ = false;
+  current_ = {data->isWushen ? BattleKind::tower : BattleKind::level,
+              data->isWushen ? data->m_CurWushen : data->m_CurLevel};
+  ++tries_[key(current_.kind, current_.index)];
+  tally_ = {};
+  brain_.reset();
+  startMoney_ = data->m_CurMoney;
+  spent_ = revives_ = exp_ = 0;
+  lastEx_ = data->m_CurEx;
+  lastLevel_ = data->m_HeroLevel;
+  lastExpToNext_ = battle.player != nullptr ? battle.player->expToNext : 0;
+  lastProgressFrame_ = frames_;
+  shopDone_ = upgradeDone_ = skillDone_ = heroDone_ = false;
+}
+
+void Autoplay::endBattle(bool won, int bloodLeft) {
+  Data* data = Data::sharedData();
+  inBattle_ = false;
+  const auto k = key(current_.kind, current_.index);
+  BattleRow row;
+  row.kind = current_.kind;
+  row.number = current_.index + 1;
+  row.won = won;
+  row.tries = tries_[k];
+  row.gameSeconds = seconds_;
+  row.bloodLeft = bloodLeft;
+  row.potionsUsed = tally_.potionsUsed;
+  row.revivesUsed = revives_;
+  row.damageDealt = tally_.damageDealt;
+  row.damageTaken = tally_.damageTaken;
+  row.moneyEarned = data->m_CurMoney - startMoney_ + spent_;
+  row.expEarned = exp_;
+  row.heroLevel = data->m_HeroLevel;
+  row.equipment = equipment();
+  report_.write(row);
+
+  char line[256];
+  std::snprintf(line, sizeof line, "%s %d try %d: %s in %d s, blood %d%%, hero level %d, game %02llu:%02llu:%02llu",
+                kindName(row.kind), row.number, row.tries, won ? "win" : "lose", row.gameSeconds,
+                row.bloodLeft, row.heroLevel, frames_ / 216000, frames_ / 3600 % 60,
+                frames_ / 60 % 60);
+  say(line);
+
+  const bool replay = replayDepth_ > 0;
+  if (won) {
+    int& count = current_.kind == BattleKind::tower ? floorsWon_ : levelsWon_;
+    count = std::max(count, current_.index + 1);
+    streak_[k] = 0;
+    // Replays go on until the hero has grown (a level, a purchase, an upgrade), then the hard
+    // battle is tried again.
+    if (replay && (strength() != strengthAtReplay_ || ++replays_ >= kMaxReplays)) replayDepth_ = 0;
+    return;
+  }
+  if (replay) {
+    // Even the easier battle is lost: one easier still.
+    replayDepth_ = std::min(replayDepth_ + 1, std::max(1, current_.index + replayDepth_));
+    if (++replays_ >= kMaxReplays) replayDepth_ = 0;
+    return;
+  }
+  ++losses_[k];
+  if (losses_[k] >= setup_.maxLosses) {
+    finish(true, std::string(kindName(row.kind)) + " " + std::to_string(row.number) + " lost " +
+                     std::to_string(losses_[k]) + " times");
+    return;
+  }
+  if (++streak_[k] >= kReplayAfter && current_.index > 0) {
+    streak_[k] = 0;
+    replayDepth_ = 1;
+    replays_ = 0;
+    strengthAtReplay_ = strength();
+  }
+}
+
+std::vector<int> Autoplay::strength() const {
+  const Data* data = Data::sharedData();
+  std::vector<int> s = {data->m_HeroLevel};
+  for (int k = 0; k < 6; ++k) {
+    s.push_back(data->equiment_used[k]);
+    s.push_back(data->equiment_level[k]);
+  }
+  for (int j = 0; j < 2; ++j) s.push_back(data->skill_used[std::clamp(data->weapon_id, 0, 2)][j]);
+  return s;
+}
+
+void Autoplay::onBattle(engine::Node* n) {
+  auto& battle = *static_cast<GameEngine*>(n);
+  Data* data = Data::sharedData();
+  if (battle.battleState == kFighting && battle.player != nullptr) {
+    if (!inBattle_ || (expectBattle_ && !reviving_)) beginBattle(battle);
+    reviving_ = false;
+    // Experience as the bar shows it, across level-ups.
+    if (data->m_HeroLevel != lastLevel_) {
+      exp_ += std::max(0, lastExpToNext_ - lastEx_) + data->m_CurEx;
+    } else if (data->m_CurEx > lastEx_) {
+      exp_ += data->m_CurEx - lastEx_;
+    }
+    lastEx_ = data->m_CurEx;
+    lastLevel_ = data->m_HeroLevel;
+    lastExpToNext_ = battle.player->expToNext;
+    lastBlood_ = std::max(0, battle.player->getCurrentBlood());
+    lastFull_ = std::max(1, battle.player->getTotalBlood());
+    seconds_ = battle.playMinutes * 60 + battle.playSeconds;
+  }
+  brain_.think(battle, fingers_, tally_);
+}
+
+// --- screens -----------------------------------------------------------------------------------
+
+void Autoplay::onWait(engine::Node*) {}
+
+void Autoplay::onTitle(engine::Node* n) {
+  auto& menu = *static_cast<GameMenu*>(n);
+  // A save that has a game goes on from it; a fresh one starts the story.
+  tap(Data::sharedData()->isOneGame ? menu.continueBtn : menu.newBtn, 60);
+}
+
+void Autoplay::onDailyReward(engine::Node* n) { tap(static_cast<DayView*>(n)->getClaimButton()); }
+void Autoplay::onLives(engine::Node* n) { tap(static_cast<LifeView*>(n)->getButton()); }
+void Autoplay::onDailyChallenge(engine::Node* n) {
+  tap(static_cast<EveryView*>(n)->getCloseButton());
+}
+
+void Autoplay::onDialog(engine::Node* n) {
+  auto& dialog = *static_cast<MyDialog*>(n);
+  if (dialog.getKind() == 0) {
+    // Questions: the bot's own (the revive) get OK; any other (leave the game?) is declined.
+    tap(wantOk_ ? dialog.getOkBtn() : dialog.getCancelBtn(), 30);
+    wantOk_ = false;
+  } else if (dialog.getKind() == 1) {
+    fingers_.tap(VisibleRect::center());
+    wait_ = 30;
+  } else {
+    tap(dialog.getOkBtn(), 30);
+  }
+}
+
+void Autoplay::onTaskNotice(engine::Node* n) { tap(static_cast<TaskView1*>(n)->continueBtn); }
+void Autoplay::onTaskList(engine::Node* n) {
+  auto& list = *static_cast<TaskView2*>(n);
+  const Data* data = Data::sharedData();
+  // A task whose goal is reached pays when claimed on its detail screen: once a list, each.
+  for (int i = 0; i < kTaskCount; ++i) {
+    const TaskProgress p = taskProgress(*data, i);
+    if ((tasksLooked_ & (1u << i)) != 0 || !p.claimable || p.progress < p.target) continue;
+    tasksLooked_ |= 1u << i;
+    tap(list.lookBtns[static_cast<size_t>(i)]);
+    return;
+  }
+  tasksLooked_ = 0;
+  tap(list.closeBtn);
+}
+
+void Autoplay::onTaskDetail(engine::Node* n) {
+  auto& detail = *static_cast<TaskView3*>(n);
+  const TaskProgress p = taskProgress(*Data::sharedData(), detail.taskIndex);
+  if (detail.claimable && p.claimable && p.progress >= p.target) {
+    tap(detail.getBtn, 30);
+  } else {
+    tap(detail.backBtn);
+  }
+}
+
+void Autoplay::onCardFlip(engine::Node* n) {
+  auto& flip = *static_cast<FanpaiView*>(n);
+  if (flip.turned < 0) {
+    tap(flip.cards[0].card, 40);
+  } else if (flip.backBtn != nullptr && flip.backBtn->isVisible()) {
+    tap(flip.backBtn, 30);
+  }
+}
+
+void Autoplay::onResult(engine::Node* n) {
+  auto& result = *static_cast<GameOver*>(n);
+  Data* data = Data::sharedData();
+  if (!inBattle_) {
+    // A result the bot did not play (a run started on one): leave it for the hub.
+    tap(result.mapBtn, 60);
+    return;
+  }
+  if (!result.isWin) {
+    const bool token = data->buff_relife > 0;
+    // Paid revives only with money to spare: the money kept for the next piece of gear buys
+    // more than one more try.
+    const int goal = gearGoal(*data);
+    const int keep = goal >= 0 ? shopPrice(*data, goal) : 0;
+    const bool spare = data->m_CurMoney >= kReviveMoney + keep;
+    if (revives_ < kMaxRevives && (token || spare)) {
+      ++revives_;
+      if (!token) {
+        spent_ += kReviveMoney;
+        wantOk_ = true;
+      }
+      reviving_ = true;
+      tap(result.rightBtn, 30);
+      return;
+    }
+    endBattle(false, 0);
+    if (!done_) tap(result.mapBtn, 60);
+    return;
+  }
+  const int blood = lastBlood_ * 100 / lastFull_;
+  endBattle(true, blood);
+  if (done_) return;
+  Target next;
+  if (!nextTarget(next)) {
+    finish(false, "every asked-for level and floor is won");
+    return;
+  }
+  // Straight on when the next battle is the one the result screen offers and nothing is worth
+  // buying first; else the hub.
+  const bool same = next.kind == current_.kind && next.index == current_.index + 1;
+  const bool spend = nextPurchase(*data) >= 0 || nextWear(*data) >= 0 || nextUpgrade(*data) >= 0;
+  if (result.hasNext && same && !spend) {
+    expectBattle_ = true;
+    tap(result.rightBtn, 60);
+  } else {
+    tap(result.mapBtn, 60);
+  }
+}
+
+void Autoplay::onPauseMenu(engine::Node* n) { tap(static_cast<StopView*>(n)->continueButton); }
+
+void Autoplay::onBuffPanel(engine::Node* n) {
+  auto& panel = *static_cast<BuffView*>(n);
+  // The guide's free tier; the bot buys no other.
+  tap(panel.isGuide ? panel.tierButtons[2] : panel.closeButton, 72);
+}
+
+void Autoplay::onDialogue(engine::Node*) {
+  fingers_.tap(VisibleRect::center());
+  wait_ = 20;
+}
+
+void Autoplay::onUpgrade(engine::Node* n) {
+  auto& screen = *static_cast<Equipment*>(n);
+  Data* data = Data::sharedData();
+  // Wear the better piece first, then upgrade the weapon in hand.
+  bool wear = true;
+  int item = nextWear(*data);
+  if (item < 0) {
+    wear = false;
+    item = nextUpgrade(*data);
+  }
+  if (item < 0 || sameScreenActs_ > 60) {
+    upgradeDone_ = true;
+    tap(screen.closeBtn, 30);
+    return;
+  }
+  const GoodsInfo& g = data->goodsInfos[static_cast<size_t>(item)];
+  if (screen.goodsType != g.goodsType) {
+    tap(screen.typeTabs[g.goodsType]);
+  } else if (screen.goodsClass != g.goodsClass) {
+    tap(screen.classTabs[g.goodsClass]);
+  } else if (screen.selected != g.goodsId) {
+    tap(screen.itemIcons[g.goodsId]);
+  } else if (wear) {
+    tap(screen.useBtn, 30);
+  } else {
+    // The upgrade effect plays before the level goes up.
+    tap(screen.upgradeBtn, 90);
+  }
+}
+
+void Autoplay::onSkillTree(engine::Node* n) {
+  auto& screen = *static_cast<SkillView*>(n);
+  Data* data = Data::sharedData();
+  int slot = 0;
+  const int skill = nextSkill(*data, slot);
+  const int w = std::clamp(data->weapon_id, 0, 2);
+  if (skill < 0 || sameScreenActs_ > 40) {
+    skillDone_ = true;
+    tap(screen.closeBtn, 30);
+    return;
+  }
+  const bool full = data->skill_used[w][0] >= 0 && data->skill_used[w][1] >= 0;
+  if (screen.skillClass != w) {
+    tap(screen.classTabs[w]);
+  } else if (screen.selected != skill) {
+    tap(screen.skillIcons[skill]);
+  } else if (full && screen.targetSlot != slot) {
+    tap(screen.slotIcons[slot]);
+  } else {
+    tap(screen.useBtn, 30);
+  }
+}
+
+namespace {
+
+// The shop's page of a tag, among the pages its strip holds.
+store* shopPage(engine::Node* from, int tag) {
+  for (engine::Node* child : from->getChildren()) {
+    if (auto* page = dynamic_cast<store*>(child); page != nullptr && page->getTag() == tag) return page;
+    if (store* page = shopPage(child, tag)) return page;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+void Autoplay::onShop(engine::Node* n) {
+  auto& shop = *static_cast<ShopView*>(n);
+  Data* data = Data::sharedData();
+  ScrollView* scroll = shop.getScroll();
+  if (scroll == nullptr || scroll->isBusyNow()) return;
+  const int firstTag[] = {0, 6, 12, 20};
+  if (ShopView::guideActive()) {
+    // The first visit's guide: only the first card of the page shown counts.
+    if (store* page = shopPage(&shop, firstTag[shop.getTab()] + scroll->getPage())) tap(page->getCard(0));
+    return;
+  }
+  const int item = nextPurchase(*data);
+  if (item < 0 || ++shopTries_ > 40) {
+    shopDone_ = true;
+    shopTries_ = 0;
+    tap(shop.getBackButton(), 30);
+    return;
+  }
+  const GoodsInfo& g = data->goodsInfos[static_cast<size_t>(item)];
+  if (shop.getTab() != g.goodsType) {
+    tap(shop.getTabButton(g.goodsType));
+    return;
+  }
+  if (scroll->getPage() != g.goodsId) {
+    // A swipe over the pages: right to left goes on to the next page.
+    const engine::Point from = VisibleRect::center() + engine::Point(0, -20 * data->scale);
+    const float dx = (scroll->getPage() < g.goodsId ? -220.0f : 220.0f) * data->scale;
+    fingers_.drag(from, from + engine::Point(dx, 0), 10);
+    wait_ = 30;
+    return;
+  }
+  if (store* page = shopPage(&shop, firstTag[g.goodsType] + g.goodsId)) {
+    tap(page->getBuyButton(g.goodsClass), 30);
+  }
+}
+
+void Autoplay::onHero(engine::Node* n) {
+  auto& hero = *static_cast<HeroView*>(n);
+  const int item = nextDiscard(*Data::sharedData());
+  if (item >= 0 && sameScreenActs_ < 30) {
+    // The item's cell on the bag's pages: its panel offers to throw it away.
+    for (int page = 0; page < 3; ++page) {
+      if (hero.page != page) continue;
+      for (engine::Sprite* cell : hero.cells) {
+        if (cell != nullptr && cell->isVisible() && cell->getTag() == item) {
+          tap(cell, 30);
+          return;
+        }
+      }
+      if (page < 2) {
+        tap(hero.pageTabs[page + 1]);
+        return;
+      }
+    }
+  }
+  heroDone_ = true;
+  tap(hero.closeBtn, 30);
+}
+
+void Autoplay::onItemPanel(engine::Node* n) {
+  auto& panel = *static_cast<Equipemnt*>(n);
+  // Opened to throw the item away: the question that follows gets OK.
+  if (panel.getTag() == nextDiscard(*Data::sharedData()) && panel.deleteBtn != nullptr &&
+      panel.deleteBtn->isVisible()) {
+    wantOk_ = true;
+    tap(panel.deleteBtn, 30);
+    return;
+  }
+  // Anywhere outside the panel closes it.
+  fingers_.tap(engine::Point(10, 10));
+  wait_ = 30;
+}
+
+void Autoplay::onStoreDialog(engine::Node* n) {
+  // The bot opens a purchase only for what it means to buy; an information card just closes.
+  tap(static_cast<Store_Dialog*>(n)->getOkBtn(), 30);
+}
+
+void Autoplay::onTowerPanel(engine::Node* n) {
+  tap(static_cast<WushenT*>(n)->getStartButton(), 30);
+}
+
+namespace {
+
+// The floor list's page of three floor cards that starts at `tag`.
+w_boss* floorPage(engine::Node* from, int tag) {
+  for (engine::Node* child : from->getChildren()) {
+    if (auto* page = dynamic_cast<w_boss*>(child); page != nullptr && page->getTag() == tag) return page;
+    if (w_boss* page = floorPage(child, tag)) return page;
+  }
+  return nullptr;
+}
+
+constexpr int kFloorsPerPage = 3;
+
+}  // namespace
+
+void Autoplay::onFloorList(engine::Node* n) {
+  auto& list = *static_cast<WushenT2*>(n);
+  Data* data = Data::sharedData();
+  Target t;
+  if (!nextTarget(t) || t.kind != BattleKind::tower) {
+    tap(list.getCloseButton(), 30);
+    return;
+  }
+  ScrollView* scroll = list.getScroll();
+  if (data->m_CurWushen != t.index && scroll != nullptr) {
+    // The list preselects the floor after the last one won; an earlier one is picked by hand.
+    if (scroll->isBusyNow()) return;
+    const int page = t.index / kFloorsPerPage;
+    if (scroll->getPage() != page) {
+      const engine::Point from = VisibleRect::center();
+      const float dx = (scroll->getPage() < page ? -220.0f : 220.0f) * data->scale;
+      fingers_.drag(from, from + engine::Point(dx, 0), 10);
+      wait_ = 30;
+    } else if (w_boss* cards = floorPage(&list, page * kFloorsPerPage)) {
+      tap(cards->getSelection(t.index % kFloorsPerPage));
+    }
+    return;
+  }
+  expectBattle_ = true;
+  tap(list.getStartButton(), 60);
+}
+
+void Autoplay::onLevelPanel(engine::Node* n) {
+  auto& panel = *static_cast<LevelView*>(n);
+  Target t;
+  if (!nextTarget(t) || t.kind != BattleKind::level || Data::sharedData()->m_CurLevel != t.index) {
+    tap(panel.closeBtn, 30);
+    return;
+  }
+  expectBattle_ = true;
+  tap(panel.startBtn, 60);
+}
+
+void Autoplay::onHub(engine::Node* n) {
+  auto& hub = *static_cast<GameMap*>(n);
+  Data* data = Data::sharedData();
+  if (hub.getChildByTag(GameMap::kTeachTag) != nullptr) {
+    // The tutorial: a tap a step.
+    fingers_.tap(VisibleRect::center());
+    wait_ = 60;
+    return;
+  }
+  Target t;
+  if (!nextTarget(t)) {
+    finish(false, "every asked-for level and floor is won");
+    return;
+  }
+  // Spend first: room in the bag, the shop, then wearing and upgrading, then the skill slots.
+  int slot = 0;
+  if (!heroDone_ && nextDiscard(*data) >= 0) {
+    tap(hub.heroBtn, 40);
+    return;
+  }
+  if (!shopDone_ && nextPurchase(*data) >= 0) {
+    tap(hub.shopBtn, 40);
+    return;
+  }
+  if (!upgradeDone_ && (nextWear(*data) >= 0 || nextUpgrade(*data) >= 0)) {
+    tap(hub.goodsBtn, 40);
+    return;
+  }
+  if (!skillDone_ && nextSkill(*data, slot) >= 0) {
+    tap(hub.skillBtn, 40);
+    return;
+  }
+  if (t.kind == BattleKind::tower) {
+    tap(hub.wushenBtn, 40);
+    return;
+  }
+  MapView* map = hub.mapView;
+  engine::Sprite* icon = t.index == data->m_Maxlevel - 1 && map->startMarker != nullptr
+                             ? map->startMarker
+                             : map->levelIcons[t.index];
+  const engine::Point p = screenCentre(icon);
+  const float margin = 160 * data->scale;
+  bool blocked = !onScreen(p, margin);
+  for (const engine::Rect& r : data->hubButtonRects) blocked = blocked || r.containsPoint(p);
+  if (blocked && sameScreenActs_ % 4 != 3) {
+    // Bring the level into view: drag the map from the middle of the screen.
+    const engine::Point from = VisibleRect::center();
+    engine::Point d = from - p;
+    const float cap = 300 * data->scale;
+    d.x = std::clamp(d.x, -cap, cap);
+    d.y = std::clamp(d.y, -cap, cap);
+    fingers_.drag(from, from + d, 12);
+    wait_ = 20;
+    return;
+  }
+  tap(icon, 30);
+}
+
+}  // namespace autoplay

@@ -1,0 +1,60 @@
+// The built-in player's options.
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "host/Options.h"
+
+namespace {
+
+const host::Environment kEnv{"", "", "/home/p"};
+
+TEST(AutoplayOptionsTest, TheRangeToPlayAndTheReport) {
+  struct Case {
+    std::vector<std::string> args;
+    int levels, floors;
+  };
+  const Case cases[] = {
+      {{"--autoplay"}, 36, 12},
+      {{"--autoplay", "--autoplay-until", "3,1"}, 3, 1},
+      {{"--autoplay", "--autoplay-until=5"}, 5, 0},   // levels alone: no tower
+      {{"--autoplay", "--autoplay-until", "36"}, 36, 12},
+      {{"--autoplay", "--autoplay-until", "0,4"}, 0, 4},
+  };
+  for (const Case& c : cases) {
+    const host::ParseResult r = host::parseOptions(c.args, kEnv);
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_TRUE(r.options.autoplay);
+    EXPECT_TRUE(r.options.headless) << "the player runs headless";
+    EXPECT_EQ(r.options.frames, std::numeric_limits<unsigned long long>::max());
+    EXPECT_EQ(r.options.autoplayLevels, c.levels);
+    EXPECT_EQ(r.options.autoplayFloors, c.floors);
+  }
+  const host::ParseResult r =
+      host::parseOptions({"--autoplay", "--report", "r.csv", "--renderer", "null"}, kEnv);
+  ASSERT_TRUE(r.ok) << r.error;
+  EXPECT_EQ(r.options.report, "r.csv");
+  EXPECT_EQ(r.options.renderer, host::RendererKind::Null);
+}
+
+TEST(AutoplayOptionsTest, WrongUseIsRefusedWithAReason) {
+  const std::vector<std::vector<std::string>> bad = {
+      {"--report", "r.csv"},                         // no player to write it
+      {"--autoplay-until", "3"},
+      {"--autoplay", "--autoplay-until", "37"},
+      {"--autoplay", "--autoplay-until", "3,13"},
+      {"--autoplay", "--autoplay-until", "x"},
+      {"--autoplay", "--autoplay-until", "3,"},
+      {"--autoplay", "--level", "2"},
+      {"--autoplay", "--report", ""},
+  };
+  for (const auto& args : bad) {
+    const host::ParseResult r = host::parseOptions(args, kEnv);
+    EXPECT_FALSE(r.ok) << args.back();
+    EXPECT_FALSE(r.error.empty());
+  }
+}
+
+}  // namespace

@@ -1,0 +1,118 @@
+// The built-in player on a fresh save, headless on the manual clock: the title, the intro, the
+// tutorial, the first three story levels and the first tower floor, all by touch. What it leaves
+// behind is what a player would see: the report's rows and the save on disk.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/AppDelegate.h"
+#include "app/Loading.h"
+#include "autoplay/Autoplay.h"
+#include "autoplay/Report.h"
+#include "data/Data.h"
+#include "engine/base/KeyValueStore.h"
+#include "engine/base/Missing.h"
+#include "engine/core/Application.h"
+#include "engine/gfx/TextureCache.h"
+#include "tests/support/Headless.h"
+
+namespace {
+
+std::vector<std::vector<std::string>> readCsv(const std::string& path) {
+  std::vector<std::vector<std::string>> rows;
+  std::ifstream in(path);
+  std::string line;
+  while (std::getline(in, line)) {
+    std::vector<std::string> cells;
+    std::stringstream s(line);
+    std::string cell;
+    while (std::getline(s, cell, ',')) cells.push_back(cell);
+    rows.push_back(cells);
+  }
+  return rows;
+}
+
+class AutoplayRunTest : public HeadlessTest {
+ protected:
+  AutoplayRunTest() { withPixels = false; }
+  void SetUp() override {
+    HeadlessTest::SetUp();
+    Data::resetForTests();
+    Data::setCalendar([] { return CalendarDate{2024, 5, 1}; });
+    Loading::isloading = false;
+  }
+  void TearDown() override {
+    app.reset();
+    delegate.reset();
+    HeadlessTest::TearDown();
+    Data::resetForTests();
+  }
+
+  // Frames until the player is done (each after the texture loader caught up, so the loader
+  // thread's timing does not change the run), at most `limit`.
+  void play(unsigned long long limit) {
+    for (unsigned long long i = 0; i < limit; ++i) {
+      const autoplay::Autoplay* bot = delegate->getAutoplay();
+      if (bot != nullptr && bot->isDone()) return;
+      engine::TextureCache::getInstance().waitForLoader();
+      delegate->frameWillStart();
+      step();
+    }
+  }
+
+  std::unique_ptr<AppDelegate> delegate;
+  std::unique_ptr<engine::Application> app;
+};
+
+TEST_F(AutoplayRunTest, AFreshSaveIsPlayedThroughThreeLevelsAndTheFirstFloor) {
+  const std::string report = saveDir() + "/report.csv";
+  std::ostringstream progress;
+  delegate = std::make_unique<AppDelegate>(autoplay::AutoplaySetup{report, 3, 1, 40, &progress});
+  app = std::make_unique<engine::Application>(*delegate);
+  ASSERT_TRUE(app->launch(frameSize));
+  // A generous cap: the road takes a few thousand frames.
+  play(60ull * 60 * 30);
+
+  const autoplay::Autoplay* bot = delegate->getAutoplay();
+  ASSERT_NE(bot, nullptr);
+  ASSERT_TRUE(bot->isDone()) << progress.str();
+  EXPECT_TRUE(bot->succeeded()) << progress.str();
+
+  const auto rows = readCsv(report);
+  ASSERT_GE(rows.size(), 5u);
+  EXPECT_EQ(rows[0].size(), 14u);
+  EXPECT_EQ(rows[0][0], "kind");
+  EXPECT_EQ(rows[0][13], "equipment");
+  // Every battle has a row; the last win of each battle comes in the road's order.
+  std::vector<std::string> wins;
+  int moneyEarned = 0;
+  for (size_t i = 1; i < rows.size(); ++i) {
+    ASSERT_EQ(rows[i].size(), 14u) << i;
+    if (rows[i][2] == "win") {
+      wins.push_back(rows[i][0] + rows[i][1]);
+      EXPECT_GT(std::stoi(rows[i][10]), 0) << "a won battle pays: row " << i;
+      EXPECT_GT(std::stoi(rows[i][8]), 0) << "a won battle dealt damage: row " << i;
+    }
+    moneyEarned += std::stoi(rows[i][10]);
+    EXPECT_GE(std::stoi(rows[i][3]), 1);
+  }
+  EXPECT_EQ(wins, (std::vector<std::string>{"level1", "level2", "level3", "tower1"}));
+  EXPECT_NE(progress.str().find("level 3 try"), std::string::npos) << progress.str();
+
+  // The save on disk: three levels won (the fourth open), the first floor won, and the money
+  // is what the game shows.
+  const engine::KeyValueStore disk(engine::KeyValueStore::shared().path());
+  EXPECT_EQ(disk.getIntegerForKey("m_Maxlevel", 0), 4);
+  EXPECT_EQ(disk.getIntegerForKey("m_MaxWushen", 0), 2);
+  EXPECT_EQ(disk.getIntegerForKey("m_CurMoney", -1), Data::sharedData()->m_CurMoney);
+  EXPECT_GT(moneyEarned, 0);
+  using engine::MissingKind;
+  EXPECT_EQ(engine::missingCount(MissingKind::Picture) + engine::missingCount(MissingKind::Frame) +
+                engine::missingCount(MissingKind::Sound),
+            0);
+}
+
+}  // namespace
