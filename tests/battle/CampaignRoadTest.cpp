@@ -25,27 +25,6 @@ class CampaignRoadTest : public ShellTest {
  protected:
   CampaignRoadTest() { withPixels = false; }
 
-  // The first T anywhere under the running scene: the battle's overlays sit on the battle layer.
-  template <class T>
-  static T* findDeep(engine::Node* from = nullptr) {
-    if (from == nullptr) from = engine::Director::getInstance()->getRunningScene();
-    if (from == nullptr) return nullptr;
-    for (engine::Node* child : from->getChildren()) {
-      if (auto* t = dynamic_cast<T*>(child)) return t;
-      if (T* t = findDeep<T>(child)) return t;
-    }
-    return nullptr;
-  }
-
-  template <class T>
-  T* settleUntilDeep(int maxFrames) {
-    for (int i = 0; i < maxFrames; ++i) {
-      if (T* found = findDeep<T>()) return found;
-      settle();
-    }
-    return findDeep<T>();
-  }
-
   // The teaching picture and the level's dialogue, tapped away, then the fight: the attack held,
   // the joystick turning the hero left and right so his swings find enemies on either side.
   void winByTouch(GameEngine* battle) {

@@ -24,15 +24,14 @@
 #include "host/Options.h"
 #include "host/Sandbox.h"
 #include "host/Script.h"
+#include "tests/support/Desktop.h"
 #include "tests/support/Headless.h"
-
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#endif
 
 using namespace engine;
 using host::Options;
 using host::ScriptEvent;
+using desktoptest::IgnoreSystemLeaks;
+using desktoptest::ScopedEnv;
 
 namespace {
 
@@ -406,32 +405,6 @@ TEST(HostDesktop, MapsWindowPointsThroughTheLetterbox) {
   EXPECT_EQ(host::fitWindow(frame, {0, 0}), frame);
 }
 
-// Sets environment variables for the test's lifetime.
-class ScopedEnv {
- public:
-  void set(const char* name, const char* value) {
-    const char* old = std::getenv(name);
-    saved_.push_back({name, old ? std::optional<std::string>(old) : std::nullopt});
-    if (value) {
-      setenv(name, value, 1);
-    } else {
-      unsetenv(name);
-    }
-  }
-  ~ScopedEnv() {
-    for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
-      if (it->second) {
-        setenv(it->first.c_str(), it->second->c_str(), 1);
-      } else {
-        unsetenv(it->first.c_str());
-      }
-    }
-  }
-
- private:
-  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
-};
-
 TEST(HostDesktop, WithoutADisplaySaysHowToRunHeadless) {
   setLogLevel(LogLevel::Off);
   ScopedEnv env;
@@ -446,16 +419,6 @@ TEST(HostDesktop, WithoutADisplaySaysHowToRunHeadless) {
   EXPECT_NE(err.find("--headless"), std::string::npos) << err;
   EXPECT_TRUE(delegate.log.empty()) << "the game never launched";
 }
-
-// SDL's display libraries (dbus, X11) keep one-time allocations past SDL_Quit, in libraries that
-// SDL unloads; they are not ours to free and would fail the leak check of the whole binary.
-class IgnoreSystemLeaks {
- public:
-#if defined(__SANITIZE_ADDRESS__)
-  IgnoreSystemLeaks() { __lsan_disable(); }
-  ~IgnoreSystemLeaks() { __lsan_enable(); }
-#endif
-};
 
 void push(SDL_Event e) {
   e.common.timestamp = SDL_GetTicks();

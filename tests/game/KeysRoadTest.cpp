@@ -140,8 +140,7 @@ class KeysRoadTest : public ShellTest {
 
     // The task notice and its list go on with the press; the result screen's back is its map
     // button.
-    for (int i = 0; i < 400 && findDeep<TaskView1>() == nullptr; ++i) settle();
-    ASSERT_NE(findDeep<TaskView1>(), nullptr);
+    ASSERT_NE(settleUntilDeep<TaskView1>(400), nullptr);
     ok();
     settle(2);
     ASSERT_NE(findDeep<TaskView2>(), nullptr);

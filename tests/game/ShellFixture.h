@@ -125,6 +125,16 @@ class ShellTest : public HeadlessTest {
     return nullptr;
   }
 
+  // Frames (each once the loader caught up) until a T is anywhere under the running scene.
+  template <class T>
+  T* settleUntilDeep(int maxFrames) {
+    for (int i = 0; i < maxFrames; ++i) {
+      if (T* found = findDeep<T>()) return found;
+      settle();
+    }
+    return findDeep<T>();
+  }
+
   // A key or pad button pressed and let go, a frame each, as a player taps it.
   void key(engine::Key k) {
     engine::Director::getInstance()->queueKey(k, true);
