@@ -130,7 +130,7 @@ bool Controls::padStickMoved(engine::Point value) {
   stickPushed_ = true;
   Control c = std::fabs(value.x) > std::fabs(value.y) ? (value.x > 0 ? Control::right : Control::left)
                                                      : (value.y > 0 ? Control::up : Control::down);
-  if (focus_.move(focusMoveFor(c))) keepRing();
+  moveFocus(c);
   return true;
 }
 
@@ -168,6 +168,15 @@ bool Controls::focusIsBattle() const {
 bool Controls::ringInScene() const {
   return ring_ && ring_->getParent() == engine::Director::getInstance()->getRunningScene() &&
          focus_.isRingShown();
+}
+
+void Controls::moveFocus(Control direction) {
+  // On a screen that has not shown the ring yet the first push only shows where it is.
+  if (!ringInScene()) {
+    if (focus_.show()) keepRing();
+    return;
+  }
+  if (focus_.move(focusMoveFor(direction))) keepRing();
 }
 
 void Controls::keepRing() {
@@ -218,12 +227,7 @@ bool Controls::change(Source source, Binding binding, bool down) {
 
   const Control c = binding.screen;
   if (isDirection(c)) {
-    // On a screen that has not shown the ring yet the first arrow only shows where it is.
-    if (!ringInScene()) {
-      if (focus_.show()) keepRing();
-      return true;
-    }
-    if (focus_.move(focusMoveFor(c))) keepRing();
+    moveFocus(c);
     return true;
   }
   if (c == Control::ok) {

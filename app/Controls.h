@@ -62,6 +62,7 @@ class Controls : public engine::InputListener {
   bool focusIsBattle() const;
   void steerBattle();
   void keepRing();
+  void moveFocus(Control direction);  // an arrow, the d-pad or the stick on a screen
   bool ringInScene() const;
 
   FocusNavigator focus_;

@@ -330,3 +330,22 @@ TEST_F(MenuTest, KeysMoveAVisibleFocusAndTheExitQuestionNeedsAChoice) {
   EXPECT_TRUE(engine::Director::getInstance()->isEnded());
   EXPECT_EQ(savedOnDisk().getIntegerForKey("m_CurMoney", -1), 4321);
 }
+
+// The pad's stick on a screen: a push moves the focus once, however long it is held.
+TEST_F(MenuTest, ThePadsStickMovesTheFocusOncePerPush) {
+  auto stick = [this](float y) {
+    engine::Director::getInstance()->queuePadStick({0, y});
+    settle();
+  };
+  stick(-1);  // the first push shows the ring where it starts
+  EXPECT_TRUE(ringOn(menu->continueBtn));
+  stick(-0.9f);
+  EXPECT_TRUE(ringOn(menu->continueBtn)) << "still the same push";
+  stick(0);
+  stick(-1);
+  EXPECT_TRUE(ringArea());
+  EXPECT_FALSE(ringOn(menu->continueBtn));
+  stick(0);
+  stick(1);
+  EXPECT_TRUE(ringOn(menu->continueBtn));
+}
