@@ -133,6 +133,8 @@ TEST(DesktopFiles, AnOddSavedSizeIsClampedToTheDisplay) {
   EXPECT_EQ(host::clampWindowSize({900, 640}, usable), Size(900, 640));
   EXPECT_EQ(host::clampWindowSize({100000, 5}, usable), Size(1280, host::kMinSide));
   EXPECT_EQ(host::clampWindowSize({0, 600}, usable), std::nullopt);
+  // A display with less room than the smallest frame still gets a window of that side.
+  EXPECT_EQ(host::clampWindowSize({900, 640}, {1280, 40}), Size(900, host::kMinSide));
   EXPECT_EQ(host::clampWindowSize({900.7f, 640}, {}), Size(900, 640)) << "no display size known";
 }
 
@@ -146,6 +148,7 @@ TEST(DesktopFiles, PicturesFolderFollowsTheUserDirsFile) {
        "/home/ann/Fotos"},
       {"XDG_PICTURES_DIR=\"relative/pics\"\n", ""},
       {"XDG_PICTURES_DIR=$HOME/Pictures\n", ""},
+      {"XDG_PICTURES_DIR=\"$HOME/Pictures\n", ""},  // the quote never closes
       {"XDG_PICTURES_DIR=\"$HOMEPAGE/x\"\n", ""},
       {"XDG_PICTURES_DIR=\"$(rm -rf ~)\"\n", ""},  // never run: not a path the rules allow
       {"", ""},
@@ -157,6 +160,9 @@ TEST(DesktopFiles, PicturesFolderFollowsTheUserDirsFile) {
   TempDir config, home, data;
   EXPECT_EQ(host::picturesFolder(config.path(), home.path(), data.path()), data.path())
       << "no user-dirs.dirs: the data folder";
+  std::ofstream(config.file("user-dirs.dirs")) << "XDG_PICTURES_DIR=\"$HOME/Shots\n";
+  EXPECT_EQ(host::picturesFolder(config.path(), home.path(), data.path()), data.path())
+      << "an unclosed quote names no folder";
   std::ofstream(config.file("user-dirs.dirs")) << "XDG_PICTURES_DIR=\"$HOME/Shots\"\n";
   EXPECT_EQ(host::picturesFolder(config.path(), home.path(), data.path()), home.file("Shots"));
   EXPECT_TRUE(std::filesystem::is_directory(home.file("Shots"))) << "made when missing";

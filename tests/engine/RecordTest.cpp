@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -21,6 +22,7 @@
 #include "host/Sandbox.h"
 #include "host/Script.h"
 #include "tests/support/Headless.h"
+#include "tests/support/LogLines.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
@@ -99,7 +101,10 @@ TEST(RecordScript, NamesTheBadLine) {
       {"seed 1\nseed 2\n", "line 2: a second seed line"},
       {"seed -1\n", "line 1: the seed must be"},
       {"size 10x10\n", "out of range"},
+      {"size 320x10\n", "line 1: the size 320x10 is out of range"},
+      {"size 10x240\n", "line 1: the size 10x240 is out of range"},
       {"date 2023-02-29\n", "line 1: the date must be a day written YYYY-MM-DD"},
+      {"date 1900-02-29\n", "line 1: the date must be a day written YYYY-MM-DD"},
       {"date 2024-1-5\n", "YYYY-MM-DD"},
       {"save xyz\n", "the save digest must be hex digits or none"},
       {"1 key down f13\n", "no key is called 'f13'"},
@@ -107,6 +112,7 @@ TEST(RecordScript, NamesTheBadLine) {
       {"1 pad down turbo\n", "no pad button is called 'turbo'"},
       {"1 pad plug\n", "a pad needs"},
       {"1 stick 0 1.5\n", "the stick's x and y must be numbers from -1 to 1"},
+      {"1 stick 1.5 0\n", "the stick's x and y must be numbers from -1 to 1"},
       {"1 stick 0\n", "a stick needs <x> <y>"},
       {"1 wheel inf\n", "the wheel's notches must be a number"},
       {"1 digest 12345678901234567\n", "a digest needs up to 16 hex digits"},
@@ -117,6 +123,8 @@ TEST(RecordScript, NamesTheBadLine) {
       {"1 down 0 1 2\n2 cancel\n3 up 0 1 2\n", "line 3: finger 0 goes up without"},
       {"bogus 1\n", "line 1: the frame must be"},
       {"level 37\n", "line 1: the level must be 1 to 36"},
+      {"level 0\n", "line 1: the level must be 1 to 36"},
+      {"tower 0\n", "line 1: the floor must be 1 to 12"},
       {"level 2\ntower 1\n", "line 2: a run goes straight to one level or one floor"},
   };
   for (const auto& [text, reason] : cases) {
@@ -124,6 +132,13 @@ TEST(RecordScript, NamesTheBadLine) {
     std::string error;
     EXPECT_FALSE(host::parseScript(text, s, error)) << text;
     EXPECT_NE(error.find(reason), std::string::npos) << text << " -> " << error;
+  }
+  // Leap days: 1900 above had none, though it divides by four; 2000 and 2024 have one.
+  for (const host::ScriptDate day : {host::ScriptDate{2000, 2, 29}, host::ScriptDate{2024, 2, 29}}) {
+    host::Script s;
+    std::string error;
+    EXPECT_TRUE(host::parseScript("date " + host::formatDate(day) + "\n", s, error)) << error;
+    EXPECT_EQ(s.header.date, day) << host::formatDate(day);
   }
 }
 
@@ -199,20 +214,24 @@ class RecordRunTest : public ::testing::Test {
     return o;
   }
 
-  // Replays a recording as the binary would: its header and end apply.
-  int replay(const std::string& text, std::string& err) {
+  // Replays a recording as the binary would: its header and end apply, and `--frames` when
+  // given. `err` gets what the run wrote to stderr and the log's warnings.
+  int replay(const std::string& text, std::string& err,
+             std::optional<unsigned long long> frames = std::nullopt) {
     host::Options o;
     o.headless = true;
     o.renderer = host::RendererKind::Null;
     std::string error;
     EXPECT_TRUE(host::parseScript(text, o.script, error)) << error;
     o.size = *o.script.header.size;
-    o.frames = o.script.end->frames;
+    o.frames = frames ? *frames : o.script.end->frames;
     host::SandboxDelegate sandbox;
     std::ostringstream out;
+    LogLines log;
     ::testing::internal::CaptureStderr();
     int code = host::runHeadless(o, sandbox, out);
     err = ::testing::internal::GetCapturedStderr();
+    for (const std::string& line : log.lines) err += line + "\n";
     return code;
   }
 
@@ -304,12 +323,37 @@ TEST_F(RecordRunTest, AWindowClosedWithAFingerDownReplaysToTheSameLastFrame) {
   EXPECT_NE(recording.find("\nend 30 none\n"), std::string::npos) << recording;
   std::string err;
   EXPECT_EQ(replay(recording, err), host::kExitOk) << err;
+  EXPECT_EQ(err.find("were not played"), std::string::npos) << "the close is played too: " << err;
 
   // A host that does not tell the game of the close leaves only the cancel after the last
   // frame: the replay plays it before the last digest too.
   std::string noClose = recording;
   noClose.erase(noClose.find("30 close\n"), 9);
   EXPECT_EQ(replay(noClose, err), host::kExitOk) << err;
+  EXPECT_EQ(err.find("were not played"), std::string::npos) << err;
+}
+
+TEST_F(RecordRunTest, AReplayThatClosesEarlyDivergesAndOneCutShortByFramesDoesNot) {
+  host::Options o = options(kInput, 40);
+  o.recordPath = dir.file("run.txt");
+  o.digestEvery = 10;
+  host::SandboxDelegate sandbox;
+  std::ostringstream out;
+  ASSERT_EQ(host::runHeadless(o, sandbox, out), host::kExitOk);
+  std::string closed = readText(o.recordPath);
+  // The window closed once frame 20 had run: its close comes at the start of frame 21.
+  closed.insert(closed.find("\nend "), "\n21 close");
+
+  std::string err;
+  EXPECT_EQ(replay(closed, err), host::kExitDiverged);
+  EXPECT_NE(err.find("replay diverged at frame 21 (the recording ran 40 frames, the replay 21)"),
+            std::string::npos)
+      << err;
+
+  // Told to stop at frame 20, it never reaches the close: a shorter run, not a different one.
+  EXPECT_EQ(replay(closed, err, 20), host::kExitOk) << err;
+  EXPECT_NE(err.find("replay: stopped at frame 20 of 40 recorded"), std::string::npos) << err;
+  EXPECT_EQ(err.find("diverged"), std::string::npos) << err;
 }
 
 TEST_F(RecordRunTest, TheRecordingIsOnDiskAsItGoes) {
