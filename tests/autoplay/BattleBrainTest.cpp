@@ -94,6 +94,8 @@ TEST_F(BattleBrainTest, ItDrinksBelowTwoFifthsOfTheHerosBlood) {
     bool drinks;
   };
   for (const Case c : {Case{39, true}, Case{41, false}}) {
+    brain = {};  // a fresh look at a fresh battle
+    fingers = {};
     data->view_equip_index = 2;
     data->m_xue = 3;
     startLevel(0);
