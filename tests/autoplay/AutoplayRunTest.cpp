@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -12,6 +13,8 @@
 #include "app/Loading.h"
 #include "autoplay/Autoplay.h"
 #include "autoplay/Report.h"
+#include "battle/GameEngine.h"
+#include "battle/Player.h"
 #include "data/Data.h"
 #include "engine/base/KeyValueStore.h"
 #include "engine/base/Missing.h"
@@ -52,14 +55,15 @@ class AutoplayRunTest : public HeadlessTest {
   }
 
   // Frames until the player is done (each after the texture loader caught up, so the loader
-  // thread's timing does not change the run), at most `limit`.
-  void play(unsigned long long limit) {
+  // thread's timing does not change the run), at most `limit`; `afterFrame` runs after each.
+  void play(unsigned long long limit, const std::function<void()>& afterFrame = {}) {
     for (unsigned long long i = 0; i < limit; ++i) {
       const autoplay::Autoplay* bot = delegate->getAutoplay();
       if (bot != nullptr && bot->isDone()) return;
       engine::TextureCache::getInstance().waitForLoader();
       delegate->frameWillStart();
       step();
+      if (afterFrame) afterFrame();
     }
   }
 
@@ -113,6 +117,35 @@ TEST_F(AutoplayRunTest, AFreshSaveIsPlayedThroughThreeLevelsAndTheFirstFloor) {
   EXPECT_EQ(engine::missingCount(MissingKind::Picture) + engine::missingCount(MissingKind::Frame) +
                 engine::missingCount(MissingKind::Sound),
             0);
+}
+
+TEST_F(AutoplayRunTest, ALevelLostEveryTimeEndsTheRunAtItsLimitOfLosses) {
+  const std::string report = saveDir() + "/report.csv";
+  std::ostringstream progress;
+  delegate = std::make_unique<AppDelegate>(autoplay::AutoplaySetup{report, 3, 0, 2, &progress});
+  app = std::make_unique<engine::Application>(*delegate);
+  ASSERT_TRUE(app->launch(frameSize));
+  // Enemies that never fall, a hero on one drop of blood: the first blow that lands ends him,
+  // revived or not.
+  play(60ull * 60 * 30, [] {
+    GameEngine* battle = Data::sharedData()->gameEngine;
+    if (battle == nullptr || battle->player == nullptr || battle->battleState != kFighting) return;
+    for (const engine::RefPtr<Role>& r : battle->roles) r->currentBlood = r->totalBlood;
+    battle->player->currentBlood = 1;
+  });
+
+  const autoplay::Autoplay* bot = delegate->getAutoplay();
+  ASSERT_NE(bot, nullptr);
+  ASSERT_TRUE(bot->isDone()) << progress.str();
+  EXPECT_FALSE(bot->succeeded());
+  EXPECT_NE(progress.str().find("stuck: level 1 lost 2 times"), std::string::npos) << progress.str();
+  // A row per lost try, and no third try.
+  const auto rows = readCsv(report);
+  ASSERT_EQ(rows.size(), 3u) << progress.str();
+  for (size_t i = 1; i < rows.size(); ++i) {
+    EXPECT_EQ(rows[i][0] + rows[i][1] + " " + rows[i][2], "level1 lose") << i;
+    EXPECT_EQ(rows[i][3], std::to_string(i)) << "the try's number";
+  }
 }
 
 }  // namespace

@@ -156,6 +156,24 @@ TEST_F(BattleEndTest, ALevelOfOneLineClosesAtTheFirstTapAndOneWithoutLinesToo) {
   playLevel(36);
   EXPECT_EQ(battle->mapInfo.mapId, 35);
   EXPECT_EQ(over<JuqingView>()->level, 35);
+
+  // A level the script has no lines for: the empty frame, gone at the first tap.
+  data->mapInfos.push_back(data->mapInfos.back());
+  data->mapInfos.back().mapId = 36;
+  playLevel(36);
+  ASSERT_EQ(battle->mapInfo.mapId, 36);
+  JuqingView* talk = over<JuqingView>();
+  ASSERT_NE(talk, nullptr);
+  EXPECT_TRUE(talk->frameSprite->isVisible());
+  EXPECT_EQ(talk->textLabel->getString(), "");
+  EXPECT_EQ(talk->nameLabel->getString(), "");
+  seconds(3);
+  EXPECT_TRUE(enemies().empty()) << "the battle waits behind it";
+  tapAt({568, 400});
+  EXPECT_EQ(over<JuqingView>(), nullptr);
+  EXPECT_FALSE(battle->isPaused);
+  seconds(3);
+  EXPECT_FALSE(enemies().empty()) << "the battle goes on";
 }
 
 TEST_F(BattleEndTest, AStoryLevelWonPaysThroughTheTaskChainAndLeadsToTheNext) {
@@ -170,7 +188,9 @@ TEST_F(BattleEndTest, AStoryLevelWonPaysThroughTheTaskChainAndLeadsToTheNext) {
     data->m_Maxlevel = c.maxLevel;
     data->m_CurMoney = 1000;
     data->setDate();
+    data->buffState = 3;  // the day's bonus, for this battle only
     playLevel(0);
+    ASSERT_TRUE(battle->buffStateIcon->isVisible()) << c.what;
     tapThroughDialogue();
     battle->maxCombo = 20;  // what the hero's swings would have reached
     killEverything();
@@ -203,6 +223,8 @@ TEST_F(BattleEndTest, AStoryLevelWonPaysThroughTheTaskChainAndLeadsToTheNext) {
     EXPECT_EQ(battle->battleState, kFighting) << c.what;
     EXPECT_NE(over<JuqingView>(), nullptr) << c.what;
     EXPECT_EQ(data->m_CurMoney, 1000 + c.reward) << c.what << ": paid once";
+    EXPECT_EQ(data->buffState, 0) << c.what;
+    EXPECT_FALSE(battle->buffStateIcon->isVisible()) << c.what << ": no day's bonus";
   }
 }
 
@@ -354,6 +376,27 @@ TEST_F(BattleEndTest, ADefeatRevivesWithATokenOrForMoney) {
   }
 }
 
+TEST_F(BattleEndTest, AHeroKilledWithASkillInFlightAndRevivedCastsTheNextSkill) {
+  data->weapon_id = 0;
+  data->skill_used[0][0] = 0;  // dagger 1
+  data->skill_used[0][1] = 3;  // dagger 4, a 20 s cooldown
+  data->buff_relife = 1;
+  playTower(0);
+  seconds(1.25);
+  ASSERT_TRUE(battle->boss);
+  tap(battle->skillButtons[0]);
+  ASSERT_EQ(battle->player->state, RoleState::skill);
+  heroFalls();
+  GameOver* result = over<GameOver>();
+  ASSERT_NE(result, nullptr);
+  tap(result->rightBtn);  // the token revives
+  ASSERT_EQ(battle->battleState, kFighting);
+  step();
+  tap(battle->skillButtons[1]);
+  EXPECT_EQ(battle->skills[0][1].cdLeft, 20);
+  EXPECT_EQ(battle->player->state, RoleState::skill);
+}
+
 TEST_F(BattleEndTest, RestartFromThePauseMenuDuringTheFinishReplaysTheSameFloorAtFullSpeed) {
   data->m_MaxWushen = 5;
   data->m_CurMoney = 800;
@@ -473,6 +516,31 @@ TEST_F(BattleEndTest, ABossLevelBringsExactlyOneBossAfterTheSixthRemoval) {
   EXPECT_EQ(over<TaskView1>(), nullptr) << "the flourish comes first";
   EXPECT_EQ(bossesOnField(), 0);
   EXPECT_NE(stepUntilOver<TaskView1>(8), nullptr);
+}
+
+TEST_F(BattleEndTest, AStoryBossBringsNoSummons) {
+  playLevel(2);
+  tapThroughDialogue();
+  for (int i = 0; i < 60 * 60 && battle->bossPhase != kBossOnField; ++i) {
+    for (Robot* e : enemies()) {
+      if (e->isLive && !e->isDead()) kill(e);
+    }
+    step();
+  }
+  ASSERT_TRUE(battle->boss);
+  // No more regulars: whatever joins the boss from now on is a summons.
+  battle->mapInfo.number1 = battle->mapInfo.number2 = 0;
+  for (Robot* e : enemies()) {
+    if (e != battle->boss.get() && !e->isDead()) kill(e);
+  }
+  seconds(1);
+  ASSERT_EQ(enemies().size(), 1u);
+  const int total = battle->boss->getTotalBlood();
+  for (int blood : {total * 79 / 100, total * 19 / 100}) {
+    battle->boss->currentBlood = blood;
+    seconds(1.5);
+    EXPECT_EQ(enemies().size(), 1u) << blood << " of " << total;
+  }
 }
 
 TEST_F(BattleEndTest, AFewRegularsOrASilentIntroStillBringTheBoss) {
