@@ -327,6 +327,7 @@ TEST_F(CombatTest, TheDailyKillsStopAtFiftyAndATowerKillPaysNoExperienceNorAchie
     ASSERT_EQ(e->roleType, c.kind);
     ASSERT_TRUE(e->isLive);
     const int killTotal = data->enemyKillTotal;
+    const engine::RefPtr<Robot> keep(e);  // its address is not handed to a newcomer meanwhile
     kill(e);
     // Within the tick's second; a boss's fall slows the clock for the finish.
     auto onField = [&] {
