@@ -228,6 +228,96 @@ TEST_F(BattleEndTest, AStoryLevelWonPaysThroughTheTaskChainAndLeadsToTheNext) {
   }
 }
 
+TEST_F(BattleEndTest, TheBestComboOfTheBattleOutlivesItsResetOnTheResultScreen) {
+  data->m_Maxlevel = 1;
+  data->m_CurMoney = 1000;
+  data->setDate();
+  playLevel(0);
+  tapThroughDialogue();
+  Player* hero = battle->player;
+  hero->isInvincible = true;
+  Robot* e = nextLiveEnemy();
+  ASSERT_NE(e, nullptr);
+  // It stands and takes every swing without falling or being pushed out of reach.
+  e->pauseSchedulerAndActions();
+  e->isSteady = true;
+  e->totalBlood = e->currentBlood = 100000;
+  auto swings = [&](int n) {
+    for (int i = 0; i < n; ++i) {
+      placeInReach(e);
+      tap(battle->attackButton);
+      for (int f = 0; f < 120 && hero->state == RoleState::attack; ++f) step();
+    }
+  };
+  swings(5);
+  ASSERT_EQ(battle->combo, 5);
+  seconds(2.1);  // the break ends the combo
+  ASSERT_EQ(battle->combo, 0);
+  swings(2);
+  ASSERT_EQ(battle->combo, 2);
+
+  e->totalBlood = e->currentBlood = 1;
+  killEverything();
+  TaskView1* notice = stepUntilOver<TaskView1>(3);
+  ASSERT_NE(notice, nullptr);
+  tap(notice->continueBtn);
+  tap(over<TaskView2>()->closeBtn);
+  GameOver* result = over<GameOver>();
+  ASSERT_NE(result, nullptr);
+  EXPECT_EQ(result->comboNumber->getValue(), 5);
+  // The first clear of the first level: log10(0 x 200 + 5 x 5) x 50 = 69.9.
+  EXPECT_EQ(result->rewardNumber->getValue(), 69);
+  EXPECT_EQ(savedOnDisk().getIntegerForKey("m_CurMoney", 0), 1069);
+}
+
+TEST_F(BattleEndTest, AHeroKilledWhileAWonBattleClosesStillHasTheWin) {
+  data->m_CurMoney = 0;
+  data->m_MaxWushen = 1;
+  data->setDate();
+  playTower(0);
+  seconds(1.25);
+  ASSERT_TRUE(battle->boss);
+  battle->boss->currentBlood = battle->boss->getTotalBlood() / 2;  // its first summons come
+  Robot* summon = nullptr;
+  for (int i = 0; i < 3 * 60 && summon == nullptr; ++i) {
+    step();
+    for (Robot* r : enemies()) {
+      if (r != battle->boss.get() && r->isLive) summon = r;
+    }
+  }
+  ASSERT_NE(summon, nullptr);
+  summon->pauseSchedulerAndActions();
+  kill(battle->boss.get());
+  for (int i = 0; i < 60 && battle->battleState == kFighting; ++i) step();
+  ASSERT_EQ(battle->battleState, kWon);
+
+  // The summon left behind strikes during the closing finish: a blow no one survives.
+  seconds(0.5);
+  placeInReach(summon);
+  summon->setDirection(RoleDirection::left);
+  summon->damage = 10000000;
+  battle->hitcallback2(summon);
+  EXPECT_TRUE(battle->player->isDead());
+  EXPECT_EQ(battle->battleState, kWon);
+  EXPECT_EQ(over<GameOver>(), nullptr) << "no defeat screen";
+
+  FanpaiView* cards = stepUntilOver<FanpaiView>(8);
+  ASSERT_NE(cards, nullptr) << "the card flip of a won floor";
+  EXPECT_EQ(over<GameOver>(), nullptr);
+  EXPECT_EQ(heard("playEffect", "Music/mp3/lose.mp3"), 0);
+  EXPECT_EQ(heard("playEffect", "Music/mp3/win.mp3"), 1);
+  tap(cards->cards[0].card);
+  const int card = cards->cards[0].value;
+  tap(cards->backBtn);
+  GameOver* result = over<GameOver>();
+  ASSERT_NE(result, nullptr);
+  EXPECT_TRUE(result->isWin);
+  EXPECT_EQ(result->rewardNumber->getValue(), 55);
+  EXPECT_EQ(result->rightBtn->resourceName(), "over_next1.png");
+  EXPECT_EQ(savedOnDisk().getIntegerForKey("m_CurMoney", -1), card + 55);
+  EXPECT_EQ(savedOnDisk().getIntegerForKey("m_MaxWushen", 0), 2);
+}
+
 TEST_F(BattleEndTest, ATowerFloorBringsOneBossWithItsSummonsAndPaysOneCard) {
   data->m_CurMoney = 0;
   data->m_MaxWushen = 1;
@@ -337,6 +427,7 @@ TEST_F(BattleEndTest, ADefeatRevivesWithATokenOrForMoney) {
   };
   const Case cases[] = {{"two tokens", 2, 0, true, 0},
                         {"no token, 600 money", 0, 600, true, 100},
+                        {"no token, exactly 500 money", 0, 500, true, 0},
                         {"no token, 499 money", 0, 499, false, 499}};
   for (const Case& c : cases) {
     data->buff_relife = static_cast<float>(c.tokens);

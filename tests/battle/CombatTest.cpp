@@ -247,3 +247,100 @@ TEST_F(CombatTest, LevelUpRefillsBloodSavesAndItsBadgeGoesAway) {
   seconds(0.5);
   EXPECT_EQ(badges(), 0);
 }
+
+TEST_F(CombatTest, AStrikeBegunMissesAHeroWhoWalksOutOfItsBoxBeforeItLands) {
+  struct Case {
+    const char* what;
+    bool walks;  // the joystick held right from the strike's start
+    bool hurt;
+  };
+  const Case cases[] = {{"he stands", false, true}, {"he walks away", true, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    startLevel(0);
+    Robot* e = nextLiveEnemy();
+    ASSERT_NE(e, nullptr);
+    battle->enemiesLeft = 0;  // nothing more comes
+    for (Robot* other : enemies()) {
+      if (other != e) other->setPosition(Point(battle->fieldSize.width - 10, 50), battle->fieldSize);
+    }
+    Player* hero = battle->player;
+    hero->setPosition(Point(800 * data->scale, 250 * data->scale), battle->fieldSize);
+    // Just behind him, facing his back: he walks right, away from it.
+    e->setPosition(hero->getPosition() - Point(60 * data->scale, 0), battle->fieldSize);
+    e->setDirection(RoleDirection::right);
+    ASSERT_TRUE(e->getAttRect().intersectsRect(hero->getHurtRect()));
+    const int blood = hero->getCurrentBlood();
+
+    e->hit();
+    ASSERT_EQ(e->state, RoleState::attack);
+    const Point stick = screenCentre(battle->joystickBase);
+    if (c.walks) {
+      touchDown(1, stick);
+      step();
+      touchMove(1, stick + Point(battle->joystickBase->boundingBox().size.width, 0));
+    }
+    for (int i = 0; i < 180 && e->state == RoleState::attack; ++i) step();
+    ASSERT_NE(e->state, RoleState::attack) << "the strike never landed";
+    if (c.walks) touchUp(1, stick);
+    EXPECT_EQ(hero->getCurrentBlood() < blood, c.hurt);
+    EXPECT_EQ(battle->isHurtFlashing, c.hurt);
+    step();
+  }
+}
+
+TEST_F(CombatTest, TheDailyKillsStopAtFiftyAndATowerKillPaysNoExperienceNorAchievement) {
+  struct Case {
+    const char* what;
+    bool tower;
+    int kind;  // 20: a boss kind; on tower floor 0 its own boss
+    int killsBefore, killsAfter;
+    bool pays;  // experience and, for a boss kind, its achievement
+  };
+  const Case cases[] = {
+      {"a story kill, the 50th", false, 0, 49, 50, true},
+      {"a story kill, the 51st", false, 0, 50, 50, true},
+      {"a story boss kind", false, kFirstBossKind, 3, 4, true},
+      {"the tower's boss", true, kFirstBossKind, 10, 11, false},
+      {"the tower's boss, the 51st", true, kFirstBossKind, 50, 50, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    data->readDate();
+    data->ach_enemycount = c.killsBefore;
+    data->ach_enemys[0] = 0;
+    data->m_HeroLevel = 1;
+    data->m_CurEx = 0;
+    Robot* e = nullptr;
+    if (c.tower) {
+      startTower(0);
+      seconds(1.25);
+      e = battle->boss.get();
+    } else {
+      startLevel(0);
+      battle->isPaused = true;  // no waves meanwhile
+      e = battle->addEnemy(c.kind);
+      battle->isPaused = false;
+      seconds(1.1);
+    }
+    ASSERT_NE(e, nullptr);
+    ASSERT_EQ(e->roleType, c.kind);
+    ASSERT_TRUE(e->isLive);
+    const int killTotal = data->enemyKillTotal;
+    const engine::RefPtr<Robot> keep(e);  // its address is not handed to a newcomer meanwhile
+    kill(e);
+    // Within the tick's second; a boss's fall slows the clock for the finish.
+    auto onField = [&] {
+      const std::vector<Robot*> left = enemies();
+      return std::count(left.begin(), left.end(), e) > 0;
+    };
+    for (int i = 0; i < 5 * 60 && onField(); ++i) step();
+    ASSERT_FALSE(onField()) << "removed by the tick";
+    EXPECT_EQ(data->ach_enemycount, c.killsAfter);
+    EXPECT_EQ(data->m_HeroLevel > 1 || data->m_CurEx > 0, c.pays);
+    const bool bossKind = c.kind == kFirstBossKind;
+    EXPECT_EQ(data->ach_enemys[0], bossKind && c.pays ? 1 : 0);
+    EXPECT_EQ(data->enemyKillTotal, killTotal + (bossKind && c.pays ? 1 : 0));
+    EXPECT_EQ(battle->hasNewAchievement, bossKind && c.pays);
+  }
+}

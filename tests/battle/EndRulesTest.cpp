@@ -86,6 +86,35 @@ TEST(EndRulesTest, IndexesPastTheLastLevelOrFloorAreHeldWithin) {
   EXPECT_FALSE(hasNextBattle(true, 0, 12, 36));
 }
 
+TEST(EndRulesTest, NextIsOfferedAfterEveryWinButTheLastLevelOrFloor) {
+  struct Case {
+    const char* what;
+    bool won, tower;
+    int curLevel, curWushen;
+    bool next;
+  };
+  const Case cases[] = {
+      {"the first level won", true, false, 0, 0, true},
+      {"the 35th level won", true, false, 34, 0, true},
+      {"the 36th level won", true, false, 35, 0, false},
+      {"the first floor won", true, true, 0, 0, true},
+      {"the 11th floor won", true, true, 0, 10, true},
+      {"the 12th floor won", true, true, 0, 11, false},
+      {"a level lost", false, false, 0, 0, false},
+      {"a floor lost", false, true, 0, 0, false},
+  };
+  for (const Case& c : cases) {
+    BattleOutcome o;
+    o.won = c.won;
+    o.tower = c.tower;
+    o.curLevel = c.curLevel;
+    o.maxLevel = c.curLevel + 1;
+    o.curWushen = c.curWushen;
+    o.maxCombo = 10;
+    EXPECT_EQ(nextBattleAfter(o, 36), c.next) << c.what;
+  }
+}
+
 // Progress and tasks work on Data and the save.
 class ProgressTest : public HeadlessTest {
  protected:

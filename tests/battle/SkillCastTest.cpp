@@ -3,8 +3,6 @@
 #include <cmath>
 #include <vector>
 
-#include "battle/SkillRules.h"
-#include "battle/SkillTable.h"
 #include "battle/ToSkill.h"
 #include "tests/battle/FieldFixture.h"
 #include "widgets/VisibleRect.h"
@@ -74,11 +72,15 @@ class SkillCastTest : public FieldTest {
 TEST_F(SkillCastTest, EachDamageSkillStrikesOnItsTicksWithItsAmount) {
   struct Case {
     int w, s;
-    float dx;  // where the enemy stands, from the hero, in design units
+    float dx;               // where the enemy stands, from the hero, in design units
+    int bonus;              // at level 0: 90 + 17 s
+    std::vector<int> ticks;  // of the 0.1 s clock
   };
   const Case cases[] = {
-      {0, 0, 200}, {0, 2, 200}, {0, 3, 200}, {0, 4, 200}, {1, 0, 340}, {1, 2, 200},
-      {1, 3, 200}, {1, 4, 200}, {2, 0, 200}, {2, 2, 200}, {2, 3, 100}, {2, 4, 200},
+      {0, 0, 200, 90, {5}},          {0, 2, 200, 124, {3, 7}},       {0, 3, 200, 141, {3, 6, 9}},
+      {0, 4, 200, 158, {3, 6, 9, 12}}, {1, 0, 340, 90, {5}},          {1, 2, 200, 124, {3, 6}},
+      {1, 3, 200, 141, {3, 6}},       {1, 4, 200, 158, {3, 6, 9, 12}}, {2, 0, 200, 90, {3}},
+      {2, 2, 200, 124, {3, 7}},       {2, 3, 100, 141, {3, 6, 9}},    {2, 4, 200, 158, {3, 4, 5, 6}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "skill " << c.w << "," << c.s);
@@ -86,18 +88,13 @@ TEST_F(SkillCastTest, EachDamageSkillStrikesOnItsTicksWithItsAmount) {
     Player* hero = battle->player;
     hero->setDirection(RoleDirection::right);
     enemy->setPosition(hero->getPosition() + Point(c.dx * data->scale, 0), battle->fieldSize);
-    const int amount = skillStrikeDamage(hero->getDamage(), skillBonus(c.w, c.s, 0));
+    const int amount = hero->getDamage() + c.bonus;
 
     // Sixteen ticks: the first cycle of the lasting ones, before their second begins.
     const std::vector<Strike> strikes = castAndWatch(16 * 6);
-    const SkillRecord& r = *skillRecord(c.w, c.s);
-    std::vector<int> expected;
-    for (int t : r.strikeTicks) {
-      if (t > 0) expected.push_back(t);
-    }
-    ASSERT_EQ(strikes.size(), expected.size());
+    ASSERT_EQ(strikes.size(), c.ticks.size());
     for (size_t i = 0; i < strikes.size(); ++i) {
-      EXPECT_NEAR(strikes[i].frame, expected[i] * 6, 1) << "strike " << i;
+      EXPECT_NEAR(strikes[i].frame, c.ticks[i] * 6, 1) << "strike " << i;
       // The enemy's own rules spread the blow by ±10 %.
       EXPECT_GE(strikes[i].amount, static_cast<int>(0.9 * amount) - 1) << "strike " << i;
       EXPECT_LE(strikes[i].amount, static_cast<int>(1.1 * amount) + 1) << "strike " << i;
@@ -109,7 +106,7 @@ TEST_F(SkillCastTest, TheUpgradeLevelRaisesTheAmountAndALastingSkillStrikesThrou
   startWith(1, 3, 4);  // blade 4 at level 4: five seconds
   Player* hero = battle->player;
   enemy->setPosition(hero->getPosition() + Point(200 * data->scale, 0), battle->fieldSize);
-  const int amount = skillStrikeDamage(hero->getDamage(), 90 + 17 * 3 + 5 * 4);
+  const int amount = hero->getDamage() + 90 + 17 * 3 + 5 * 4;
   const std::vector<Strike> strikes = castAndWatch(6 * 60);
   // Ticks 3 and 6 of every 1.5 s cycle, for five seconds.
   ASSERT_EQ(strikes.size(), 7u);

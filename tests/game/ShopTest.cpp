@@ -64,59 +64,68 @@ class ShopTest : public ShellTest {
 TEST_F(ShopTest, ABuyIsRefusedInItsOrderOrPaidOnce) {
   struct Case {
     const char* what;
-    int moneyOverPrice;  // money = truncated price + this
-    int heroLevel;       // 0: the goods' own limit
+    int tab;    // armour opens on its first tier, skills on their second
+    int gold;   // the goods' level-1 gold, set here: the shop asks 0.8 of it
+    int label;  // the price shown
+    int money;
+    int heroLevel;  // 0: the goods' own limit; -1: one below it
     bool held;
     bool fullBag;
-    bool bought;
     const char* message;
+    int moneyAfter;  // -1: nothing bought
   };
   const Case cases[] = {
-      {"money equal to the price", 0, 0, false, false, true, "d_t_buyOK.png"},
-      {"too little money", -1, 0, false, false, false, ""},
-      {"too low a level", 100, -1, false, false, false, "d_t_notlevel.png"},
-      {"already held", 100, 0, true, false, false, ""},
-      {"a full bag", 100, 0, false, true, false, "d_t_max.png"},
+      {"money equal to the price", 1, 500, 400, 400, 0, false, false, "d_t_buyOK.png", 0},
+      {"a price with a fraction", 1, 333, 266, 1000, 0, false, false, "d_t_buyOK.png", 733},
+      {"money equal to the label of a price with a fraction", 1, 333, 266, 266, 0, false, false,
+       "", -1},
+      {"too little money", 1, 500, 400, 399, 0, false, false, "", -1},
+      {"too low a level", 1, 500, 400, 500, -1, false, false, "d_t_notlevel.png", -1},
+      {"already held", 1, 500, 400, 500, 0, true, false, "", -1},
+      {"a full bag", 1, 500, 400, 500, 0, false, true, "d_t_max.png", -1},
+      {"a skill with a full bag: skills take no cell", 2, 500, 400, 500, 0, false, true,
+       "d_t_buyOK.png", 100},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
+    const bool bought = c.moneyAfter >= 0;
     ShopView* shop = openShop();
     ASSERT_NE(shop, nullptr);
-    tapAndSettle(shop->getTabButton(1));  // armour, first tier
+    tapAndSettle(shop->getTabButton(c.tab));
     store* page = shownPage(shop);
     ASSERT_NE(page, nullptr);
     const int index = page->goodsIndex(1);
     GoodsInfo& goods = data->goodsInfos[static_cast<size_t>(index)];
-    const double price = shopPrice(goods);
-    ASSERT_GT(price, 1);
-    data->m_CurMoney = static_cast<int>(price) + c.moneyOverPrice;
-    if (price != static_cast<int>(price) && c.moneyOverPrice == 0) data->m_CurMoney += 1;
+    goods.figures[0].gold = c.gold;
+    data->m_CurMoney = c.money;
     data->m_HeroLevel = c.heroLevel < 0 ? goods.limit - 1 : std::max(1, goods.limit);
     data->myGoods.clear();
     data->myGoodsCount = 0;
     if (c.fullBag) data->myPageSize = 0;
-    const int moneyBefore = data->m_CurMoney;
     // The page was built before the changes: a new tab change builds it afresh.
-    tapAndSettle(shop->getTabButton(1));
+    tapAndSettle(shop->getTabButton(c.tab));
     page = shownPage(shop);
+    ASSERT_EQ(page->goodsIndex(1), index);
+    ASSERT_NE(page->getPriceNumber(1), nullptr);
+    EXPECT_EQ(page->getPriceNumber(1)->getValue(), c.label);
     // Held since the page was built: the dialog's own test refuses it.
     goods.hold = c.held ? 1 : 0;
 
     tapAndSettle(page->getBuyButton(1));
     Store_Dialog* dialog = find<Store_Dialog>();
-    if (c.moneyOverPrice < 0) {
+    if (c.money < c.gold * 0.8) {
       EXPECT_EQ(dialog, nullptr) << "too little money opens nothing";
     } else {
       ASSERT_NE(dialog, nullptr);
       tapAndSettle(dialog->getOkBtn());
       EXPECT_EQ(find<Store_Dialog>(), nullptr);
     }
-    EXPECT_EQ(holds(index), c.bought);
+    EXPECT_EQ(holds(index), bought);
     EXPECT_EQ(messageShown(), c.message);
-    EXPECT_EQ(data->m_CurMoney,
-              c.bought ? static_cast<int>(moneyBefore - price) : moneyBefore);
-    if (c.bought) {
+    EXPECT_EQ(data->m_CurMoney, bought ? c.moneyAfter : c.money);
+    if (bought) {
       EXPECT_EQ(page->getBuyButton(1)->resourceName(), "shop_buy2.png");
+      EXPECT_EQ(savedOnDisk().getIntegerForKey("m_CurMoney", -1), c.moneyAfter);
     }
     EXPECT_EQ(engine::recordedMessageBoxes().size(), c.held ? 1u : 0u);
 
@@ -134,9 +143,12 @@ TEST_F(ShopTest, TheSaveHoldsTheItemAndTheLowerMoneyTogether) {
   tapAndSettle(shop->getTabButton(1));
   store* page = shownPage(shop);
   const int index = page->goodsIndex(0);
-  const GoodsInfo goods = data->getGoodsInfo(index);
-  data->m_CurMoney = 5000;
-  data->m_HeroLevel = std::max(1, goods.limit);
+  // 333 gold at level 1: the shop asks 266.4, so 1000 money leaves 733.
+  data->goodsInfos[static_cast<size_t>(index)].figures[0].gold = 333;
+  data->m_CurMoney = 1000;
+  data->m_HeroLevel = std::max(1, data->getGoodsInfo(index).limit);
+  tapAndSettle(shop->getTabButton(1));  // built afresh with that price
+  page = shownPage(shop);
   tapAndSettle(page->getBuyButton(0));
   tapAndSettle(find<Store_Dialog>()->getOkBtn());
   // Read back from the file, as the next start would, before anything else saves.
@@ -147,7 +159,7 @@ TEST_F(ShopTest, TheSaveHoldsTheItemAndTheLowerMoneyTogether) {
     saved |= disk.getIntegerForKey("MyGoodsId" + std::to_string(i), -1) == index;
   }
   EXPECT_TRUE(saved);
-  EXPECT_EQ(disk.getIntegerForKey("m_CurMoney", 0), static_cast<int>(5000 - shopPrice(goods)));
+  EXPECT_EQ(disk.getIntegerForKey("m_CurMoney", 0), 733);
 }
 
 TEST_F(ShopTest, EnhancementsCountDownToTheirCaps) {

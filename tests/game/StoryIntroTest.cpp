@@ -4,6 +4,7 @@
 
 #include "battle/GameEngine.h"
 #include "story/StoryView.h"
+#include "widgets/MyDialog.h"
 #include "tests/game/CampaignFixture.h"
 
 using engine::Point;
@@ -72,6 +73,66 @@ TEST_F(StoryTest, TheEndGivesEachStartingSkillOnceAndKeepsItsUpgrades) {
   data->readDate();
   EXPECT_EQ(held(dagger), 1);
   EXPECT_EQ(data->getGoodsInfo(dagger).level, 3);
+}
+
+// A new game over a played save: the question, the whole intro, the hub; the kit of a new hero
+// is what the hub shows and what the next start reads.
+TEST_F(StoryTest, ANewGameOverAPlayedSaveReachesTheHubWithTheStartingKitOnce) {
+  Data::resetForTests();
+  Data::setCalendar([] { return CalendarDate{2024, 5, 1}; });
+  saveCheckedToday();
+  GameMenu* menu = launchToMenu();
+  ASSERT_NE(menu, nullptr);
+  settle(5);
+  data = Data::sharedData();
+  // Played a while: the story seen, the first dagger upgraded, another blade worn, more in the
+  // bag, and none of the starting skills left.
+  data->view_story_index = 11;
+  data->m_Maxlevel = 9;
+  const int dagger = data->getOnlyId(0, 0, 0);
+  data->equiment_level[0] = 3;
+  data->setGoodsInfolevel(dagger, 3);
+  data->equiment_used[1] = data->getOnlyId(0, 1, 2);
+  data->myGoods.clear();
+  data->myGoodsCount = 0;
+  data->addGoods(data->getOnlyId(1, 0, 1));
+  data->addGoods(data->getOnlyId(2, 2, 3));
+  data->setDate();
+
+  tap(menu->newBtn);
+  MyDialog* ask = find<MyDialog>();
+  ASSERT_NE(ask, nullptr);
+  tap(ask->getOkBtn());
+  settle();
+  ASSERT_NE(find<StoryView>(), nullptr);
+  ASSERT_NE(stepUntil<GameMap>(1600), nullptr);
+
+  auto hasTheKit = [this](const char* when, bool justGiven) {
+    SCOPED_TRACE(when);
+    EXPECT_EQ(data->myGoodsCount, 3);
+    for (int k = 0; k < 3; ++k) {
+      const int weapon = data->getOnlyId(0, k, 0);
+      EXPECT_EQ(data->equiment_used[k], weapon) << k;
+      EXPECT_EQ(data->equiment_level[k], 0) << k;
+      if (justGiven) {
+        EXPECT_EQ(data->getGoodsInfo(weapon).hold, 1) << k;
+      }
+      EXPECT_EQ(data->getGoodsInfo(weapon).level, 0) << k;
+      const int skill = data->getOnlyId(2, k, 0);
+      EXPECT_EQ(held(skill), 1) << k;
+      EXPECT_EQ(data->getGoodsInfo(skill).level, 0) << k;
+      EXPECT_EQ(data->skill_used[k][0], 0) << k;
+    }
+    EXPECT_EQ(held(data->getOnlyId(2, 2, 3)), 0);
+  };
+  hasTheKit("on the hub", true);
+  // The next start: nothing in memory, the save file read afresh (a load marks worn items as
+  // worn, not held).
+  engine::KeyValueStore::resetShared();
+  Data::resetForTests();
+  data = Data::sharedData();
+  data->readDate();
+  hasTheKit("after a restart", false);
 }
 
 TEST_F(StoryTest, ASaveHoldingAnItemTwiceKeepsTheHigherLevel) {
