@@ -339,6 +339,41 @@ TEST_F(KeysScreensTest, TheRingKeepsItsButtonThroughChanges) {
   EXPECT_TRUE(ringOn(hero->pageTabs[1])) << "the new page's cells do not move the ring";
 }
 
+// The bag's last item thrown away by keys: its cell goes, and the ring stands on the new last
+// item beside it, not back on the screen's first button.
+TEST_F(KeysScreensTest, ThrowingAwayTheBagsLastItemLeavesTheRingOnTheNewLast) {
+  const int clothes[] = {data->getOnlyId(1, 0, 0), data->getOnlyId(1, 0, 1),
+                         data->getOnlyId(1, 0, 2)};
+  for (int id : clothes) data->addGoods(id);
+  const int carried = savedOnDisk().getIntegerForKey("myGoodsCount", -1);
+  freshScene();
+  HeroView* hero = overlay(HeroView::create());
+  key(Key::Down);
+  ASSERT_TRUE(ringOn(hero->equipSlots[0]));
+  for (int cell = 0; cell < 3; ++cell) {
+    key(Key::Right);
+    ASSERT_TRUE(ringOn(hero->cells[cell])) << cell;
+  }
+  key(Key::Enter);
+  auto* item = findDeep<Equipemnt>(hero);
+  ASSERT_NE(item, nullptr);
+  EXPECT_EQ(item->getTag(), clothes[2]);
+  key(Key::Right);
+  ASSERT_TRUE(ringOn(item->deleteBtn));
+  key(Key::Enter);
+  MyDialog* question = find<MyDialog>();
+  ASSERT_NE(question, nullptr);
+  ASSERT_TRUE(ringOn(question->getOkBtn()));
+  key(Key::Enter);
+  settle(2);
+  ASSERT_EQ(findDeep<Equipemnt>(), nullptr);
+  EXPECT_FALSE(hero->cells[2]->isVisible()) << "the cell is empty now";
+  EXPECT_EQ(hero->cells[1]->getTag(), clothes[1]);
+  EXPECT_TRUE(ringOn(hero->cells[1]));
+  EXPECT_FALSE(ringOn(hero->equipSlots[0]));
+  EXPECT_EQ(savedOnDisk().getIntegerForKey("myGoodsCount", -1), carried - 1);
+}
+
 TEST_F(KeysScreensTest, TheTaskChain) {
   const KeyScreen cases[] = {
       {"notice",
