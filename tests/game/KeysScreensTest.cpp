@@ -326,9 +326,19 @@ TEST_F(KeysScreensTest, TheRingKeepsItsButtonThroughChanges) {
   auto* item = findDeep<Equipemnt>(hero);
   ASSERT_NE(item, nullptr);
   EXPECT_TRUE(ringOn(item->useBtn));
+  key(Key::Right);
+  ASSERT_TRUE(ringOn(item->deleteBtn));
   key(Key::Escape);
   ASSERT_EQ(findDeep<Equipemnt>(), nullptr);
   EXPECT_TRUE(ringOn(hero->equipSlots[1])) << "back on the slot the item was opened from";
+  // Opened again, the item starts on its first button, not where the last one was closed.
+  key(Key::Enter);
+  settle();
+  item = findDeep<Equipemnt>(hero);
+  ASSERT_NE(item, nullptr);
+  EXPECT_TRUE(ringOn(item->useBtn));
+  key(Key::Escape);
+  ASSERT_EQ(findDeep<Equipemnt>(), nullptr);
 
   // The bag's second page: its cells differ, the ring stays on the page's tab.
   for (int i = 0; i < 6 && !ringOn(hero->classTabs[0]); ++i) key(Key::Down);
@@ -372,6 +382,31 @@ TEST_F(KeysScreensTest, ThrowingAwayTheBagsLastItemLeavesTheRingOnTheNewLast) {
   EXPECT_TRUE(ringOn(hero->cells[1]));
   EXPECT_FALSE(ringOn(hero->equipSlots[0]));
   EXPECT_EQ(savedOnDisk().getIntegerForKey("myGoodsCount", -1), carried - 1);
+}
+
+// The item panel's tap beside it is the back key's alone: no arrow ever takes the focus there,
+// and the back key still presses it.
+TEST_F(KeysScreensTest, TheItemPanelsTapBesideIsLeftToTheBackKey) {
+  freshScene();
+  HeroView* hero = overlay(HeroView::create());
+  key(Key::Down);
+  ASSERT_TRUE(ringOn(hero->equipSlots[0]));
+  key(Key::Enter);
+  auto* item = findDeep<Equipemnt>(hero);
+  ASSERT_NE(item, nullptr);
+  // The tap beside lies down and to the left of both buttons.
+  for (Key k : {Key::Left, Key::Down}) {
+    key(k);
+    EXPECT_TRUE(ringOn(item->useBtn)) << engine::keyName(k);
+  }
+  key(Key::Right);
+  ASSERT_TRUE(ringOn(item->deleteBtn));
+  key(Key::Down);
+  EXPECT_TRUE(ringOn(item->deleteBtn));
+  key(Key::Backspace);
+  EXPECT_EQ(findDeep<Equipemnt>(), nullptr);
+  EXPECT_NE(find<HeroView>(), nullptr);
+  EXPECT_TRUE(ringOn(hero->equipSlots[0]));
 }
 
 TEST_F(KeysScreensTest, TheTaskChain) {
@@ -624,6 +659,66 @@ TEST_F(KeysScreensTest, ArrowsPastAPagesEdgeTurnThePage) {
   EXPECT_TRUE(ringOn(page1->getCard(0)));
   key(Key::Enter);
   EXPECT_EQ(data->m_CurWushen, 3);
+}
+
+// On the last page of a paged list, Right from the rightmost card has no page to turn to: the
+// strip stays at rest (no bounce) and the ring goes to the nearest button that way.
+TEST_F(KeysScreensTest, TheLastPagesRightmostCardLeadsOnWithoutABounce) {
+  struct Paged {
+    const char* name;
+    std::function<ScrollView*()> open;  // the screen, with the ring shown on its first page
+    std::function<const Node*(ScrollView*)> rightmost;  // on the shown page
+    std::function<const Node*()> beyond;
+  };
+  WushenT2* floors = nullptr;
+  ShopView* shop = nullptr;
+  const Paged cases[] = {
+      {"tower floors",
+       [&] {
+         data->m_MaxWushen = 12;
+         data->m_CurWushen = 0;
+         freshScene();
+         floors = overlay(WushenT2::create());
+         key(Key::Up);
+         key(Key::Up);  // the start button, then the first page's last card
+         return floors->getScroll();
+       },
+       [](ScrollView* strip) {
+         return static_cast<w_boss*>(strip->getPageLayer(strip->getPage()))->getCard(2);
+       },
+       [&] { return floors->getStartButton(); }},
+      {"shop",
+       [&] {
+         freshScene();
+         GameCenter::toShop();
+         settle(2);
+         shop = find<ShopView>();
+         key(Key::Down);
+         return shop->getScroll();
+       },
+       [&](ScrollView*) -> const Node* { return shop->shownPage()->getCard(2); },
+       [&] { return shop->getTabButton(2); }},
+  };
+  for (const Paged& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScrollView* strip = c.open();
+    ASSERT_NE(strip, nullptr);
+    const int last = strip->getPageCount() - 1;
+    for (int i = 0; i < 30 && !(strip->getPage() == last && ringOn(c.rightmost(strip))); ++i) {
+      key(Key::Right);
+      settle(40);
+    }
+    ASSERT_EQ(strip->getPage(), last);
+    ASSERT_TRUE(ringOn(c.rightmost(strip)));
+    const float rest = strip->getPositionX();
+    key(Key::Right);
+    for (int frame = 0; frame < 40; ++frame) {
+      ASSERT_FLOAT_EQ(strip->getPositionX(), rest) << "frame " << frame;
+      settle();
+    }
+    EXPECT_EQ(strip->getPage(), last);
+    EXPECT_TRUE(ringOn(c.beyond()));
+  }
 }
 
 }  // namespace
