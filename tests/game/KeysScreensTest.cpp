@@ -192,6 +192,37 @@ TEST_F(KeysScreensTest, TheHubItsTutorialAndTheLevelPanel) {
   for (const KeyScreen& c : cases) drive(c);
 }
 
+// Enter held on one button and a second press (Space) on another before it is let go: the first
+// finger is lifted off without pressing its button, and only the second presses its own.
+TEST_F(KeysScreensTest, ASecondPressBeforeTheReleaseLetsTheFirstButtonGoUnpressed) {
+  GameMap* map = hub(2);
+  tap(map->mapView->levelIcons[0]);
+  auto* panel = find<LevelView>();
+  ASSERT_NE(panel, nullptr);
+  key(Key::Left);  // shows the ring on start
+  ASSERT_TRUE(ringOn(panel->startBtn));
+  engine::Director* d = engine::Director::getInstance();
+  d->queueKey(Key::Enter, true);
+  settle();
+  EXPECT_EQ(panel->startBtn->resourceName(), "level_start2.png");
+  key(Key::Left);
+  ASSERT_TRUE(ringOn(panel->backBtn));
+  d->queueKey(Key::Space, true);
+  settle();
+  ASSERT_EQ(find<LevelView>(), panel);
+  EXPECT_EQ(find<Loading>(), nullptr) << "start was let go without starting";
+  EXPECT_EQ(panel->startBtn->resourceName(), "level_start1.png");
+  EXPECT_EQ(panel->backBtn->resourceName(), "level_back2.png");
+  d->queueKey(Key::Enter, false);
+  settle();
+  EXPECT_NE(find<LevelView>(), nullptr) << "Enter's release presses nothing";
+  d->queueKey(Key::Space, false);
+  settle(3);
+  EXPECT_EQ(find<LevelView>(), nullptr) << "back closed the panel";
+  EXPECT_EQ(find<Loading>(), nullptr) << "the level never started";
+  EXPECT_EQ(data->isLevelOpen, 0);
+}
+
 // A level far off on the map comes into sight when the keys reach it, clear of the hub's
 // buttons (which would take the tap), and Enter opens that level's panel.
 TEST_F(KeysScreensTest, TheHubScrollsTheMapToTheLevelTheKeysReach) {
