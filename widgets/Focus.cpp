@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 #include "engine/core/Director.h"
 #include "engine/core/Layer.h"
@@ -76,19 +77,24 @@ Focusable* FocusNavigator::find() {
     std::vector<FocusTarget> targets;
     f->focusTargets(targets);
     if (targets.empty()) continue;
+    // Where the focused button stood, in case it is gone from the new list.
+    std::optional<engine::Rect> stood;
+    if (index_ < targets_.size()) stood = targets_[index_].area;
     if (owner_ != key || ownerSerial_ != f->focusSerial()) {
       // Another screen: remember where the focus was on this one, and go back to where it
       // was on the new one, if it was there before.
-      if (owner_ != nullptr && focused_ != nullptr) {
+      if (owner_ != nullptr && focused_ != nullptr && stood) {
         std::erase_if(left_, [&](const Left& l) { return l.owner == owner_; });
-        left_.push_back({owner_, ownerSerial_, focused_});
+        left_.push_back({owner_, ownerSerial_, focused_, *stood});
         if (left_.size() > kRemembered) left_.erase(left_.begin());
       }
       focused_ = nullptr;
+      stood.reset();
       index_ = 0;
       for (auto it = left_.begin(); it != left_.end(); ++it) {
         if (it->owner != key || it->serial != f->focusSerial()) continue;
         focused_ = it->node;
+        stood = it->area;
         left_.erase(it);
         break;
       }
@@ -96,13 +102,16 @@ Focusable* FocusNavigator::find() {
     owner_ = key;
     ownerSerial_ = f->focusSerial();
     targets_ = std::move(targets);
-    // The focus follows its button when the list changes; a button gone leaves it in place.
+    // The focus follows its button when the list changes. A button gone (the bag's last item
+    // thrown away) leaves it on the nearest one to where it stood, not back at the first.
     size_t at = targets_.size();
     for (size_t i = 0; i < targets_.size() && focused_ != nullptr; ++i) {
       if (targets_[i].node == focused_) at = i;
     }
     if (at < targets_.size()) {
       index_ = at;
+    } else if (focused_ != nullptr && stood) {
+      index_ = nearestTo(*stood);
     } else if (index_ >= targets_.size()) {
       index_ = targets_.size() - 1;
     }
@@ -127,6 +136,22 @@ Focusable* FocusNavigator::find() {
 }
 
 bool FocusNavigator::refresh() { return find() != nullptr; }
+
+size_t FocusNavigator::nearestTo(const engine::Rect& area) const {
+  const engine::Point from = centre(area);
+  size_t best = 0;
+  float bestDistance = std::numeric_limits<float>::max();
+  for (size_t i = 0; i < targets_.size(); ++i) {
+    if (targets_[i].backOnly) continue;
+    const engine::Point to = centre(targets_[i].area);
+    const float d = (to.x - from.x) * (to.x - from.x) + (to.y - from.y) * (to.y - from.y);
+    if (d < bestDistance) {
+      bestDistance = d;
+      best = i;
+    }
+  }
+  return best;
+}
 
 void FocusNavigator::moveTo(size_t index) {
   index_ = index;

@@ -92,12 +92,15 @@ class FocusNavigator {
     const void* owner;
     uint64_t serial;
     const engine::Node* node;
+    engine::Rect area;  // where it stood, for when it has gone meanwhile
   };
   static constexpr size_t kRemembered = 4;
 
   // refresh(), also handing back the screen found; valid only until the caller returns.
   Focusable* find();
   void moveTo(size_t index);
+  // The target nearest to where `area` stood (never a back-only one).
+  size_t nearestTo(const engine::Rect& area) const;
 
   const void* owner_ = nullptr;  // compared only, never followed
   uint64_t ownerSerial_ = 0;

@@ -210,6 +210,49 @@ TEST_P(KeysDeviceTest, MovesChainsTheComboCastsDrinksAndBuysABuff) {
 INSTANTIATE_TEST_SUITE_P(Devices, KeysDeviceTest, ::testing::Values(kKeyboard, kPad),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Each direction key and d-pad button walks the hero its own way, alone.
+TEST_F(KeysTest, EachDirectionWalksTheHeroThatWay) {
+  struct Way {
+    const char* name;
+    Input in;
+    int x, y;  // the sign of the velocity on each axis
+  };
+  const Way ways[] = {
+      {"Up", {Key::Up}, 0, 1},           {"W", {Key::W}, 0, 1},
+      {"Down", {Key::Down}, 0, -1},      {"S", {Key::S}, 0, -1},
+      {"Left", {Key::Left}, -1, 0},      {"A", {Key::A}, -1, 0},
+      {"Right", {Key::Right}, 1, 0},     {"D", {Key::D}, 1, 0},
+      {"pad up", {{}, PadButton::DpadUp}, 0, 1},
+      {"pad down", {{}, PadButton::DpadDown}, 0, -1},
+      {"pad left", {{}, PadButton::DpadLeft}, -1, 0},
+      {"pad right", {{}, PadButton::DpadRight}, 1, 0},
+  };
+  startLevel(0);
+  battle->player->isInvincible = true;
+  battle->enemiesLeft = 0;
+  battle->enemiesOnField += 1;
+  Player* hero = battle->player;
+  auto sign = [](float v) { return (v > 0.01f) - (v < -0.01f); };
+  const Point middle = hero->getPosition();
+  for (const Way& w : ways) {
+    SCOPED_TRACE(w.name);
+    hero->setPosition(middle, battle->fieldSize);
+    const Point from = hero->getPosition();
+    send(w.in, true);
+    step(10);
+    EXPECT_EQ(sign(battle->velocity.x), w.x);
+    EXPECT_EQ(sign(battle->velocity.y), w.y);
+    // The hero steps that way (a walk straight up or down drifts a little to the left).
+    if (w.x != 0) {
+      EXPECT_EQ(sign(hero->getPositionX() - from.x), w.x);
+    }
+    EXPECT_EQ(sign(hero->getPositionY() - from.y), w.y);
+    send(w.in, false);
+    step();
+    EXPECT_EQ(battle->velocity, Point(0, 0));
+  }
+}
+
 TEST_F(KeysTest, ThePauseMenuByKeysResumesAndLeaves) {
   startLevel(0);
   battle->player->isInvincible = true;
@@ -300,7 +343,7 @@ TEST_F(KeysTest, KeysHeldThroughThePauseTakeHoldAgainButANewBattleForgetsThem) {
   EXPECT_FALSE(data->isSkilling);
 }
 
-TEST_F(KeysTest, APadPulledOutMidFightPausesItAndLetsGoWithoutPressing) {
+TEST_F(KeysTest, APadPluggedInMidFightChangesNothingAndOnePulledOutPausesAndLetsGo) {
   data->weapon_id = 0;
   data->skill_used[0][0] = 0;
   startLevel(0);
@@ -311,6 +354,19 @@ TEST_F(KeysTest, APadPulledOutMidFightPausesItAndLetsGoWithoutPressing) {
   director()->queuePadButton(PadButton::X, true);
   settle();
   ASSERT_GT(battle->velocity.x, 0);
+  // A second pad plugged in: the fight goes on and everything held stays held.
+  send({Key::W}, true);
+  director()->queuePadConnection(true);
+  settle(5);
+  EXPECT_EQ(over<StopView>(), nullptr);
+  EXPECT_FALSE(director()->isPaused());
+  EXPECT_FALSE(battle->isPaused);
+  EXPECT_GT(battle->velocity.x, 0);
+  EXPECT_GT(battle->velocity.y, 0) << "the key too";
+  EXPECT_TRUE(battle->attackHeld);
+  EXPECT_FLOAT_EQ(battle->skillButtons[0]->getScale(), pressedScale()) << "the skill still held";
+  EXPECT_EQ(battle->skills[0][0].cdLeft, 0);
+  send({Key::W}, false);
   director()->queuePadConnection(false);
   settle();
   EXPECT_NE(over<StopView>(), nullptr);
@@ -423,9 +479,11 @@ TEST_F(KeysTest, TheFirstBattlesPicturesAndTheBuffGuideAnswerKeys) {
   step();
   ASSERT_TRUE(battle->isTeaching);
 
-  // The battle's keys do nothing under the picture; Space is the tap that sends it away.
+  // The battle's keys do nothing under the picture; Space is the tap that sends it away. A walk
+  // begun under it waits for a new press after it.
   key(Key::K);
   key(Key::Escape);
+  send({Key::D}, true);
   EXPECT_EQ(battle->skills[0][0].cdLeft, 0);
   EXPECT_EQ(over<StopView>(), nullptr);
   EXPECT_TRUE(battle->isTeaching);
@@ -446,6 +504,16 @@ TEST_F(KeysTest, TheFirstBattlesPicturesAndTheBuffGuideAnswerKeys) {
   for (size_t i = 3; i <= lines && over<JuqingView>() != nullptr; ++i) key(Key::Enter);
   EXPECT_EQ(over<JuqingView>(), nullptr);
   EXPECT_FALSE(battle->isPaused);
+  const Point stood = battle->player->getPosition();
+  step(20);
+  EXPECT_EQ(battle->velocity, Point(0, 0)) << "D, held since the picture, was not pressed again";
+  EXPECT_EQ(battle->player->getPosition(), stood);
+  send({Key::D}, false);
+  send({Key::D}, true);
+  step(10);
+  EXPECT_GT(battle->velocity.x, 0);
+  EXPECT_GT(battle->player->getPositionX(), stood.x);
+  send({Key::D}, false);
 
   // The buff guide: its circle answers the buff key, and OK takes the free tier.
   battle->player->currentBlood = battle->player->getTotalBlood() / 3;

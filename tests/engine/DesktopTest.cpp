@@ -2,6 +2,7 @@
 // stop signals; the window tests run under Xvfb (no window manager: they look at the close
 // request and the window's flags).
 #include <SDL.h>
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include <functional>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -225,6 +227,53 @@ TEST(DesktopRunGuard, ASecondCopyOnTheSameSaveFolderIsRefused) {
   TempDir other;
   host::SaveFolderLock elsewhere(other.path());
   EXPECT_EQ(elsewhere.result(), host::SaveFolderLock::Result::Locked);
+}
+
+// Only another copy refuses a run: a folder where the lock file cannot be made is told in the
+// log, and the game runs without the lock.
+TEST(DesktopRunGuard, AFolderWhereTheLockCannotBeMadeStillRuns) {
+  struct Case {
+    const char* name;
+    std::function<bool(const TempDir&)> spoil;  // false: this system cannot show the case
+  };
+  const Case cases[] = {
+      {"a read-only folder",
+       [](const TempDir& d) {
+         std::filesystem::permissions(d.path(), std::filesystem::perms::owner_read |
+                                                    std::filesystem::perms::owner_exec);
+         // Someone whom the modes do not bind (root) could make the file all the same.
+         const bool bound = ::access(d.path().c_str(), W_OK) != 0;
+         if (!bound) std::filesystem::permissions(d.path(), std::filesystem::perms::owner_all);
+         return bound;
+       }},
+      {"a folder where the lock file should be",
+       [](const TempDir& d) {
+         return std::filesystem::create_directory(d.file(host::SaveFolderLock::kFileName));
+       }},
+  };
+  host::Options o;
+  o.headless = true;
+  o.frames = 3;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir saves;
+    if (!c.spoil(saves)) {
+      std::cout << "skipped (the folder's modes do not bind this user): " << c.name << "\n";
+      continue;
+    }
+    FileUtils::getInstance().setWritablePath(saves.path());
+    setLogLevel(LogLevel::Warn);
+    LogLines log;
+    RecordingDelegate game;
+    std::ostringstream out;
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(host::runHeadless(o, game, out), host::kExitOk);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr().find("another copy"), std::string::npos);
+    EXPECT_EQ(game.calls, (std::vector<std::string>{"launch"}));
+    EXPECT_EQ(log.with("save lock: cannot open " + saves.file(host::SaveFolderLock::kFileName)), 1);
+    std::filesystem::permissions(saves.path(), std::filesystem::perms::owner_all);
+  }
+  setLogLevel(LogLevel::Off);
 }
 
 TEST(DesktopRunGuard, SigtermEndsAHeadlessRunAsAClose) {

@@ -1,10 +1,17 @@
 // Closing the game's window: outside a battle the game saves as the exit question's OK does, so a
-// changed setting is kept; inside a battle the save stays as the battle left it. The real game in
-// the desktop host under Xvfb, pressed by the mouse as a player would.
+// changed setting is kept; inside a battle the save stays as the battle left it. And the save
+// folder's lock: only a folder another copy holds keeps the window game from running. The real
+// game in the desktop host under Xvfb, pressed by the mouse as a player would.
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
+#include <iostream>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "app/AppDelegate.h"
@@ -16,9 +23,11 @@
 #include "engine/base/Random.h"
 #include "engine/core/Director.h"
 #include "host/DesktopHost.h"
+#include "host/RunGuard.h"
 #include "screens/GameMenu.h"
 #include "tests/support/Desktop.h"
 #include "tests/support/Headless.h"
+#include "tests/support/LogLines.h"
 
 using namespace desktoptest;
 
@@ -138,6 +147,76 @@ TEST_F(DesktopCloseTest, ClosingInsideABattleKeepsTheSaveAsItWas) {
   ASSERT_TRUE(battleSince) << "the battle never started";
   ASSERT_TRUE(before);
   EXPECT_EQ(engine::readWholeFile(saves.file("save.json")), before);
+}
+
+// A save folder where the lock file cannot be made runs the game all the same, with a line in the
+// log; only a folder another copy holds refuses, before the window opens.
+TEST_F(DesktopCloseTest, OnlyAFolderAnotherCopyHoldsKeepsTheGameFromRunning) {
+  namespace fs = std::filesystem;
+  const std::string lockFile = saves.file(host::SaveFolderLock::kFileName);
+  struct Case {
+    const char* name;
+    std::function<bool()> spoil;  // false: this system cannot show the case
+    bool saves;                   // whether closing the window can write the save there
+  };
+  const Case cases[] = {
+      {"a read-only folder",
+       [&] {
+         fs::permissions(saves.path(), fs::perms::owner_read | fs::perms::owner_exec);
+         // Someone whom the modes do not bind (root) could write there all the same.
+         const bool bound = ::access(saves.path().c_str(), W_OK) != 0;
+         if (!bound) fs::permissions(saves.path(), fs::perms::owner_all);
+         return bound;
+       },
+       false},
+      {"a folder where the lock file should be", [&] { return fs::create_directory(lockFile); },
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (!c.spoil()) {
+      std::cout << "skipped (the folder's modes do not bind this user): " << c.name << "\n";
+      continue;
+    }
+    engine::KeyValueStore::resetShared();
+    Data::resetForTests();
+    engine::setLogLevel(engine::LogLevel::Warn);
+    std::optional<unsigned long long> menuAt;
+    {
+      LogLines log;
+      EXPECT_EQ(run({}, [&](unsigned long long frame) {
+                  if (menuAt || find<GameMenu>() == nullptr) return;
+                  menuAt = frame;
+                  pushQuit();
+                }),
+                host::kExitOk);
+      EXPECT_EQ(log.with("save lock: cannot open " + lockFile), 1);
+    }
+    engine::setLogLevel(engine::LogLevel::Off);
+    EXPECT_TRUE(menuAt) << "the title screen came up";
+    EXPECT_EQ(fs::exists(saves.file("save.json")), c.saves) << "closing saved where it could";
+    fs::permissions(saves.path(), fs::perms::owner_all);
+    fs::remove_all(lockFile);
+    fs::remove(saves.file("save.json"));
+  }
+
+  // Held by another copy: the game never starts and writes nothing.
+  engine::KeyValueStore::resetShared();
+  Data::resetForTests();
+  host::SaveFolderLock other(saves.path());
+  ASSERT_EQ(other.result(), host::SaveFolderLock::Result::Locked);
+  bool ran = false;
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(run({},
+                [&](unsigned long long) {
+                  ran = true;
+                  pushQuit();
+                }),
+            host::kExitFailure);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+            "abyssblade: another copy of the game is using the save folder " + saves.path() + "\n");
+  EXPECT_FALSE(ran);
+  EXPECT_FALSE(fs::exists(saves.file("save.json")));
 }
 
 }  // namespace

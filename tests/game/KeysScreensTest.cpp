@@ -192,6 +192,37 @@ TEST_F(KeysScreensTest, TheHubItsTutorialAndTheLevelPanel) {
   for (const KeyScreen& c : cases) drive(c);
 }
 
+// Enter held on one button and a second press (Space) on another before it is let go: the first
+// finger is lifted off without pressing its button, and only the second presses its own.
+TEST_F(KeysScreensTest, ASecondPressBeforeTheReleaseLetsTheFirstButtonGoUnpressed) {
+  GameMap* map = hub(2);
+  tap(map->mapView->levelIcons[0]);
+  auto* panel = find<LevelView>();
+  ASSERT_NE(panel, nullptr);
+  key(Key::Left);  // shows the ring on start
+  ASSERT_TRUE(ringOn(panel->startBtn));
+  engine::Director* d = engine::Director::getInstance();
+  d->queueKey(Key::Enter, true);
+  settle();
+  EXPECT_EQ(panel->startBtn->resourceName(), "level_start2.png");
+  key(Key::Left);
+  ASSERT_TRUE(ringOn(panel->backBtn));
+  d->queueKey(Key::Space, true);
+  settle();
+  ASSERT_EQ(find<LevelView>(), panel);
+  EXPECT_EQ(find<Loading>(), nullptr) << "start was let go without starting";
+  EXPECT_EQ(panel->startBtn->resourceName(), "level_start1.png");
+  EXPECT_EQ(panel->backBtn->resourceName(), "level_back2.png");
+  d->queueKey(Key::Enter, false);
+  settle();
+  EXPECT_NE(find<LevelView>(), nullptr) << "Enter's release presses nothing";
+  d->queueKey(Key::Space, false);
+  settle(3);
+  EXPECT_EQ(find<LevelView>(), nullptr) << "back closed the panel";
+  EXPECT_EQ(find<Loading>(), nullptr) << "the level never started";
+  EXPECT_EQ(data->isLevelOpen, 0);
+}
+
 // A level far off on the map comes into sight when the keys reach it, clear of the hub's
 // buttons (which would take the tap), and Enter opens that level's panel.
 TEST_F(KeysScreensTest, TheHubScrollsTheMapToTheLevelTheKeysReach) {
@@ -326,9 +357,19 @@ TEST_F(KeysScreensTest, TheRingKeepsItsButtonThroughChanges) {
   auto* item = findDeep<Equipemnt>(hero);
   ASSERT_NE(item, nullptr);
   EXPECT_TRUE(ringOn(item->useBtn));
+  key(Key::Right);
+  ASSERT_TRUE(ringOn(item->deleteBtn));
   key(Key::Escape);
   ASSERT_EQ(findDeep<Equipemnt>(), nullptr);
   EXPECT_TRUE(ringOn(hero->equipSlots[1])) << "back on the slot the item was opened from";
+  // Opened again, the item starts on its first button, not where the last one was closed.
+  key(Key::Enter);
+  settle();
+  item = findDeep<Equipemnt>(hero);
+  ASSERT_NE(item, nullptr);
+  EXPECT_TRUE(ringOn(item->useBtn));
+  key(Key::Escape);
+  ASSERT_EQ(findDeep<Equipemnt>(), nullptr);
 
   // The bag's second page: its cells differ, the ring stays on the page's tab.
   for (int i = 0; i < 6 && !ringOn(hero->classTabs[0]); ++i) key(Key::Down);
@@ -337,6 +378,66 @@ TEST_F(KeysScreensTest, TheRingKeepsItsButtonThroughChanges) {
   key(Key::Enter);
   EXPECT_EQ(hero->page, 1);
   EXPECT_TRUE(ringOn(hero->pageTabs[1])) << "the new page's cells do not move the ring";
+}
+
+// The bag's last item thrown away by keys: its cell goes, and the ring stands on the new last
+// item beside it, not back on the screen's first button.
+TEST_F(KeysScreensTest, ThrowingAwayTheBagsLastItemLeavesTheRingOnTheNewLast) {
+  const int clothes[] = {data->getOnlyId(1, 0, 0), data->getOnlyId(1, 0, 1),
+                         data->getOnlyId(1, 0, 2)};
+  for (int id : clothes) data->addGoods(id);
+  const int carried = savedOnDisk().getIntegerForKey("myGoodsCount", -1);
+  freshScene();
+  HeroView* hero = overlay(HeroView::create());
+  key(Key::Down);
+  ASSERT_TRUE(ringOn(hero->equipSlots[0]));
+  for (int cell = 0; cell < 3; ++cell) {
+    key(Key::Right);
+    ASSERT_TRUE(ringOn(hero->cells[cell])) << cell;
+  }
+  key(Key::Enter);
+  auto* item = findDeep<Equipemnt>(hero);
+  ASSERT_NE(item, nullptr);
+  EXPECT_EQ(item->getTag(), clothes[2]);
+  key(Key::Right);
+  ASSERT_TRUE(ringOn(item->deleteBtn));
+  key(Key::Enter);
+  MyDialog* question = find<MyDialog>();
+  ASSERT_NE(question, nullptr);
+  ASSERT_TRUE(ringOn(question->getOkBtn()));
+  key(Key::Enter);
+  settle(2);
+  ASSERT_EQ(findDeep<Equipemnt>(), nullptr);
+  EXPECT_FALSE(hero->cells[2]->isVisible()) << "the cell is empty now";
+  EXPECT_EQ(hero->cells[1]->getTag(), clothes[1]);
+  EXPECT_TRUE(ringOn(hero->cells[1]));
+  EXPECT_FALSE(ringOn(hero->equipSlots[0]));
+  EXPECT_EQ(savedOnDisk().getIntegerForKey("myGoodsCount", -1), carried - 1);
+}
+
+// The item panel's tap beside it is the back key's alone: no arrow ever takes the focus there,
+// and the back key still presses it.
+TEST_F(KeysScreensTest, TheItemPanelsTapBesideIsLeftToTheBackKey) {
+  freshScene();
+  HeroView* hero = overlay(HeroView::create());
+  key(Key::Down);
+  ASSERT_TRUE(ringOn(hero->equipSlots[0]));
+  key(Key::Enter);
+  auto* item = findDeep<Equipemnt>(hero);
+  ASSERT_NE(item, nullptr);
+  // The tap beside lies down and to the left of both buttons.
+  for (Key k : {Key::Left, Key::Down}) {
+    key(k);
+    EXPECT_TRUE(ringOn(item->useBtn)) << engine::keyName(k);
+  }
+  key(Key::Right);
+  ASSERT_TRUE(ringOn(item->deleteBtn));
+  key(Key::Down);
+  EXPECT_TRUE(ringOn(item->deleteBtn));
+  key(Key::Backspace);
+  EXPECT_EQ(findDeep<Equipemnt>(), nullptr);
+  EXPECT_NE(find<HeroView>(), nullptr);
+  EXPECT_TRUE(ringOn(hero->equipSlots[0]));
 }
 
 TEST_F(KeysScreensTest, TheTaskChain) {
@@ -589,6 +690,66 @@ TEST_F(KeysScreensTest, ArrowsPastAPagesEdgeTurnThePage) {
   EXPECT_TRUE(ringOn(page1->getCard(0)));
   key(Key::Enter);
   EXPECT_EQ(data->m_CurWushen, 3);
+}
+
+// On the last page of a paged list, Right from the rightmost card has no page to turn to: the
+// strip stays at rest (no bounce) and the ring goes to the nearest button that way.
+TEST_F(KeysScreensTest, TheLastPagesRightmostCardLeadsOnWithoutABounce) {
+  struct Paged {
+    const char* name;
+    std::function<ScrollView*()> open;  // the screen, with the ring shown on its first page
+    std::function<const Node*(ScrollView*)> rightmost;  // on the shown page
+    std::function<const Node*()> beyond;
+  };
+  WushenT2* floors = nullptr;
+  ShopView* shop = nullptr;
+  const Paged cases[] = {
+      {"tower floors",
+       [&] {
+         data->m_MaxWushen = 12;
+         data->m_CurWushen = 0;
+         freshScene();
+         floors = overlay(WushenT2::create());
+         key(Key::Up);
+         key(Key::Up);  // the start button, then the first page's last card
+         return floors->getScroll();
+       },
+       [](ScrollView* strip) {
+         return static_cast<w_boss*>(strip->getPageLayer(strip->getPage()))->getCard(2);
+       },
+       [&] { return floors->getStartButton(); }},
+      {"shop",
+       [&] {
+         freshScene();
+         GameCenter::toShop();
+         settle(2);
+         shop = find<ShopView>();
+         key(Key::Down);
+         return shop->getScroll();
+       },
+       [&](ScrollView*) -> const Node* { return shop->shownPage()->getCard(2); },
+       [&] { return shop->getTabButton(2); }},
+  };
+  for (const Paged& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScrollView* strip = c.open();
+    ASSERT_NE(strip, nullptr);
+    const int last = strip->getPageCount() - 1;
+    for (int i = 0; i < 30 && !(strip->getPage() == last && ringOn(c.rightmost(strip))); ++i) {
+      key(Key::Right);
+      settle(40);
+    }
+    ASSERT_EQ(strip->getPage(), last);
+    ASSERT_TRUE(ringOn(c.rightmost(strip)));
+    const float rest = strip->getPositionX();
+    key(Key::Right);
+    for (int frame = 0; frame < 40; ++frame) {
+      ASSERT_FLOAT_EQ(strip->getPositionX(), rest) << "frame " << frame;
+      settle();
+    }
+    EXPECT_EQ(strip->getPage(), last);
+    EXPECT_TRUE(ringOn(c.beyond()));
+  }
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <optional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/AppDelegate.h"
 #include "app/Loading.h"
@@ -149,24 +150,30 @@ class ShellTest : public HeadlessTest {
     settle();
   }
 
-  // What the focus ring surrounds on screen, when one is showing.
-  static std::optional<engine::Rect> ringArea() {
+  // The bars of the focus ring on screen; none while no ring shows.
+  static std::vector<engine::Rect> ringBars() {
+    std::vector<engine::Rect> bars;
     engine::Node* scene = engine::Director::getInstance()->getRunningScene();
-    if (scene == nullptr) return std::nullopt;
+    if (scene == nullptr) return bars;
     for (engine::Node* child : scene->getChildren()) {
       if (std::string(child->typeName()) != "FocusRing" || !child->isVisible()) continue;
-      float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
-      for (engine::Node* bar : child->getChildren()) {
-        const engine::Rect b = bar->worldBoundingBox();
-        x0 = std::min(x0, b.origin.x);
-        y0 = std::min(y0, b.origin.y);
-        x1 = std::max(x1, b.origin.x + b.size.width);
-        y1 = std::max(y1, b.origin.y + b.size.height);
-      }
-      const float w = kFocusRingWidth;
-      return engine::Rect(x0 + w, y0 + w, x1 - x0 - 2 * w, y1 - y0 - 2 * w);
+      for (engine::Node* bar : child->getChildren()) bars.push_back(bar->worldBoundingBox());
     }
-    return std::nullopt;
+    return bars;
+  }
+  // What the focus ring surrounds on screen, when one is showing.
+  static std::optional<engine::Rect> ringArea() {
+    const std::vector<engine::Rect> bars = ringBars();
+    if (bars.empty()) return std::nullopt;
+    float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+    for (const engine::Rect& b : bars) {
+      x0 = std::min(x0, b.origin.x);
+      y0 = std::min(y0, b.origin.y);
+      x1 = std::max(x1, b.origin.x + b.size.width);
+      y1 = std::max(y1, b.origin.y + b.size.height);
+    }
+    const float w = kFocusRingWidth;
+    return engine::Rect(x0 + w, y0 + w, x1 - x0 - 2 * w, y1 - y0 - 2 * w);
   }
   // Whether the ring shows around this node.
   static bool ringOn(const engine::Node* node) {

@@ -331,7 +331,8 @@ TEST_F(MenuTest, KeysMoveAVisibleFocusAndTheExitQuestionNeedsAChoice) {
   EXPECT_EQ(savedOnDisk().getIntegerForKey("m_CurMoney", -1), 4321);
 }
 
-// The pad's stick on a screen: a push moves the focus once, however long it is held.
+// The pad's stick on a screen: a push past half way moves the focus once, however long it is
+// held; up is up and down is down.
 TEST_F(MenuTest, ThePadsStickMovesTheFocusOncePerPush) {
   auto stick = [this](float y) {
     engine::Director::getInstance()->queuePadStick({0, y});
@@ -343,9 +344,18 @@ TEST_F(MenuTest, ThePadsStickMovesTheFocusOncePerPush) {
   EXPECT_TRUE(ringOn(menu->continueBtn)) << "still the same push";
   stick(0);
   stick(-1);
-  EXPECT_TRUE(ringArea());
-  EXPECT_FALSE(ringOn(menu->continueBtn));
+  EXPECT_TRUE(ringOn(menu->helpBtn)) << "down from continue";
   stick(0);
   stick(1);
+  EXPECT_TRUE(ringOn(menu->continueBtn));
+  stick(0);
+  stick(1);
+  EXPECT_TRUE(ringOn(menu->newBtn)) << "up from continue";
+  // From rest, a little less than half way is no push; a little more is one.
+  stick(0);
+  stick(-0.4f);
+  EXPECT_TRUE(ringOn(menu->newBtn));
+  stick(0);
+  stick(-0.6f);
   EXPECT_TRUE(ringOn(menu->continueBtn));
 }

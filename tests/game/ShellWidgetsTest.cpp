@@ -1,13 +1,19 @@
-// The UI widgets: bitmap numbers, the paged scroll view, the clip layer, the visible rectangle.
+// The UI widgets: bitmap numbers, the paged scroll view, the clip layer, the visible rectangle,
+// and the key focus with its ring.
+#include <array>
 #include <climits>
 #include <functional>
+#include <memory>
 #include <vector>
+
+#include "app/Controls.h"
 
 #include "data/Data.h"
 #include "engine/core/Actions.h"
 #include "engine/core/Director.h"
 #include "engine/core/Layer.h"
 #include "engine/core/Touch.h"
+#include "tests/game/ShellFixture.h"
 #include "tests/support/GfxFixtures.h"
 #include "widgets/ClipLayer.h"
 #include "widgets/MKNumber.h"
@@ -372,6 +378,111 @@ TEST_F(WideFrameTest, VisibleRectPointsFollowTheFrame) {
   };
   for (const Case& c : cases) EXPECT_EQ(c.got, c.want);
   EXPECT_NEAR(Data::sharedData()->scale, 1.0134f, 1e-4);
+}
+
+// A screen of four buttons in a row for the key focus; the third sits in a holder of its own, so
+// a test can hide a button or its parent. It notes which button each tap lands on.
+class FocusRow : public engine::Layer, public Focusable {
+ public:
+  static FocusRow* create() { return engine::createWith(&FocusRow::initRow); }
+  bool initRow() {
+    if (!engine::Layer::init()) return false;
+    setTouchEnabled(true);
+    holder = engine::Node::create();
+    addChild(holder);
+    for (size_t i = 0; i < buttons.size(); ++i) {
+      buttons[i] = engine::LayerColor::create({200, 200, 200, 255}, kSide, kSide);
+      buttons[i]->setPosition(100 + 200 * static_cast<float>(i), 300);
+      (i == 2 ? holder : static_cast<engine::Node*>(this))->addChild(buttons[i]);
+    }
+    return true;
+  }
+  void focusTargets(std::vector<FocusTarget>& out) const override {
+    for (const engine::Node* b : buttons) addFocus(out, b);
+  }
+  bool onTouchBegan(engine::Touch*) override { return true; }
+  void onTouchEnded(engine::Touch* touch) override {
+    for (size_t i = 0; i < buttons.size(); ++i) {
+      if (buttons[i]->worldBoundingBox().containsPoint(touch->getLocation())) {
+        taps.push_back(static_cast<int>(i));
+      }
+    }
+  }
+
+  static constexpr float kSide = 80;
+  std::array<engine::Node*, 4> buttons{};
+  engine::Node* holder = nullptr;
+  std::vector<int> taps;
+};
+
+class FocusTest : public ShellTest {
+ protected:
+  FocusTest() { withPixels = false; }
+  void SetUp() override {
+    ShellTest::SetUp();
+    engine::Director::getInstance()->setInputListener(&controls);
+    row = FocusRow::create();
+    runLayer(row);
+    settle();
+  }
+  void TearDown() override {
+    engine::Director::getInstance()->setInputListener(nullptr);
+    ShellTest::TearDown();
+  }
+  Controls controls;
+  FocusRow* row = nullptr;
+};
+
+TEST_F(FocusTest, AHiddenButtonOrOneUnderAHiddenParentNeverTakesTheFocus) {
+  row->buttons[1]->setVisible(false);
+  row->holder->setVisible(false);
+  key(engine::Key::Right);  // shows the ring where it starts
+  EXPECT_TRUE(ringOn(row->buttons[0]));
+  key(engine::Key::Right);
+  EXPECT_TRUE(ringOn(row->buttons[3])) << "past both hidden ones";
+  key(engine::Key::Left);
+  EXPECT_TRUE(ringOn(row->buttons[0]));
+  key(engine::Key::Right);
+  key(engine::Key::Enter);
+  EXPECT_EQ(row->taps, std::vector<int>{3});
+  // Shown again, each is in reach.
+  row->holder->setVisible(true);
+  key(engine::Key::Left);
+  EXPECT_TRUE(ringOn(row->buttons[2]));
+  row->buttons[1]->setVisible(true);
+  key(engine::Key::Left);
+  EXPECT_TRUE(ringOn(row->buttons[1]));
+}
+
+// The ring's four bars lie just outside the focused button, so it never covers the button's
+// edge: each one touches the button's side and none overlaps it.
+TEST_F(FocusTest, TheRingsBarsLieOutsideTheFocusedButton) {
+  key(engine::Key::Right);
+  ASSERT_TRUE(ringOn(row->buttons[0]));
+  const float w = kFocusRingWidth, side = FocusRow::kSide, x = 100, y = 300;
+  std::vector<engine::Rect> bars = ringBars();
+  auto lowerLeftFirst = [](const engine::Rect& a, const engine::Rect& b) {
+    return std::pair(a.origin.x, a.origin.y) < std::pair(b.origin.x, b.origin.y);
+  };
+  std::sort(bars.begin(), bars.end(), lowerLeftFirst);
+  std::vector<engine::Rect> expected = {
+      {x - w, y - w, side + 2 * w, w},  // below, from corner to corner
+      {x - w, y + side, side + 2 * w, w},  // above
+      {x - w, y, w, side},  // left
+      {x + side, y, w, side},  // right: it starts at the button's right edge
+  };
+  std::sort(expected.begin(), expected.end(), lowerLeftFirst);
+  ASSERT_EQ(bars.size(), expected.size());
+  const engine::Rect button = row->buttons[0]->worldBoundingBox();
+  for (size_t i = 0; i < bars.size(); ++i) {
+    const engine::Rect& bar = bars[i];
+    SCOPED_TRACE(testing::Message() << "bar at " << bar.origin.x << "," << bar.origin.y << " "
+                                    << bar.size.width << "x" << bar.size.height);
+    EXPECT_TRUE(bar == expected[i]);
+    EXPECT_FALSE(bar.getMinX() < button.getMaxX() && button.getMinX() < bar.getMaxX() &&
+                 bar.getMinY() < button.getMaxY() && button.getMinY() < bar.getMaxY())
+        << "over the button";
+  }
 }
 
 }  // namespace
