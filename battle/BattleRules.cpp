@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "data/Counters.h"
 #include "data/Data.h"
 
 engine::Rect hurtBand(engine::Point pos, const BodyGeometry& b) {
@@ -93,25 +94,26 @@ HeroLoadout heroLoadout(const Data& data) {
   return l;
 }
 
-// The hero's figures are single precision throughout, as they always were.
+// The hero's figures are single precision throughout, as they always were. The item figures
+// come from the item file, so the integer sums are taken in 64 bits and every float is held
+// inside an int when it is truncated.
 int heroTotalBlood(int totalBlood, const HeroLoadout& l) {
-  const int T = totalBlood + l.clothesDefense;
-  return static_cast<int>(static_cast<float>(T) + (l.buff_hp * 500.0f + l.m_CurAll));
+  const int64_t T = static_cast<int64_t>(totalBlood) + l.clothesDefense;
+  return truncToInt(static_cast<float>(T) + (l.buff_hp * 500.0f + l.m_CurAll));
 }
 
 int heroDefense(int defense, float defBonus, const HeroLoadout& l) {
-  const int D = defense + l.helmetOrShoes;
+  const int64_t D = static_cast<int64_t>(defense) + l.helmetOrShoes;
   const float b = (l.buffState == 2 || l.buffState == 3) ? 0.1f : 0.0f;
-  const float scaled = static_cast<float>(static_cast<int>(static_cast<float>(D) * (1.0f + b)));
-  return static_cast<int>(scaled + ((l.m_CurAll + l.buff_defense * 50.0f) + defBonus));
+  const float scaled = static_cast<float>(truncToInt(static_cast<float>(D) * (1.0f + b)));
+  return truncToInt(scaled + ((l.m_CurAll + l.buff_defense * 50.0f) + defBonus));
 }
 
 int heroDamage(int damage, float atkBonus, const HeroLoadout& l) {
-  const int A = damage + l.weaponAttack;
+  const int64_t A = static_cast<int64_t>(damage) + l.weaponAttack;
   const float a = (l.buffState == 1 || l.buffState == 3) ? 0.1f : 0.0f;
-  const float scaled =
-      static_cast<float>(static_cast<int>(static_cast<float>(A) * (a + l.m_CurArt)));
-  return static_cast<int>(scaled + (((l.m_CurAll + l.buff_hurt * 40.0f) + atkBonus) + l.m_CurHurt));
+  const float scaled = static_cast<float>(truncToInt(static_cast<float>(A) * (a + l.m_CurArt)));
+  return truncToInt(scaled + (((l.m_CurAll + l.buff_hurt * 40.0f) + atkBonus) + l.m_CurHurt));
 }
 
 WeaponReach heroReach(int weaponId) {

@@ -10,6 +10,7 @@
 #include "battle/GameEngine.h"
 #include "battle/Player.h"
 #include "battle/Robot.h"
+#include "data/Counters.h"
 #include "data/Data.h"
 #include "engine/base/Log.h"
 #include "engine/core/Actions.h"
@@ -24,7 +25,6 @@ namespace {
 constexpr int kCritChance = 11;  // in 100
 constexpr double kCritFactor = 1.5;
 constexpr int kPotionChance = 2;  // in 10
-constexpr int kDailyKillCap = 50;
 constexpr int kAchievementKinds = 10;  // boss kinds 20..29 have an achievement each
 constexpr const char* kSwingSounds[] = {"Music/mp3/bishou.mp3", "Music/mp3/dao.mp3",
                                         "Music/mp3/jian.mp3"};
@@ -59,7 +59,7 @@ void GameEngine::hitcallback1() {
     if (absRandMod(data->getRand(), 100) < kCritChance) {
       critvfx(r->getPosition() + engine::Point(0, 50 * s()));
       data->toVibration();
-      r->hurt(static_cast<int>(std::trunc(static_cast<double>(dealt) * kCritFactor)));
+      r->hurt(truncToInt(static_cast<double>(dealt) * kCritFactor));
     } else {
       r->hurt(dealt);
     }
@@ -260,7 +260,7 @@ void GameEngine::removeDead(Robot* e) {
   if (hasBoss && bossPhase < kBossDue) bossPhase += 1;
 
   if (absRandMod(data->getRand(), 10) < kPotionChance && !potionDropped) dropPotion(at);
-  if (data->ach_enemycount < kDailyKillCap) data->ach_enemycount += 1;
+  data->ach_enemycount = addCapped(data->ach_enemycount, 1, kMaxDailyKills);
   if (data->isWushen) return;  // no experience on a tower floor
   const int type = e->roleType;
   if (type >= kFirstBossKind && type < kFirstBossKind + kAchievementKinds &&

@@ -14,6 +14,7 @@
 #include "battle/Player.h"
 #include "battle/SkillTable.h"
 #include "battle/StopView.h"
+#include "data/Counters.h"
 #include "data/Data.h"
 #include "engine/core/Actions.h"
 #include "engine/core/Director.h"
@@ -362,7 +363,7 @@ void GameEngine::releaseButton(BattleButton b) {
       data->curSkill = kPotionSkill;
       potionCooldownLeft = potionCooldown;
       player->addCurrentBlood(
-          static_cast<int>(std::trunc(static_cast<float>(player->getTotalBlood()) * data->buff_yao)));
+          truncToInt(static_cast<float>(player->getTotalBlood()) * data->buff_yao));
       updatelife();
       initskill();
       data->toPlayMusic("Music/mp3/addlife.mp3", false);

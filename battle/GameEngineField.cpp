@@ -4,6 +4,7 @@
 #include "battle/GameEngine.h"
 #include "battle/Player.h"
 #include "battle/Robot.h"
+#include "data/Counters.h"
 #include "data/Data.h"
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
@@ -111,7 +112,7 @@ void GameEngine::reOrderRoles(float) {
     potionOnField = false;
     potionSprite->removeFromParent();
     potionSprite = nullptr;
-    data->m_xue += 1;
+    data->m_xue = addCapped(data->m_xue, 1, kMaxPotions);
     data->setDate();
     updatePotionCount();
   }

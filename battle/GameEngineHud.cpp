@@ -17,6 +17,7 @@
 #include "battle/SkillRules.h"
 #include "battle/SkillTable.h"
 #include "battle/ToSkill.h"
+#include "data/Counters.h"
 #include "data/Data.h"
 #include "engine/base/Log.h"
 #include "engine/core/Actions.h"
@@ -154,7 +155,7 @@ void GameEngine::initHud() {
     buffIcons[i] = hudFile(this, buffPictures[i], at(lt, x, -65), 0.3f, left);
     engine::Sprite* times = hudFile(this, "Util/xhao.png", at(lt, x + 35, -80), 0.6f);
     if (i == 2) reorderChild(times, 1);
-    if (MKNumber* n = hudNumber(this, static_cast<int>(buffCounts[i]), "Util/number_bai.png", 0,
+    if (MKNumber* n = hudNumber(this, truncToInt(buffCounts[i]), "Util/number_bai.png", 0,
                                 at(lt, x + 50, -80), 0.5f)) {
       n->setAnchor(2);
     }

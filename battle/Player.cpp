@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "battle/GameEngine.h"
+#include "data/Counters.h"
 #include "data/Data.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
@@ -176,10 +177,11 @@ void Player::addCurrentBlood(int n) {
 
 void Player::addEx(int n) {
   Data* data = Data::sharedData();
-  data->m_CurEx += n;
-  if (data->m_CurEx < expToNext) return;
+  data->m_CurEx = addCapped(data->m_CurEx, n, kMaxExperience);
+  // The top level is the last: past it experience only fills the bar.
+  if (data->m_CurEx < expToNext || data->m_HeroLevel >= kMaxHeroLevel) return;
   ENGINE_LOG("level:%d,ex=%d,heroEx=%d", data->m_HeroLevel, data->m_CurEx, expToNext);
-  data->m_HeroLevel += 1;
+  data->m_HeroLevel = addCapped(data->m_HeroLevel, 1, kMaxHeroLevel);
   data->m_CurEx -= expToNext;
   loadHeroInfo(data->m_HeroLevel);
   data->setDate();

@@ -6,6 +6,7 @@
 
 #include "battle/EnemyKinds.h"
 #include "battle/GameEngine.h"
+#include "data/Counters.h"
 #include "data/Data.h"
 #include "engine/base/Random.h"
 #include "engine/core/Actions.h"
@@ -110,9 +111,9 @@ void Robot::hurt(int dmg) {
   auto takeBlow = [&](bool healCapped) {
     double d = spreadDamage(robotHurtBase(dmg, defense), engine::rand48().nextUnit());
     if (healCapped && d < 0) d = signedMod(data->getRand(), 10);
-    currentBlood = static_cast<int>(std::trunc(currentBlood - d));
+    currentBlood = truncToInt(currentBlood - d);
     if (GameEngine* battle = data->gameEngine) {
-      battle->MKNumberHurt(static_cast<int>(std::trunc(d)),
+      battle->MKNumberHurt(truncToInt(d),
                            {getPositionX(), getPositionY() + halfHeight + headroom},
                            facingRight());
     }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "battle/GameEngine.h"
+#include "data/Counters.h"
 #include "data/Data.h"
 #include "engine/base/Random.h"
 #include "engine/core/Action.h"
@@ -129,9 +130,9 @@ void Role::hurt(int dmg) {
   const float push = (direction == RoleDirection::left ? 35.0f : -35.0f) * data->scale;
   runAction(engine::MoveBy::create(0.25f, {push, 0}));
   const double d = spreadDamage(roleHurtBase(dmg, defense), engine::rand48().nextUnit());
-  currentBlood = static_cast<int>(std::trunc(currentBlood - d));
+  currentBlood = truncToInt(currentBlood - d);
   if (GameEngine* battle = data->gameEngine) {
-    battle->MKNumberHurt(static_cast<int>(std::trunc(d)),
+    battle->MKNumberHurt(truncToInt(d),
                          {getPositionX(), getPositionY() + halfHeight + headroom}, facingRight());
   }
   if (currentBlood < 1) {

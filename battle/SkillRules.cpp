@@ -2,25 +2,29 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "battle/BattleRules.h"
+#include "data/Counters.h"
 
 float skillBonus(int w, int s, int level) {
   const SkillRecord* r = skillRecord(w, s);
   if (r == nullptr) return 0;
+  // In 64 bits: a level is any int the caller has, and the products must not wrap.
+  const int64_t L = level;
   switch (r->work) {
     case SkillWork::heal:
-      return static_cast<float>(200 + 100 * level);
+      return static_cast<float>(200 + 100 * L);
     case SkillWork::defenseBuff:
     case SkillWork::attackBuff:
-      return static_cast<float>(20 + 10 * level);
+      return static_cast<float>(20 + 10 * L);
     default:
-      return static_cast<float>(90 + 17 * s + 5 * level);
+      return static_cast<float>(90 + 17 * s + 5 * L);
   }
 }
 
 int skillStrikeDamage(int heroDamage, float bonus) {
-  return static_cast<int>(std::trunc(static_cast<float>(heroDamage) + bonus));
+  return truncToInt(static_cast<float>(heroDamage) + bonus);
 }
 
 int nextSkillTick(int tick) {

@@ -1,6 +1,8 @@
 // The tables fixed in code: enemy, hero and skill figures, and the picture names of every item.
+#include <algorithm>
 #include <string>
 
+#include "data/Counters.h"
 #include "data/Data.h"
 #include "engine/base/Log.h"
 
@@ -74,6 +76,8 @@ EnemyInfo Data::getEnemyInfo(int kind) {
 }
 
 HeroInfo Data::getHeroInfo(int level) {
+  // The table ends at the top level; no figure of it may run past what an int holds.
+  level = std::clamp(level, 0, kMaxHeroLevel);
   return {level, level + 30, 100 * level, 80 * level + 300, 4 * level + 10};
 }
 

@@ -4,6 +4,7 @@
 #include <limits>
 #include <string>
 
+#include "data/Counters.h"
 #include "data/Data.h"
 #include "engine/base/KeyValueStore.h"
 #include "engine/base/Log.h"
@@ -16,14 +17,6 @@ std::string key(const char* name, int i, int j) {
   return name + std::to_string(i) + std::to_string(j);
 }
 
-// The buff counts are floats saved as ints; a value no int can hold must not reach the cast.
-int truncated(float v) {
-  if (std::isnan(v)) return 0;
-  if (v >= 2147483647.0f) return std::numeric_limits<int>::max();
-  if (v <= -2147483648.0f) return std::numeric_limits<int>::min();
-  return static_cast<int>(v);
-}
-
 constexpr int kNoLimit = std::numeric_limits<int>::max();
 constexpr float kNoFloatLimit = std::numeric_limits<float>::max();
 
@@ -32,9 +25,9 @@ enum class OutOfRange { Nearest, Fallback };
 
 // The single-valued keys, each with the value a missing key gives (a new player's value) and the
 // range of values that mean something; a loaded value outside it becomes the nearest end (or
-// the fallback, where no end means more than another). Upper ends are given only where the
-// meaning fixes one: a value a later version could raise (an achievement state, a guide step)
-// is left as saved.
+// the fallback, where no end means more than another). A counter's upper end is its largest
+// value (data/Counters.h); other upper ends are given only where the meaning fixes one: a value
+// a later version could raise (an achievement state, a guide step) is left as saved.
 template <class T>
 struct SavedKey {
   const char* key;
@@ -56,15 +49,15 @@ const SavedKey<int> kIntKeys[] = {
     {"weapon_id", &Data::weapon_id, 0, 0, 2, OutOfRange::Fallback},
     {"view_story_index", &Data::view_story_index, 0, 0, kNoLimit},
     {"view_equip_index", &Data::view_equip_index, 0, 0, kNoLimit},
-    {"m_xue", &Data::m_xue, 3, 0, kNoLimit},
-    {"m_CurMoney", &Data::m_CurMoney, 500, 0, kNoLimit},
-    {"m_Maxlevel", &Data::m_Maxlevel, 1, 1, kNoLimit},
+    {"m_xue", &Data::m_xue, 3, 0, kMaxPotions},
+    {"m_CurMoney", &Data::m_CurMoney, 500, 0, kMaxMoney},
+    {"m_Maxlevel", &Data::m_Maxlevel, 1, 1, kMaxUnlockedLevel},
     // The tower has twelve floors; a save from before that was kept may say 13.
     {"m_MaxWushen", &Data::m_MaxWushen, 1, 1, 12},
-    {"m_CurEx", &Data::m_CurEx, 0, 0, kNoLimit},
-    {"m_HeroLevel", &Data::m_HeroLevel, 1, 1, kNoLimit},
-    {"myPageSize", &Data::myPageSize, 8, 0, kNoLimit},
-    {"ach_enemycount", &Data::ach_enemycount, 0, 0, kNoLimit},
+    {"m_CurEx", &Data::m_CurEx, 0, 0, kMaxExperience},
+    {"m_HeroLevel", &Data::m_HeroLevel, 1, 1, kMaxHeroLevel},
+    {"myPageSize", &Data::myPageSize, 8, 0, kMaxInventoryCells},
+    {"ach_enemycount", &Data::ach_enemycount, 0, 0, kMaxDailyKills},
     {"ach_level20", &Data::ach_level20, 0, 0, kNoLimit},
     {"ach_level40", &Data::ach_level40, 0, 0, kNoLimit},
     {"ach_money15", &Data::ach_money15, 0, 0, kNoLimit},
@@ -83,18 +76,18 @@ const SavedFlag kBoolKeys[] = {
 };
 
 const SavedKey<float> kFloatKeys[] = {
-    {"m_CurArt", &Data::m_CurArt, 1.0f, -kNoFloatLimit, kNoFloatLimit},
-    {"m_CurAll", &Data::m_CurAll, 0.0f, 0.0f, kNoFloatLimit},
-    {"m_CurHurt", &Data::m_CurHurt, 0.0f, 0.0f, kNoFloatLimit},
-    {"buff_yao", &Data::buff_yao, 0.3f, 0.0f, kNoFloatLimit},
+    {"m_CurArt", &Data::m_CurArt, 1.0f, -kNoFloatLimit, kMaxArt},
+    {"m_CurAll", &Data::m_CurAll, 0.0f, 0.0f, kMaxTaskAll},
+    {"m_CurHurt", &Data::m_CurHurt, 0.0f, 0.0f, kMaxTaskHurt},
+    {"buff_yao", &Data::buff_yao, 0.3f, 0.0f, kMaxPotionShare},
 };
 
 // Float fields kept in the store as whole numbers.
 const SavedKey<float> kCountKeys[] = {
-    {"buff_hurt", &Data::buff_hurt, 0.0f, 0.0f, 5.0f},  // enhancement steps 0..5
-    {"buff_defense", &Data::buff_defense, 0.0f, 0.0f, 5.0f},
-    {"buff_hp", &Data::buff_hp, 0.0f, 0.0f, 5.0f},
-    {"buff_relife", &Data::buff_relife, 0.0f, 0.0f, kNoFloatLimit},  // revive tokens
+    {"buff_hurt", &Data::buff_hurt, 0.0f, 0.0f, kMaxBuffSteps},  // enhancement steps
+    {"buff_defense", &Data::buff_defense, 0.0f, 0.0f, kMaxBuffSteps},
+    {"buff_hp", &Data::buff_hp, 0.0f, 0.0f, kMaxBuffSteps},
+    {"buff_relife", &Data::buff_relife, 0.0f, 0.0f, kMaxReviveTokens},  // revive tokens
 };
 
 // Brings loaded values into their range, one log line per key it changes, and has the store
@@ -117,9 +110,10 @@ class LoadedValues {
     return mended;
   }
   // `v` as the store gave it (floats and the counts saved as ints are read differently).
-  float mend(const std::string& key, float v, float lowest, float highest) {
+  // A value that is no number at all is the fallback: neither end is nearer.
+  float mend(const std::string& key, float v, float fallback, float lowest, float highest) {
     if (v >= lowest && v <= highest) return v;
-    const float mended = v < lowest ? lowest : highest;
+    const float mended = std::isnan(v) ? fallback : v < lowest ? lowest : highest;
     ENGINE_WARN("save: %s=%g is out of range; using %g", key.c_str(), static_cast<double>(v),
                 static_cast<double>(mended));
     changed_ = true;
@@ -165,7 +159,7 @@ void Data::readDate() {
     // A goods index the table lacks stays as read: lookups of it give the blank record.
     entry.id = store.getIntegerForKey(key("MyGoodsId", i), -1);
     entry.number = loaded.read(key("MyGoodsNumber", i), -1, 1, kNoLimit);
-    entry.type = loaded.read(key("MyGoodsType", i), -1, 0, kNoLimit);
+    entry.type = loaded.read(key("MyGoodsType", i), -1, 0, kMaxGoodsLevel);
     // One goods index is one entry: an older intro gave the starting skills twice. Keep the
     // entry with the higher level so no upgrade is lost.
     auto same = std::find_if(myGoods.begin(), myGoods.end(),
@@ -185,7 +179,7 @@ void Data::readDate() {
 
   for (int k = 0; k < 6; ++k) {
     equiment_used[k] = store.getIntegerForKey(key("equiment_used", k), -1);
-    equiment_level[k] = loaded.read(key("equiment_level", k), 0, 0, kNoLimit);
+    equiment_level[k] = loaded.read(key("equiment_level", k), 0, 0, kMaxGoodsLevel);
     setGoodsInfolevel(equiment_used[k], equiment_level[k]);
   }
   for (int i = 0; i < 3; ++i) {
@@ -198,7 +192,7 @@ void Data::readDate() {
         id = -1;
       }
       skill_used[i][j] = id;
-      skill_level[i][j] = loaded.read(key("skill_level", i, j), 0, 0, kNoLimit);
+      skill_level[i][j] = loaded.read(key("skill_level", i, j), 0, 0, kMaxGoodsLevel);
     }
   }
 
@@ -208,11 +202,12 @@ void Data::readDate() {
   for (const auto& k : kBoolKeys) this->*k.field = store.getBoolForKey(k.key, k.fallback);
   for (const auto& k : kFloatKeys) {
     this->*k.field =
-        loaded.mend(k.key, store.getFloatForKey(k.key, k.fallback), k.lowest, k.highest);
+        loaded.mend(k.key, store.getFloatForKey(k.key, k.fallback), k.fallback, k.lowest,
+                    k.highest);
   }
   for (const auto& k : kCountKeys) {
-    const float count = static_cast<float>(store.getIntegerForKey(k.key, truncated(k.fallback)));
-    this->*k.field = loaded.mend(k.key, count, k.lowest, k.highest);
+    const float count = static_cast<float>(store.getIntegerForKey(k.key, truncToInt(k.fallback)));
+    this->*k.field = loaded.mend(k.key, count, k.fallback, k.lowest, k.highest);
   }
   // The first level is always open (m_Maxlevel >= 1), so the selected one is in the table.
   m_CurLevel = m_Maxlevel - 1;
@@ -254,7 +249,7 @@ void Data::setDate() {
   for (const auto& k : kIntKeys) store.setIntegerForKey(k.key, this->*k.field);
   for (const auto& k : kBoolKeys) store.setBoolForKey(k.key, this->*k.field);
   for (const auto& k : kFloatKeys) store.setFloatForKey(k.key, this->*k.field);
-  for (const auto& k : kCountKeys) store.setIntegerForKey(k.key, truncated(this->*k.field));
+  for (const auto& k : kCountKeys) store.setIntegerForKey(k.key, truncToInt(this->*k.field));
   const bool saved = store.flush();
   reportSave(saved, store.failedFlushStreak());
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "data/Counters.h"
 #include "data/Data.h"
 #include "engine/core/Director.h"
 #include "engine/core/Touch.h"
@@ -38,8 +39,8 @@ void Equipemnt::initEqui(HeroView* owner) {
   taskviews::addPicture(this, progression::levelPicture(g.level).c_str(), 143, 140, 1);
 
   const char* caption = "Util/txt_mofa.png";
-  int figure = static_cast<int>(100 * g.skills[static_cast<size_t>(
-                                          std::min(std::max(g.level, 0), 4))]);
+  int figure = truncToInt(100 * g.skills[static_cast<size_t>(
+                              std::min(std::max(g.level, 0), kMaxGoodsLevel))]);
   if (g.goodsType == progression::kWeapon) {
     caption = "Util/txt_gongji.png";
     figure = g.current().attack;

@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "app/GameCenter.h"
+#include "data/Counters.h"
 #include "data/Data.h"
 #include "engine/core/Actions.h"
 #include "engine/core/Director.h"
@@ -114,7 +115,7 @@ void GameMap::initUI() {
   addChild(moneyNumber, 1);
   add(engine::Sprite::create("Util/txt_jinbi.png"), at(rt, -140, -80));
   relifeNumber = MKNumber::create();
-  relifeNumber->setNumber(static_cast<int>(data->buff_relife), "Util/number_hong.png", 0, false);
+  relifeNumber->setNumber(truncToInt(data->buff_relife), "Util/number_hong.png", 0, false);
   relifeNumber->setAnchor(2);
   relifeNumber->setPosition(at(rt, -110, -80));
   relifeNumber->setScale(0.6f * s);
@@ -170,7 +171,7 @@ void GameMap::update(float) {
 void GameMap::updateN() {
   Data* data = Data::sharedData();
   moneyNumber->UpdateNumber(data->m_CurMoney);
-  relifeNumber->UpdateNumber(static_cast<int>(data->buff_relife));
+  relifeNumber->UpdateNumber(truncToInt(data->buff_relife));
 }
 
 void GameMap::scrollWheel(float steps) {

@@ -3,11 +3,12 @@
 // far it zooms, which level icons are open, and what the level panel shows.
 #include <string>
 
+#include "data/Counters.h"
 #include "engine/base/Geometry.h"
 
 namespace maprules {
 
-constexpr int kLevelCount = 36;
+constexpr int kLevelCount = kStoryLevels;
 constexpr float kMinMapScale = 0.45f;
 constexpr float kMaxMapScale = 2.0f;
 // The map's size in design units.

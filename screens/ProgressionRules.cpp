@@ -54,7 +54,7 @@ int heroDamage(Data& data) {
   const GoodsFigures* weapon = w >= 0 && w < kWeaponSlots ? wornFigures(data, w) : nullptr;
   const float sum = (a + static_cast<float>(weapon ? weapon->attack : 0)) +
                     (data.m_CurAll + 40 * data.buff_hurt + data.m_CurHurt);
-  return static_cast<int>(sum);
+  return truncToInt(sum);
 }
 
 int heroDefense(Data& data) {
@@ -65,7 +65,7 @@ int heroDefense(Data& data) {
   const float sum = (d + static_cast<float>(helmet ? helmet->defense : 0) +
                      static_cast<float>(shoes ? shoes->defense : 0)) +
                     (data.m_CurAll + 50 * data.buff_defense);
-  return static_cast<int>(sum);
+  return truncToInt(sum);
 }
 
 int slotFor(Data& data, int goodsIndex) {
@@ -178,7 +178,7 @@ SkillFigure skillFigure(int w, int s, int level) {
   if (r != nullptr && r->work == SkillWork::heal) label = "Util/txt_hp.png";
   if (r != nullptr && r->work == SkillWork::defenseBuff) label = "Util/txt_fangyu.png";
   if (r != nullptr && r->work == SkillWork::attackBuff) label = "Util/txt_gongji.png";
-  return {label, static_cast<int>(bonus)};
+  return {label, truncToInt(bonus)};
 }
 
 std::string skillPicture(int w, int s) {

@@ -4,14 +4,16 @@
 // so they are tested without a screen.
 #include <string>
 
+#include "data/Counters.h"
 #include "data/Data.h"
 
 namespace progression {
 
 constexpr int kPageCells = 16;  // inventory cells on one page
 constexpr int kPages = 3;
-constexpr int kMaxCells = kPageCells * kPages;
-constexpr int kMaxLevel = 4;  // upgrades stop here (the fifth level picture)
+constexpr int kMaxCells = kMaxInventoryCells;
+static_assert(kPageCells * kPages == kMaxCells, "the bag's pages hold every cell");
+constexpr int kMaxLevel = kMaxGoodsLevel;  // upgrades stop here (the fifth level picture)
 constexpr int kSkillsPerClass = 5;
 constexpr int kKindsPerClass = 6;
 

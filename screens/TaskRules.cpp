@@ -1,5 +1,6 @@
 #include "screens/TaskRules.h"
 
+#include "data/Counters.h"
 #include "data/Data.h"
 #include "engine/base/KeyValueStore.h"
 #include "engine/base/Log.h"
@@ -77,34 +78,34 @@ bool claimTask(Data& data, int task) {
   switch (task) {
     case kDailyKills:
       if (!data.isTask || data.ach_enemycount < kDailyTarget) return false;
-      data.m_CurMoney += 1500;
+      data.m_CurMoney = addCapped(data.m_CurMoney, 1500, kMaxMoney);
       data.ach_enemycount = 0;
       data.isTask = false;
       return true;
     case kLevel20:
       if (data.ach_level20 != 0 || data.m_HeroLevel < 20) return false;
-      data.m_CurHurt += kBonus;
+      data.m_CurHurt = addCapped(data.m_CurHurt, kBonus, kMaxTaskHurt);
       data.ach_level20 = 1;
       return true;
     case kBossKinds:
       if (isKillTaskClaimed(data) || data.enemyKillTotal < kBossKindsTarget) return false;
-      data.m_CurHurt += kBonus;
+      data.m_CurHurt = addCapped(data.m_CurHurt, kBonus, kMaxTaskHurt);
       data.enemyKillTotal = kBossKindsClaimed;
       engine::KeyValueStore::shared().setIntegerForKey(kKillTaskClaimKey, 1);
       return true;
     case kLevel40:
       if (data.ach_level40 != 0 || data.m_HeroLevel < 40) return false;
-      data.m_CurHurt += kBonus;
+      data.m_CurHurt = addCapped(data.m_CurHurt, kBonus, kMaxTaskHurt);
       data.ach_level40 = 1;
       return true;
     case kRich:
       if (data.ach_money15 != 0 || data.m_CurMoney < kRichTarget) return false;
-      data.m_CurMoney += 30000;
+      data.m_CurMoney = addCapped(data.m_CurMoney, 30000, kMaxMoney);
       data.ach_money15 = 1;
       return true;
     case kEnd:
       if (data.ach_end != kStoryEnded) return false;
-      data.m_CurAll += kBonus;
+      data.m_CurAll = addCapped(data.m_CurAll, kBonus, kMaxTaskAll);
       data.ach_end = kStoryClaimed;
       return true;
     default:

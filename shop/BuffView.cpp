@@ -2,6 +2,7 @@
 
 #include "battle/Buttons.h"
 #include "battle/GameEngine.h"
+#include "data/Counters.h"
 #include "data/Data.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
@@ -18,7 +19,7 @@ namespace {
 const BuffTier kTiers[kBuffTiers] = {
     {100, 1.1f, 1.1f, 1.1f, "buff_title1.png", "buff_icond1.png", -178},
     {200, 1.3f, 1.3f, 1.2f, "buff_title2.png", "buff_icond2.png", 12},
-    {400, 1.7f, 1.7f, 1.7f, "buff_title3.png", "buff_icond3.png", 192},
+    {400, kMaxArt, kMaxArt, kMaxArt, "buff_title3.png", "buff_icond3.png", 192},  // the top
 };
 constexpr float kButtonY = -120;
 constexpr float kButtonMargin = 20;
@@ -125,7 +126,7 @@ bool BuffView::init() {
     number(panel, kTiers[i].price, {kTiers[i].x + 30, -60});
   }
   file(panel, "Util/txt_jinbi.png", {202, 120});
-  number(panel, static_cast<int>(data->buff_relife), {267, 120});
+  number(panel, truncToInt(data->buff_relife), {267, 120});
   closeButton = file(panel, "Util/tuichu1.png", {262, 180});
 
   title = engine::Sprite::createWithSpriteFrameName(kTiers[0].title);

@@ -1,5 +1,6 @@
 #include "shop/FanpaiView.h"
 
+#include "data/Counters.h"
 #include "data/Data.h"
 #include "engine/base/Log.h"
 #include "engine/core/Actions.h"
@@ -105,7 +106,7 @@ void FanpaiView::pai(int i) {
        engine::CallFuncN::create([this](engine::Node* n) { callback(n); }),
        engine::TurnY::create(kHalfTurn, 270, 360)}));
   Data* data = Data::sharedData();
-  data->m_CurMoney += c.value;
+  data->m_CurMoney = addCapped(data->m_CurMoney, c.value, kMaxMoney);
   data->setDate();
   data->toPlayMusic(kClick, false);
 }

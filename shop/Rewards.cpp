@@ -5,6 +5,7 @@
 
 #include "battle/BattleRules.h"
 #include "battle/EndRules.h"
+#include "data/Counters.h"
 #include "data/Data.h"
 #include "engine/base/Log.h"
 
@@ -49,7 +50,7 @@ int battleReward(const BattleOutcome& o) {
 
 void applyVictory(Data& data, const BattleOutcome& o, int reward) {
   if (!o.won) return;
-  data.m_CurMoney += reward;
+  data.m_CurMoney = addCapped(data.m_CurMoney, reward, kMaxMoney);
   if (o.tower) {
     // The next floor is unlocked and chosen; after the last one the choice stays on it, so
     // the current floor always names a floor of the tower.

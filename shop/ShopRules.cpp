@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "battle/EndRules.h"
+#include "data/Counters.h"
 #include "data/Data.h"
 #include "engine/base/Log.h"
 
@@ -14,20 +15,19 @@ constexpr int kSkillType = 2;
 constexpr int kWeaponType = 0;
 constexpr int kGrantedWeaponTier = 1;
 constexpr int kGrantedSkillTier = 4;
-constexpr float kMaxSteps = 5;
 constexpr float kFirstPotionShare = 0.3f;
 
 constexpr ShopOffer kOffers[] = {
     {"shop_art_title.png", "bg/shop_art_icon.png", "shop_art_txt.png", &Data::buff_hurt,
-     OfferLimit::steps},
+     OfferLimit::steps, kMaxBuffSteps},
     {"shop_defense_title.png", "bg/shop_defense_icon.png", "shop_defense_txt.png",
-     &Data::buff_defense, OfferLimit::steps},
+     &Data::buff_defense, OfferLimit::steps, kMaxBuffSteps},
     {"shop_tili_title.png", "bg/shop_tili_icon.png", "shop_tili_txt.png", &Data::buff_hp,
-     OfferLimit::steps},
+     OfferLimit::steps, kMaxBuffSteps},
     {"shop_yao_title.png", "bg/shop_yao_icon.png", "shop_yaoshui_txt.png", &Data::buff_yao,
-     OfferLimit::once},
+     OfferLimit::once, kMaxPotionShare},
     {"shop_relife_title.png", "bg/every_life_icon.png", "shop_relife_title.png",
-     &Data::buff_relife, OfferLimit::none},
+     &Data::buff_relife, OfferLimit::none, kMaxReviveTokens},
 };
 constexpr int kOffersOnPage[] = {3, 2};
 
@@ -49,7 +49,10 @@ int shopGoodsIndex(Data& data, int tag, int slot) {
   return data.getOnlyId(tag / 6, slot, tag % 6);
 }
 
-double shopPrice(const GoodsInfo& goods) { return goods.figures[0].gold * kPriceShare; }
+// A price below zero (a damaged item file) would pay the buyer: it costs nothing instead.
+double shopPrice(const GoodsInfo& goods) {
+  return std::max(0.0, goods.figures[0].gold * kPriceShare);
+}
 
 bool isDirectGrant(const GoodsInfo& goods) {
   return (goods.goodsType == kWeaponType && goods.goodsId == kGrantedWeaponTier) ||
@@ -128,7 +131,7 @@ const ShopOffer* offerByDialogTag(int dialogTag) {
 int offerRemaining(const Data& data, const ShopOffer& offer) {
   const float v = data.*offer.value;
   switch (offer.limit) {
-    case OfferLimit::steps: return static_cast<int>(kMaxSteps - v);
+    case OfferLimit::steps: return truncToInt(kMaxBuffSteps - v);
     case OfferLimit::once: return v <= kFirstPotionShare ? 1 : 0;
     case OfferLimit::none: return -1;
   }
@@ -138,7 +141,7 @@ int offerRemaining(const Data& data, const ShopOffer& offer) {
 bool offerExhausted(const Data& data, const ShopOffer& offer) {
   const float v = data.*offer.value;
   switch (offer.limit) {
-    case OfferLimit::steps: return v >= kMaxSteps;
+    case OfferLimit::steps: return v >= kMaxBuffSteps;
     case OfferLimit::once: return v > kFirstPotionShare;
     case OfferLimit::none: return false;
   }
@@ -147,7 +150,10 @@ bool offerExhausted(const Data& data, const ShopOffer& offer) {
 
 bool applyOffer(Data& data, const ShopOffer& offer) {
   if (offerExhausted(data, offer)) return false;
-  data.*offer.value += 1;
+  // The revive tokens are never sold out, but stop at their largest count.
+  const float after = addCapped(data.*offer.value, 1.0f, offer.cap);
+  if (after == data.*offer.value) return false;
+  data.*offer.value = after;
   data.setDate();
   return true;
 }
@@ -177,9 +183,10 @@ const DailyReward* claimDay(Data& data) {
   }
   const DailyReward& r = kDailyRewards[day - 1];
   data.day_index = data.day_count;
-  data.m_CurMoney += r.money;
-  data.m_xue += r.potions;
-  data.buff_relife += static_cast<float>(r.relife);
+  data.m_CurMoney = addCapped(data.m_CurMoney, r.money, kMaxMoney);
+  data.m_xue = addCapped(data.m_xue, r.potions, kMaxPotions);
+  data.buff_relife = addCapped(data.buff_relife, static_cast<float>(r.relife),
+                               static_cast<float>(kMaxReviveTokens));
   ENGINE_LOG("daily: day %d paid, money=%d", day, data.m_CurMoney);
   data.setDate();
   return &r;

@@ -53,6 +53,7 @@ struct ShopOffer {
   const char* text;   // the information card's picture
   float Data::*value;
   OfferLimit limit;
+  float cap;  // the value's largest (data/Counters.h)
 };
 constexpr int kOfferDialogTag = 200;  // information cards of offers carry tags 200..204
 // Offer k of an enhancement page, or null when the page has no such offer.
@@ -64,7 +65,8 @@ const ShopOffer* offerByDialogTag(int dialogTag);
 // What the page shows as "remaining"; -1 when the offer has no count.
 int offerRemaining(const Data& data, const ShopOffer& offer);
 bool offerExhausted(const Data& data, const ShopOffer& offer);
-// Applies one step of the offer unless it is exhausted; saves. Returns whether it changed.
+// Applies one step of the offer unless it is exhausted or at its cap; saves. Returns whether it
+// changed.
 bool applyOffer(Data& data, const ShopOffer& offer);
 
 // --- tower --------------------------------------------------------------------------------------

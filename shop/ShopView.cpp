@@ -1,5 +1,6 @@
 #include "shop/ShopView.h"
 
+#include "data/Counters.h"
 #include "data/Data.h"
 #include "engine/core/Director.h"
 #include "engine/core/Touch.h"
@@ -128,7 +129,7 @@ void ShopView::change(int t) {
 void ShopView::updateNumber() {
   const Data* data = Data::sharedData();
   moneyNumber->UpdateNumber(data->m_CurMoney);
-  relifeNumber->UpdateNumber(static_cast<int>(data->buff_relife));
+  relifeNumber->UpdateNumber(truncToInt(data->buff_relife));
   for (engine::Sprite* g : guide) g->setVisible(guideActive());
   const int shown = scroll != nullptr ? scroll->getPage() : 0;
   for (size_t i = 0; i < dots.size(); ++i) {

@@ -2,11 +2,14 @@
 #include <json/json.h>
 
 #include <filesystem>
+#include <climits>
 #include <fstream>
+#include <iomanip>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "data/Counters.h"
 #include "engine/base/KeyValueStore.h"
 #include "engine/base/Log.h"
 #include "tests/game/DataFixture.h"
@@ -62,7 +65,7 @@ void fillProgress(Data& d) {
   for (int i = 0; i < 3; ++i) {
     for (int j = 0; j < 3; ++j) {
       d.skill_used[i][j] = (i + j) % 5;
-      d.skill_level[i][j] = i * 3 + j;
+      d.skill_level[i][j] = (i * 3 + j) % (kMaxGoodsLevel + 1);
     }
   }
   d.weapon_id = 2;
@@ -254,7 +257,7 @@ TEST_F(DataTest, ANewGameResetsProgressAndKeepsTheSettings) {
     EXPECT_EQ(d->skill_used[i][1], -1);
     EXPECT_EQ(d->skill_used[i][2], -1);
     EXPECT_EQ(d->skill_level[i][0], 0);
-    EXPECT_EQ(d->skill_level[i][1], i * 3 + 1);  // kept
+    EXPECT_EQ(d->skill_level[i][1], (i * 3 + 1) % (kMaxGoodsLevel + 1));  // kept
   }
   // Kept across a new game.
   EXPECT_FALSE(d->isMusic);
@@ -371,6 +374,73 @@ TEST_F(DataTest, ValuesOutsideTheirMeaningAreBroughtIntoRangeAndTheFileKeptAside
   std::stringstream text;
   text << kept.rdbuf();
   EXPECT_EQ(text.str(), original);
+}
+
+// Counters past anything play reaches (a hand-edited save, or one from before the caps) load at
+// their largest value, and each key brought down says so; the rest of the save loads as it was.
+TEST_F(DataTest, CountersAboveTheirLargestValueLoadAtItAndTheRestIsKept) {
+  struct Case {
+    const char* key;
+    double saved;
+    double (*loaded)(const Data&);
+    double want;
+  };
+  const Case cases[] = {
+      {"m_CurMoney", 2147483627, [](const Data& d) { return 1.0 * d.m_CurMoney; }, kMaxMoney},
+      {"m_xue", INT_MAX, [](const Data& d) { return 1.0 * d.m_xue; }, kMaxPotions},
+      {"m_CurEx", INT_MAX, [](const Data& d) { return 1.0 * d.m_CurEx; }, kMaxExperience},
+      {"m_HeroLevel", kMaxHeroLevel + 1, [](const Data& d) { return 1.0 * d.m_HeroLevel; },
+       kMaxHeroLevel},
+      {"m_Maxlevel", INT_MAX, [](const Data& d) { return 1.0 * d.m_Maxlevel; },
+       kMaxUnlockedLevel},
+      {"myPageSize", INT_MAX, [](const Data& d) { return 1.0 * d.myPageSize; },
+       kMaxInventoryCells},
+      {"ach_enemycount", kMaxDailyKills + 1,
+       [](const Data& d) { return 1.0 * d.ach_enemycount; }, kMaxDailyKills},
+      {"buff_relife", INT_MAX, [](const Data& d) { return 1.0 * d.buff_relife; },
+       kMaxReviveTokens},
+      {"buff_hp", INT_MAX, [](const Data& d) { return 1.0 * d.buff_hp; }, kMaxBuffSteps},
+      {"m_CurHurt", 1e30, [](const Data& d) { return 1.0 * d.m_CurHurt; }, kMaxTaskHurt},
+      {"m_CurAll", 3e38, [](const Data& d) { return 1.0 * d.m_CurAll; }, kMaxTaskAll},
+      {"m_CurArt", 1e9, [](const Data& d) { return 1.0 * d.m_CurArt; }, kMaxArt},
+      {"buff_yao", 1e20, [](const Data& d) { return 1.0 * d.buff_yao; }, kMaxPotionShare},
+      {"MyGoodsType0", INT_MAX, [](const Data& d) { return 1.0 * d.myGoods.at(0).type; },
+       kMaxGoodsLevel},
+      {"equiment_level1", kMaxGoodsLevel + 1,
+       [](const Data& d) { return 1.0 * d.equiment_level[1]; }, kMaxGoodsLevel},
+      {"skill_level02", INT_MAX, [](const Data& d) { return 1.0 * d.skill_level[0][2]; },
+       kMaxGoodsLevel},
+  };
+  // Each case alone past its cap, then all of them exactly at it.
+  for (const bool above : {true, false}) {
+    std::ostringstream save;
+    save << std::setprecision(17) << R"({"myGoodsCount": 1, "MyGoodsId0": 40, "MyGoodsNumber0": 1,
+      "equiment_used1": 4, "weapon_id": 2, "m_MaxWushen": 5, "ach_enemys3": 1, "isMusic": false,
+      "day_count": 3)";
+    for (const Case& c : cases) save << ", \"" << c.key << "\": " << (above ? c.saved : c.want);
+    save << "}";
+    std::ofstream(saveDir() + "/save.json", std::ios::trunc) << save.str();
+    engine::KeyValueStore::resetShared();
+    Data::resetForTests();
+    LogLines log;
+    const Data* d = loadedData();
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << c.key << (above ? " above its cap" : " at its cap"));
+      ASSERT_EQ(d->myGoods.size(), 1u);
+      EXPECT_FLOAT_EQ(c.loaded(*d), c.want);
+      EXPECT_EQ(log.with(std::string("save: ") + c.key + "="), above ? 1 : 0);
+    }
+    EXPECT_EQ(d->goodsInfos[40].level, kMaxGoodsLevel) << "the carried skill's record";
+    EXPECT_EQ(d->goodsInfos[4].level, kMaxGoodsLevel) << "the worn weapon's record";
+    EXPECT_EQ(d->m_CurLevel, kMaxUnlockedLevel - 1);
+    EXPECT_EQ(d->myGoods[0].id, 40);
+    EXPECT_EQ(d->equiment_used[1], 4);
+    EXPECT_EQ(d->weapon_id, 2);
+    EXPECT_EQ(d->m_MaxWushen, 5);
+    EXPECT_EQ(d->ach_enemys[3], 1);
+    EXPECT_FALSE(d->isMusic);
+    EXPECT_EQ(d->day_count, 3);
+  }
 }
 
 TEST_F(DataTest, AGoodSaveKeepsNothingAside) {

@@ -1,6 +1,9 @@
 // The skill tree by touch: placing into the empty slots first and then the chosen slot, the swap
 // surviving a reload, the upgrade prices (the fixed one of the fifth skill), the figures the
 // battle uses, and a class change while an upgrade is on its way.
+#include <climits>
+#include <string>
+
 #include "screens/ProgressionRules.h"
 #include "screens/SkillView.h"
 #include "tests/game/ProgressionFixture.h"
@@ -124,6 +127,30 @@ TEST_F(SkillTreeTest, TheFiguresShownAreTheBattles) {
   select(view, 1);
   EXPECT_EQ(view->figureNumber->getValue(), 400);
   EXPECT_EQ(missingTotal(), 0) << missingNames;
+}
+
+// A level saved past the top (a hand-edited save) loads as the top: the tree shows the top
+// level's figure and picture, and the upgrade takes nothing.
+TEST_F(SkillTreeTest, ASkillLevelSavedPastTheTopShowsTheTop) {
+  give(0, {1});
+  data->m_CurMoney = 100000;
+  data->setDate();
+  const int skill = goods(2, 0, 1);
+  for (size_t i = 0; i < data->myGoods.size(); ++i) {
+    if (data->myGoods[i].id == skill) {
+      engine::KeyValueStore::shared().setIntegerForKey("MyGoodsType" + std::to_string(i), INT_MAX);
+    }
+  }
+  reload();
+  EXPECT_EQ(info(skill).level, progression::kMaxLevel);
+  SkillView* view = open<SkillView>();
+  select(view, 1);
+  EXPECT_EQ(view->figureNumber->getValue(), 200 + 100 * progression::kMaxLevel);  // the heal
+  EXPECT_EQ(view->levelImage->resourceName(), "Util/txt_level5.png");
+  tap(view->upgradeBtn);
+  dismissDialog();  // "d_t_maxupdate.png"
+  EXPECT_EQ(data->m_CurMoney, 100000);
+  EXPECT_EQ(info(skill).level, progression::kMaxLevel);
 }
 
 }  // namespace
