@@ -528,10 +528,12 @@ void Desktop::toggleFullscreen() {
     ENGINE_WARN("fullscreen: %s", SDL_GetError());
     return;
   }
-  // Window managers differ in what size they give back; ask for the one the player had.
+  // Window managers differ in what size they give back; ask for the one the player had, on
+  // this screen, as at the start.
   if (full && settings_.windowSize) {
-    SDL_SetWindowSize(window_, static_cast<int>(settings_.windowSize->width),
-                      static_cast<int>(settings_.windowSize->height));
+    if (auto fitted = clampWindowSize(*settings_.windowSize, usableArea())) {
+      SDL_SetWindowSize(window_, static_cast<int>(fitted->width), static_cast<int>(fitted->height));
+    }
   }
   settings_.fullscreen = !full;
   ENGINE_INFO("fullscreen %s", settings_.fullscreen ? "on" : "off");
