@@ -323,7 +323,10 @@ std::unique_ptr<engine::Clock> Desktop::frameClock(std::unique_ptr<engine::Clock
 bool Desktop::frameDone(unsigned long long frame) {
   recorder_.frameDone(frame);
   diverged_ = !replay_.frameDone(frame, std::cerr);
-  return !diverged_;
+  // A recording the disk refused ends the run as closing the window does: the game keeps what
+  // it must.
+  if (recorder_.failed()) closeRequested_ = true;
+  return !diverged_ && !recorder_.failed();
 }
 
 int Desktop::finishRun(unsigned long long framesRun, bool stoppedByLimit) {
@@ -334,7 +337,8 @@ int Desktop::finishRun(unsigned long long framesRun, bool stoppedByLimit) {
   recorder_.finish(framesRun);
   if (!diverged_) diverged_ = !replay_.finish(framesRun, stoppedByLimit, std::cerr);
   int code = writeRunOutputs(options_, *renderer_);
-  return diverged_ ? kExitDiverged : code;
+  if (diverged_) return kExitDiverged;
+  return recordingWritten(recorder_) ? code : kExitFailure;
 }
 
 void Desktop::handle(const SDL_Event& e) {
