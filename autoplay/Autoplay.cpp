@@ -11,6 +11,7 @@
 #include "battle/Player.h"
 #include "battle/StopView.h"
 #include "data/Data.h"
+#include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "engine/core/Layer.h"
@@ -55,6 +56,19 @@ constexpr int kReviveMoney = 500;
 constexpr int kMaxRevives = 2;
 // A battle with no end after this much game time means the bot cannot finish it.
 constexpr unsigned long long kBattleFrameLimit = 60ull * 60 * 20;
+
+// Why the story asked for has nothing to play ("is missing", "does not read", "holds no level"),
+// or empty when the level table has a level. An element without an id reads as a blank record,
+// so an empty array gives one that is no level.
+std::string levelTableProblem(const Data& data, int untilLevel) {
+  if (untilLevel <= 0) return "";
+  const auto& levels = data.mapInfos;
+  if (std::any_of(levels.begin(), levels.end(), [](const MapInfo& m) { return m.mapId >= 0; })) {
+    return "";
+  }
+  if (!engine::FileUtils::getInstance().isFileExist(Data::kLevelTable)) return "is missing";
+  return levels.empty() ? "does not read" : "holds no level";
+}
 
 // The layers that make up the screen: the scene's children and theirs, two levels down,
 // leaving out the battle's field (the fighters are no screen).
@@ -217,6 +231,15 @@ void Autoplay::frame() {
     // Asked for a report that cannot be written: playing on would lose what was asked for.
     finish(true, "the report " + setup_.reportPath + " cannot be written");
     return;
+  }
+  if (frames_ == 0) {
+    // Nothing to play is no win: the run fails, naming the table.
+    const std::string problem = levelTableProblem(*Data::sharedData(), setup_.untilLevel);
+    if (!problem.empty()) {
+      finish(true, std::string("the level table ") + Data::kLevelTable + " " + problem +
+                       ": nothing to play");
+      return;
+    }
   }
   ++frames_;
   fingers_.feed();

@@ -56,7 +56,8 @@ void GameEngine::hitcallback1() {
     struck = true;
     r->setDirection(player->getPositionX() > r->getPositionX() ? RoleDirection::right
                                                                : RoleDirection::left);
-    if (absRandMod(data->getRand(), 100) < kCritChance) {
+    const int crit = data->getRand();
+    if (absRandMod(crit, 100) < kCritChance) {
       critvfx(r->getPosition() + engine::Point(0, 50 * s()));
       data->toVibration();
       r->hurt(truncToInt(static_cast<double>(dealt) * kCritFactor));
@@ -145,8 +146,10 @@ void GameEngine::MKcallback(engine::Node* number) {
 void GameEngine::critvfx(engine::Point p) {
   if (roleLayer == nullptr) return;
   Data* data = Data::sharedData();
-  p.x += static_cast<float>(signedMod(data->getRand(), 10)) * s();
-  p.x += static_cast<float>(signedMod(data->getRand(), 20)) * s();
+  const int r1 = data->getRand();
+  const int r2 = data->getRand();
+  p.x += static_cast<float>(signedMod(r1, 10)) * s();
+  p.x += static_cast<float>(signedMod(r2, 20)) * s();
   engine::Sprite* label = engine::Sprite::create("Util/baoji.png");
   label->setPosition(p);
   label->setScale(1.7f * s() / sb());
@@ -259,7 +262,8 @@ void GameEngine::removeDead(Robot* e) {
   if (boss == e) boss = nullptr;
   if (hasBoss && bossPhase < kBossDue) bossPhase += 1;
 
-  if (absRandMod(data->getRand(), 10) < kPotionChance && !potionDropped) dropPotion(at);
+  const int drop = data->getRand();
+  if (absRandMod(drop, 10) < kPotionChance && !potionDropped) dropPotion(at);
   data->ach_enemycount = addCapped(data->ach_enemycount, 1, kMaxDailyKills);
   if (data->isWushen) return;  // no experience on a tower floor
   const int type = e->roleType;

@@ -138,7 +138,8 @@ engine::Point GameEngine::getEnemyPos(int n) {
     if (r != player && isVisible(r)) return r->getPosition();
     return getEnemyPos(0);
   }
-  Role* r = roles[randMagnitude(Data::sharedData()->getRand()) % count].get();
+  const int pick = Data::sharedData()->getRand();
+  Role* r = roles[randMagnitude(pick) % count].get();
   if (r != player && isVisible(r)) return r->getPosition();
   for (const engine::RefPtr<Role>& e : roles) {
     if (e.get() != player && isVisible(e.get())) return e->getPosition();

@@ -26,7 +26,8 @@ void GameEngine::updateAddRole(float) {
   }
   if (bossPhase == kBossIntro) return;
 
-  const int group = absRandMod(data->getRand(), 2);
+  const int r = data->getRand();
+  const int group = absRandMod(r, 2);
   int& count = group == 0 ? mapInfo.number1 : mapInfo.number2;
   const int monster = group == 0 ? mapInfo.monster1 : mapInfo.monster2;
   if (count <= 0 || enemiesLeft <= 0) return;
@@ -48,8 +49,10 @@ Robot* GameEngine::addEnemy(int type) {
   }
   roleLayer->addChild(e, battletag::kFighterZ);
   const float s = data->scale;
-  const float dx = static_cast<float>(randMagnitude(data->getRand()) % 1000) * s;
-  const float dy = static_cast<float>(randMagnitude(data->getRand()) % 300) * s;
+  const int rx = data->getRand();
+  const int ry = data->getRand();
+  const float dx = static_cast<float>(randMagnitude(rx) % 1000) * s;
+  const float dy = static_cast<float>(randMagnitude(ry) % 300) * s;
   engine::Point at = player->getPosition() + engine::Point(dx, dy);
   if (at.x < 400 * s) at.x += 400 * s;
   ENGINE_LOG("myPostion=%f,%f", at.x, at.y);

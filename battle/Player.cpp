@@ -130,9 +130,13 @@ void Player::hurt(int a) {
   schedule(playerkey::kProtection, [this](float) { hurtCD(); }, 1.0f);
 
   const int h = heroHurtBase(a, getDefense());
-  double e = spreadDamage(h, engine::rand48().nextUnit());
+  const double u = engine::rand48().nextUnit();
+  double e = spreadDamage(h, u);
   Data* data = Data::sharedData();
-  if (e < 0) e = signedMod(data->getRand(), 10);
+  if (e < 0) {
+    const int r = data->getRand();
+    e = signedMod(r, 10);
+  }
   // A blow that heals (the defence outweighs it) still never lifts blood past the full bar.
   const int64_t after = static_cast<int64_t>(std::trunc(currentBlood - e));
   currentBlood = static_cast<int>(std::clamp<int64_t>(after, INT32_MIN, getTotalBlood()));
@@ -160,13 +164,20 @@ void Player::hurtvfx() {
 
   engine::Sprite* flash = engine::Sprite::create();
   engine::Sprite* spark = engine::Sprite::create();
+  // One draw a statement: the order of a call's arguments is the compiler's, and a replay must
+  // draw in the same order on every build.
+  const double flashTurn = rnd.nextUnit();
+  const double sparkX = rnd.nextUnit();
+  const double sparkY = rnd.nextUnit();
+  const double sparkTurn = rnd.nextUnit();
+  const double sparkGrow = rnd.nextUnit();
   flash->setPosition(centre);
-  flash->setRotation(static_cast<float>(rnd.nextUnit() * 360));
+  flash->setRotation(static_cast<float>(flashTurn * 360));
   flash->setVisible(false);
-  spark->setPosition(centre + engine::Point(static_cast<float>((2 * rnd.nextUnit() - 1) * 30),
-                                            static_cast<float>(50 + (2 * rnd.nextUnit() - 1) * 30)));
-  spark->setRotation(static_cast<float>(rnd.nextUnit() * 360));
-  spark->setScale(static_cast<float>(1.5 + rnd.nextUnit()));
+  spark->setPosition(centre + engine::Point(static_cast<float>((2 * sparkX - 1) * 30),
+                                            static_cast<float>(50 + (2 * sparkY - 1) * 30)));
+  spark->setRotation(static_cast<float>(sparkTurn * 360));
+  spark->setScale(static_cast<float>(1.5 + sparkGrow));
   playHurtEffect(flash, spark);
 }
 

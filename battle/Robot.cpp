@@ -99,8 +99,8 @@ void Robot::idle() {
 
 void Robot::hit() {
   if (!canAct()) return;
-  const int k = absRandMod(Data::sharedData()->getRand(), 10);
-  isSteady = steadiness >= k;
+  const int r = Data::sharedData()->getRand();
+  isSteady = steadiness >= absRandMod(r, 10);
   Role::hit();
 }
 
@@ -109,8 +109,12 @@ void Robot::hurt(int dmg) {
   Data* data = Data::sharedData();
   data->toPlayMusic("Music/mp3/ehurt.mp3", false);
   auto takeBlow = [&](bool healCapped) {
-    double d = spreadDamage(robotHurtBase(dmg, defense), engine::rand48().nextUnit());
-    if (healCapped && d < 0) d = signedMod(data->getRand(), 10);
+    const double u = engine::rand48().nextUnit();
+    double d = spreadDamage(robotHurtBase(dmg, defense), u);
+    if (healCapped && d < 0) {
+      const int r = data->getRand();
+      d = signedMod(r, 10);
+    }
     currentBlood = truncToInt(currentBlood - d);
     if (GameEngine* battle = data->gameEngine) {
       battle->MKNumberHurt(truncToInt(d),
@@ -120,11 +124,14 @@ void Robot::hurt(int dmg) {
   };
   if (isSteady) {
     takeBlow(false);  // absorbed: not staggered, not pushed
-  } else if (absRandMod(data->getRand(), 10) > steadiness / 2) {
-    Role::hurt(dmg);  // staggered
   } else {
-    hit();  // resists and strikes back
-    takeBlow(true);
+    const int r = data->getRand();
+    if (absRandMod(r, 10) > steadiness / 2) {
+      Role::hurt(dmg);  // staggered
+    } else {
+      hit();  // resists and strikes back
+      takeBlow(true);
+    }
   }
   if (currentBlood < 1) {
     currentBlood = 0;
@@ -145,8 +152,9 @@ void Robot::hurtvfx() {
   const engine::Point centre{getContentSize().width / 2, getContentSize().height / 2};
   engine::Sprite* flash = engine::Sprite::create();
   engine::Sprite* spark = engine::Sprite::create();
+  const double turn = engine::rand48().nextUnit();
   flash->setPosition(centre);
-  flash->setRotation(static_cast<float>(engine::rand48().nextUnit() * 360));
+  flash->setRotation(static_cast<float>(turn * 360));
   spark->setPosition(centre);
   spark->setVisible(false);
   // The AI waits until the last effect has ended.
@@ -191,7 +199,8 @@ void Robot::findTarget(Role* target) {
     engine::FiniteTimeAction* then = nullptr;
     if (inReach) {
       // Walk up to stand beside the hero, feet level with his, and strike on arrival.
-      const float o = static_cast<float>(signedMod(data->getRand(), 50) + 50) * s;
+      const int near = data->getRand();
+      const float o = static_cast<float>(signedMod(near, 50) + 50) * s;
       const engine::Point goal{e.x > t.x ? t.x + o : t.x - o, t.y - tHalf + eHalf};
       const int r = data->getRand();
       const double u = engine::rand48().nextUnit();

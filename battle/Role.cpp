@@ -129,7 +129,8 @@ void Role::hurt(int dmg) {
   // Pushed away from the side it faces.
   const float push = (direction == RoleDirection::left ? 35.0f : -35.0f) * data->scale;
   runAction(engine::MoveBy::create(0.25f, {push, 0}));
-  const double d = spreadDamage(roleHurtBase(dmg, defense), engine::rand48().nextUnit());
+  const double u = engine::rand48().nextUnit();
+  const double d = spreadDamage(roleHurtBase(dmg, defense), u);
   currentBlood = truncToInt(currentBlood - d);
   if (GameEngine* battle = data->gameEngine) {
     battle->MKNumberHurt(truncToInt(d),

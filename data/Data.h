@@ -76,6 +76,9 @@ class Data : public engine::Ref {
   void clearDate();
 
   // --- JSON tables ------------------------------------------------------------------------
+  // The level and goods tables, in the content folder.
+  static constexpr const char* kLevelTable = "Xml/data.json";
+  static constexpr const char* kGoodsTable = "Xml/itemsdata.json";
   void ParseJsonFromFile(const char* path, int kind);
   MapInfo getMapInfo(int index);
   GoodsInfo getGoodsInfo(int index);

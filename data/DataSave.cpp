@@ -142,8 +142,8 @@ void Data::readDate() {
   goodsInfos.clear();
   mapInfos.clear();
   clearOnlyId();
-  ParseJsonFromFile("Xml/itemsdata.json", 1);
-  ParseJsonFromFile("Xml/data.json", 0);
+  ParseJsonFromFile(kGoodsTable, 1);
+  ParseJsonFromFile(kLevelTable, 0);
 
   LoadedValues loaded(store);
   myGoodsCount = loaded.read("myGoodsCount", 0, 0, kNoLimit);
@@ -279,7 +279,7 @@ void Data::clearDate() {
   // Worn items too: every item starts again as the item file has it, with no upgrade.
   std::vector<GoodsInfo> kept = std::move(goodsInfos);
   goodsInfos.clear();
-  ParseJsonFromFile("Xml/itemsdata.json", 1);
+  ParseJsonFromFile(kGoodsTable, 1);
   if (goodsInfos.size() != kept.size()) {
     ENGINE_WARN("clearDate: the item file did not read back; keeping the table, levels reset");
     goodsInfos = std::move(kept);

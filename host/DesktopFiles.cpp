@@ -84,7 +84,15 @@ WindowSettings loadWindowSettings(const std::string& path) {
     };
     const int width = side(w), height = side(h);
     if (width > 0 && height > 0) {
-      s.windowSize = engine::Size(static_cast<float>(width), static_cast<float>(height));
+      // Within the frame's own limits before anything reckons with it: a side past what a float
+      // holds exactly would not come back as a whole number, nor fit an int again.
+      const int keptWidth = std::clamp(width, kMinSide, kMaxSide);
+      const int keptHeight = std::clamp(height, kMinSide, kMaxSide);
+      if (keptWidth != width || keptHeight != height) {
+        ENGINE_WARN("window settings: %s remembers a %dx%d window; using %dx%d (each side %d to %d)",
+                    path.c_str(), width, height, keptWidth, keptHeight, kMinSide, kMaxSide);
+      }
+      s.windowSize = engine::Size(static_cast<float>(keptWidth), static_cast<float>(keptHeight));
     } else {
       wrong.push_back("width and height");
     }

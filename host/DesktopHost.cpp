@@ -323,7 +323,10 @@ std::unique_ptr<engine::Clock> Desktop::frameClock(std::unique_ptr<engine::Clock
 bool Desktop::frameDone(unsigned long long frame) {
   recorder_.frameDone(frame);
   diverged_ = !replay_.frameDone(frame, std::cerr);
-  return !diverged_;
+  // A recording the disk refused ends the run as closing the window does: the game keeps what
+  // it must.
+  if (recorder_.failed()) closeRequested_ = true;
+  return !diverged_ && !recorder_.failed();
 }
 
 int Desktop::finishRun(unsigned long long framesRun, bool stoppedByLimit) {
@@ -334,7 +337,8 @@ int Desktop::finishRun(unsigned long long framesRun, bool stoppedByLimit) {
   recorder_.finish(framesRun);
   if (!diverged_) diverged_ = !replay_.finish(framesRun, stoppedByLimit, std::cerr);
   int code = writeRunOutputs(options_, *renderer_);
-  return diverged_ ? kExitDiverged : code;
+  if (diverged_) return kExitDiverged;
+  return recordingWritten(recorder_) ? code : kExitFailure;
 }
 
 void Desktop::handle(const SDL_Event& e) {
@@ -528,10 +532,12 @@ void Desktop::toggleFullscreen() {
     ENGINE_WARN("fullscreen: %s", SDL_GetError());
     return;
   }
-  // Window managers differ in what size they give back; ask for the one the player had.
+  // Window managers differ in what size they give back; ask for the one the player had, on
+  // this screen, as at the start.
   if (full && settings_.windowSize) {
-    SDL_SetWindowSize(window_, static_cast<int>(settings_.windowSize->width),
-                      static_cast<int>(settings_.windowSize->height));
+    if (auto fitted = clampWindowSize(*settings_.windowSize, usableArea())) {
+      SDL_SetWindowSize(window_, static_cast<int>(fitted->width), static_cast<int>(fitted->height));
+    }
   }
   settings_.fullscreen = !full;
   ENGINE_INFO("fullscreen %s", settings_.fullscreen ? "on" : "off");

@@ -96,7 +96,7 @@ int runHeadless(const Options& options, engine::ApplicationDelegate& delegate, s
   unsigned long long ran = 0;
   bool closed = false;
   bool diverged = false;
-  while (ran < total && !director->isEnded() && !StopSignals::requested()) {
+  while (ran < total && !director->isEnded() && !StopSignals::requested() && !recorder.failed()) {
     recorder.beginFrame(ran);
     if (!script.feed(ran, app)) {
       closed = true;
@@ -112,9 +112,9 @@ int runHeadless(const Options& options, engine::ApplicationDelegate& delegate, s
     }
     ++ran;
   }
-  if (!closed && StopSignals::requested()) {
+  if (!closed && (StopSignals::requested() || recorder.failed())) {
     // As a closed window: the game keeps what it must, then the run ends as usual.
-    ENGINE_INFO("headless: asked to stop after %llu frames", ran);
+    if (!recorder.failed()) ENGINE_INFO("headless: asked to stop after %llu frames", ran);
     recorder.beginFrame(ran);
     app.terminate();
     closed = true;
@@ -132,7 +132,8 @@ int runHeadless(const Options& options, engine::ApplicationDelegate& delegate, s
 
   int code = writeRunOutputs(options, engineSetup.renderer());
   out << headlessSummary(ran) << std::endl;
-  return diverged ? kExitDiverged : code;
+  if (diverged) return kExitDiverged;
+  return recordingWritten(recorder) ? code : kExitFailure;
 }
 
 bool startRecording(const Options& options, engine::ApplicationDelegate& game, Recorder& recorder) {
@@ -143,7 +144,13 @@ bool startRecording(const Options& options, engine::ApplicationDelegate& game, R
     return false;
   }
   recorder.start(recordHeader(options), game, options.digestEvery);
-  return true;
+  return recordingWritten(recorder);
+}
+
+bool recordingWritten(const Recorder& recorder) {
+  if (!recorder.failed()) return true;
+  std::cerr << "abyssblade: " << recorder.failure() << "\n";
+  return false;
 }
 
 }  // namespace host

@@ -46,6 +46,9 @@ class Recorder;
 // Opens options.recordPath (when given) and starts `recorder` on `game`. False, with the reason
 // on stderr, when the file cannot be written. Both hosts start a recording with this.
 bool startRecording(const Options& options, engine::ApplicationDelegate& game, Recorder& recorder);
+// After the run: false, with the reason on stderr, when the disk refused part of the recording.
+// Such a run has failed, as the recording it was asked for is not whole.
+bool recordingWritten(const Recorder& recorder);
 
 // The summary line, without the newline.
 std::string headlessSummary(unsigned long long frames);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
@@ -94,11 +95,14 @@ void Recorder::writeLine(const std::string& line) {
   // Flushed at once: a run that crashes keeps what it recorded.
   if (std::fputs(line.c_str(), file_) < 0 || std::fputc('\n', file_) < 0 ||
       std::fflush(file_) != 0) {
-    ENGINE_ERROR("record: cannot write %s any more (%s); the recording stops here", path_.c_str(),
-                 std::strerror(errno));
-    std::fclose(file_);
-    file_ = nullptr;
+    fail(errno);
   }
+}
+
+// The host says so and ends the run: see recordingWritten.
+void Recorder::fail(int error) {
+  failure_ = "the recording " + path_ + " could not be written (" + std::strerror(error) + ")";
+  if (file_ != nullptr) std::fclose(std::exchange(file_, nullptr));
 }
 
 void Recorder::write(ScriptEvent e) {
@@ -126,6 +130,8 @@ void Recorder::finish(unsigned long long framesRun) {
   writeLine(formatEnd({framesRun, saveDigest()}));
   engine::Director::getInstance()->setInputObserver(nullptr);
   listening_ = false;
+  // The last word on whether it all reached the disk.
+  if (file_ != nullptr && std::fclose(std::exchange(file_, nullptr)) != 0) fail(errno);
 }
 
 void Recorder::touchQueued(engine::TouchPhase phase, int id, engine::Point p) {

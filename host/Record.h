@@ -75,8 +75,12 @@ class Recorder : private engine::InputObserver {
   // After `frame` ran: its digest, every N frames (held back until another frame runs, as the
   // last frame's digest is taken at the end).
   void frameDone(unsigned long long frame);
-  // The last frame's digest, taken now, and the end line; stops listening.
+  // The last frame's digest, taken now, and the end line; stops listening and closes the file.
   void finish(unsigned long long framesRun);
+  // A line the disk refused (full, say): nothing more is written, and the run that asked for the
+  // recording should end as failed. failure() says so in a line of its own.
+  bool failed() const { return !failure_.empty(); }
+  const std::string& failure() const { return failure_; }
 
  private:
   class Lifecycle : public engine::ApplicationDelegate {
@@ -103,9 +107,11 @@ class Recorder : private engine::InputObserver {
 
   void write(ScriptEvent e);
   void writeLine(const std::string& line);
+  void fail(int error);
 
   std::FILE* file_ = nullptr;
   std::string path_;
+  std::string failure_;
   Lifecycle lifecycle_{*this};
   unsigned long long frame_ = 0;
   unsigned long long every_ = kDefaultDigestEvery;

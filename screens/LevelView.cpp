@@ -94,7 +94,8 @@ void LevelView::initPanel() {
   add(this, frame(name), at(-223, 33), 1);
   add(this, frame("level_icon1.png"), at(-136, -42), 1);
   add(this, frame("level_txt0.png"), at(153, 103), 1);
-  tipPicture = maprules::tipPicture(data->getRand());
+  const int tip = data->getRand();
+  tipPicture = maprules::tipPicture(tip);
   std::snprintf(name, sizeof name, "level_txt%d.png", tipPicture);
   add(this, frame(name), at(157, 20), 1);
 

@@ -4,9 +4,23 @@
 # no divergence; then replays it with one tap moved and requires "replay diverged at frame N".
 # ctest runs it on the build's game; by hand:
 #   scripts/record-replay.sh [GAME_BINARY]
+#
+# With --across, one game records the built-in player's run from a fresh save and another game
+# (built by another compiler, or with other flags) replays it, so a recording holds on every
+# build; scripts/test.sh runs it between its GCC builds and a Clang one:
+#   scripts/record-replay.sh --across RECORDING_GAME REPLAYING_GAME
+# AB_CROSS_UNTIL sets how far the player goes (--autoplay-until; default the whole game).
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-GAME="${1:-$ROOT/build/release/abyssblade}"
+ACROSS=0
+if [ "${1:-}" = --across ]; then
+  [ $# = 3 ] || { echo "usage: record-replay.sh --across RECORDING_GAME REPLAYING_GAME" >&2; exit 2; }
+  ACROSS=1
+  GAME="$2"
+  OTHER="$3"
+else
+  GAME="${1:-$ROOT/build/release/abyssblade}"
+fi
 WORK="$(mktemp -d)"
 trap 'rm -rf "$WORK"' EXIT
 DAY=2024-05-01
@@ -25,6 +39,23 @@ fail() {
   cat "$WORK/out.txt" >&2
   exit 1
 }
+
+if [ "$ACROSS" = 1 ]; then
+  fresh_save
+  start=$SECONDS
+  "$GAME" --autoplay --autoplay-until "${AB_CROSS_UNTIL:-36,12}" --renderer null \
+    --save-dir "$WORK/save" --date "$DAY" --record "$WORK/run.txt" >"$WORK/out.txt" 2>&1 ||
+    fail "the built-in player's run on $GAME failed"
+  recorded=$((SECONDS - start))
+  frames="$(sed -n 's/^end \([0-9]*\) .*/\1/p' "$WORK/run.txt")"
+  [ -n "$frames" ] || fail "the recording has no end line"
+  fresh_save
+  start=$SECONDS
+  "$OTHER" --headless --renderer null --save-dir "$WORK/save" --script "$WORK/run.txt" \
+    >"$WORK/out.txt" 2>&1 || fail "$OTHER does not replay what $GAME recorded"
+  echo "record-replay: $frames frames recorded by $GAME ($recorded s) replay on $OTHER ($((SECONDS - start)) s)"
+  exit 0
+fi
 
 fresh_save
 run --date "$DAY" --frames 2420 --script "$ROOT/scripts/record-road.txt" \

@@ -16,8 +16,9 @@ if [ "$JOBS" -le 2 ]; then LINKS=1; elif [ "$JOBS" -le 8 ]; then LINKS=2; else L
 ab_build "$BUILD" -- -DCMAKE_BUILD_TYPE=Debug -DAB_SANITIZE=ON -DAB_TESTS=ON \
   -DCMAKE_JOB_POOLS="link=$LINKS" -DCMAKE_JOB_POOL_LINK=link
 
+RELEASE="${AB_RELEASE_BUILD:-$ROOT/build/release-tests}"
 if [ "${AB_SKIP_RELEASE:-0}" != 1 ]; then
-  ab_build "${AB_RELEASE_BUILD:-$ROOT/build/release-tests}" -- -DCMAKE_BUILD_TYPE=Release
+  ab_build "$RELEASE" -- -DCMAKE_BUILD_TYPE=Release
 fi
 
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}"
@@ -37,6 +38,25 @@ elif command -v clang++ >/dev/null 2>&1; then
     "$ROOT/scripts/fuzz.sh" "$FUZZ_SECONDS"
 else
   echo "test: clang++ is missing; the short fuzz pass is skipped (scripts/setup.sh installs it)" >&2
+fi
+
+# A recording replays on every compiler (the web build's is Clang): a Clang Release game, the game
+# alone in a folder of its own, replays the built-in player's whole game as the GCC Release game
+# (else the Debug one) recorded it, and the sanitized GCC game replays what the Clang one recorded.
+# Skipped when ctest is given a selection or AB_SKIP_CROSS=1.
+if [ $# -gt 0 ] || [ "${AB_SKIP_CROSS:-0}" = 1 ]; then
+  :
+elif command -v clang++ >/dev/null 2>&1; then
+  CLANG_BUILD="${AB_CLANG_BUILD:-$(dirname "$BUILD")/clang-release}"
+  ab_build "$CLANG_BUILD" abyssblade -- -DCMAKE_BUILD_TYPE=Release -DAB_TESTS=OFF \
+    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
+  GCC_GAME="$BUILD/abyssblade"
+  [ -x "$RELEASE/abyssblade" ] && [ "${AB_SKIP_RELEASE:-0}" != 1 ] && GCC_GAME="$RELEASE/abyssblade"
+  export AB_ASSETS="${AB_ASSETS:-$BUILD/assets}" SDL_AUDIODRIVER
+  "$ROOT/scripts/record-replay.sh" --across "$CLANG_BUILD/abyssblade" "$BUILD/abyssblade"
+  "$ROOT/scripts/record-replay.sh" --across "$GCC_GAME" "$CLANG_BUILD/abyssblade"
+else
+  echo "test: clang++ is missing; the replay across compilers is skipped (scripts/setup.sh installs it)" >&2
 fi
 
 cd "$BUILD"

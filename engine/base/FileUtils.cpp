@@ -53,12 +53,23 @@ bool FileUtils::isFileExist(const std::string& name) const { return !fullPathFor
 
 // Plain reads, not a stream: libstdc++'s file buffer throws when the read itself fails (a folder
 // opens fine and then refuses to be read), and a file that cannot be read is only missing.
-std::optional<std::vector<uint8_t>> readWholeFile(const std::string& path) {
+std::optional<std::vector<uint8_t>> readWholeFile(const std::string& path, std::string* why) {
+  auto refuse = [&](const std::string& reason) {
+    if (why != nullptr) {
+      *why = reason;
+    } else {
+      ENGINE_WARN("cannot read %s: %s", path.c_str(), reason.c_str());
+    }
+  };
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return std::nullopt;  // absent is normal; callers say what was missing
+  if (fd < 0) {
+    // Absent is normal; callers say what was missing.
+    if (why != nullptr) *why = std::strerror(errno);
+    return std::nullopt;
+  }
   struct stat st {};
   if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
-    ENGINE_WARN("cannot read %s: it is a folder, not a file", path.c_str());
+    refuse("it is a folder, not a file");
     ::close(fd);
     return std::nullopt;
   }
@@ -69,7 +80,7 @@ std::optional<std::vector<uint8_t>> readWholeFile(const std::string& path) {
     const ssize_t n = ::read(fd, buffer, sizeof buffer);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
-      ENGINE_WARN("cannot read %s: %s", path.c_str(), std::strerror(errno));
+      refuse(std::strerror(errno));
       ::close(fd);
       return std::nullopt;
     }

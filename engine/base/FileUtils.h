@@ -31,7 +31,9 @@ class FileUtils {
 };
 
 // The bytes of a real file (not an asset name). Nullopt when it is absent, and, with a log line,
-// when it is a folder or the read fails.
-std::optional<std::vector<uint8_t>> readWholeFile(const std::string& path);
+// when it is a folder or the read fails. With `why`, every nullopt gets its reason there instead
+// of in the log ("No such file or directory", "it is a folder, not a file", ...).
+std::optional<std::vector<uint8_t>> readWholeFile(const std::string& path,
+                                                  std::string* why = nullptr);
 
 }  // namespace engine

@@ -338,32 +338,40 @@ void KeyValueStore::reload() {
   values_ = Json::Value(Json::objectValue);
   keepAside_ = false;
   removeLeftovers();
-  std::error_code ec;
-  const bool hasMain = fs::exists(path_, ec);
-  const bool hasBackup = fs::exists(backupPath(), ec);
+  // A name that cannot even be looked up (a link that loops, a folder on the way that refuses)
+  // holds something that does not load; only a name that is not there, or a link to nothing,
+  // is a first start.
+  std::error_code mainError, backupError;
+  const bool hasMain = fs::exists(path_, mainError) || mainError;
+  const bool hasBackup = fs::exists(backupPath(), backupError) || backupError;
   if (!hasMain && !hasBackup) {
     ENGINE_INFO("save: no saved data at %s yet; starting empty", path_.c_str());
     return;
   }
-  if (hasMain && loadFrom(path_, values_)) return;
+  std::string why = "it is not there";
+  if (hasMain && loadFrom(path_, values_, why)) return;
   if (hasBackup) {
-    ENGINE_WARN("save: loading the backup %s instead", backupPath().c_str());
-    if (loadFrom(backupPath(), values_)) return;
+    ENGINE_WARN("save: %s does not load (%s); loading the backup %s instead", path_.c_str(),
+                why.c_str(), backupPath().c_str());
+    std::string backupWhy;
+    if (loadFrom(backupPath(), values_, backupWhy)) return;
+    ENGINE_WARN("save: the backup %s does not load either (%s)", backupPath().c_str(),
+                backupWhy.c_str());
   }
   values_ = Json::Value(Json::objectValue);
-  ENGINE_ERROR("save: no loadable save at %s; starting empty (the damaged file is kept)",
-               path_.c_str());
+  ENGINE_ERROR("save: no loadable save at %s (%s); starting empty (the damaged file is kept)",
+               path_.c_str(), why.c_str());
 }
 
-bool KeyValueStore::loadFrom(const std::string& file, Json::Value& out) {
-  auto bytes = readWholeFile(file);
+bool KeyValueStore::loadFrom(const std::string& file, Json::Value& out, std::string& why) {
+  std::string cause;
+  auto bytes = readWholeFile(file, &cause);
   if (!bytes) {
-    ENGINE_WARN("save: cannot read %s", file.c_str());
+    why = "cannot read it: " + cause;
     return false;
   }
-  std::string why;
-  if (!parseStore(std::string(bytes->begin(), bytes->end()), out, why)) {
-    ENGINE_WARN("save: %s is damaged (%s)", file.c_str(), why.c_str());
+  if (!parseStore(std::string(bytes->begin(), bytes->end()), out, cause)) {
+    why = "it is damaged: " + cause;
     return false;
   }
   for (const std::string& key : out.getMemberNames()) {

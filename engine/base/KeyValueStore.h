@@ -63,7 +63,8 @@ class KeyValueStore {
   static void setFlushHook(std::function<void(const char* step)> hook);
 
  private:
-  bool loadFrom(const std::string& file, Json::Value& out);
+  // False with the reason in `why` ("cannot read it: ...", "it is damaged (...)").
+  bool loadFrom(const std::string& file, Json::Value& out, std::string& why);
   bool writeFlush();
   void removeLeftovers() const;
   std::string path_;

@@ -169,7 +169,9 @@ void ParticleSystem::resetSystem() {
 void ParticleSystem::emit() {
   const Settings& s = settings_;
   Particle p;
-  p.pos = {s.sourceVar.x * spread(), s.sourceVar.y * spread()};
+  const float x = spread();  // one draw a statement, in the same order on every compiler
+  const float y = spread();
+  p.pos = {s.sourceVar.x * x, s.sourceVar.y * y};
   p.life = std::max(0.0f, s.life + s.lifeVar * spread());
   const float a = (s.angle + s.angleVar * spread()) * kRadPerDeg;
   const float speed = s.speed + s.speedVar * spread();

@@ -3,6 +3,7 @@
 // behind is what a player would see: the report's rows and the save on disk.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -16,6 +17,7 @@
 #include "battle/GameEngine.h"
 #include "battle/Player.h"
 #include "data/Data.h"
+#include "engine/base/FileUtils.h"
 #include "engine/base/KeyValueStore.h"
 #include "engine/base/Missing.h"
 #include "engine/core/Application.h"
@@ -147,5 +149,56 @@ TEST_F(AutoplayRunTest, ALevelLostEveryTimeEndsTheRunAtItsLimitOfLosses) {
     EXPECT_EQ(rows[i][3], std::to_string(i)) << "the try's number";
   }
 }
+
+// The generated content with the level table as a row has it: missing (null), empty, or bytes
+// that do not read. Nothing to play is a failed run that names the table, never "done".
+struct LevelTableCase {
+  const char* what;
+  const char* table;
+  const char* complaint;
+};
+void PrintTo(const LevelTableCase& c, std::ostream* os) { *os << c.what; }
+
+class AutoplayLevelTableTest : public AutoplayRunTest,
+                               public ::testing::WithParamInterface<LevelTableCase> {};
+
+TEST_P(AutoplayLevelTableTest, NothingToPlayIsAFailureNamingTheTable) {
+  // Links to everything of the content but the level table.
+  namespace fs = std::filesystem;
+  TempDir content;
+  fs::create_directory(content.file("Xml"));
+  for (const fs::directory_entry& e : fs::directory_iterator(contentDir())) {
+    if (e.path().filename() != "Xml") fs::create_symlink(e.path(), content.file(e.path().filename()));
+  }
+  for (const fs::directory_entry& e : fs::directory_iterator(contentDir() + "/Xml")) {
+    if (e.path().filename() == "data.json") continue;
+    fs::create_symlink(e.path(), content.file("Xml/" + e.path().filename().string()));
+  }
+  if (GetParam().table != nullptr) std::ofstream(content.file("Xml/data.json")) << GetParam().table;
+  engine::FileUtils::getInstance().setAssetRoot(content.path());
+
+  std::ostringstream progress;
+  delegate = std::make_unique<AppDelegate>(autoplay::AutoplaySetup{"", 3, 0, 40, &progress});
+  app = std::make_unique<engine::Application>(*delegate);
+  ASSERT_TRUE(app->launch(frameSize));
+  play(60ull * 60 * 5);
+
+  const autoplay::Autoplay* bot = delegate->getAutoplay();
+  ASSERT_NE(bot, nullptr);
+  ASSERT_TRUE(bot->isDone()) << progress.str();
+  EXPECT_FALSE(bot->succeeded()) << progress.str();
+  EXPECT_NE(progress.str().find(std::string("stuck: the level table Xml/data.json ") +
+                                GetParam().complaint),
+            std::string::npos)
+      << progress.str();
+  EXPECT_EQ(progress.str().find(" try "), std::string::npos) << "no battle: " << progress.str();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tables, AutoplayLevelTableTest,
+    ::testing::Values(LevelTableCase{"missing", nullptr, "is missing"},
+                      LevelTableCase{"empty", "[]\n", "holds no level"},
+                      LevelTableCase{"unreadable", "[{\"mapId\": 0,", "does not read"}),
+    [](const ::testing::TestParamInfo<LevelTableCase>& info) { return std::string(info.param.what); });
 
 }  // namespace

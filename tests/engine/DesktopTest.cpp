@@ -120,6 +120,7 @@ TEST(DesktopFiles, WindowSettingsComeBackAsWrittenAndDamageGivesDefaults) {
       {"{\"fullscreen\": \"yes\", \"width\": 800, \"height\": 600}", {false, Size(800, 600)}},
       {"{\"fullscreen\": true, \"width\": -5, \"height\": 600}", {true, std::nullopt}},
       {"{\"fullscreen\": true, \"width\": 1e9, \"height\": 600}", {true, std::nullopt}},
+      {"{\"width\": 2147483647, \"height\": 63}", {false, Size(host::kMaxSide, host::kMinSide)}},
   };
   for (const auto& [text, expected] : damaged) {
     std::ofstream(path, std::ios::trunc) << text;
@@ -467,6 +468,47 @@ TEST_F(DesktopWindowTest, F11TogglesFullscreenAndTheNextRunStartsAsLeft) {
   EXPECT_FALSE(host::loadWindowSettings(settings).fullscreen);
   EXPECT_EQ(listener.seen, std::vector<std::string>{"terminate"})
       << "Alt+Enter is the host's, its Enter included";
+}
+
+TEST_F(DesktopWindowTest, AnyRememberedSizeLeavesFullscreenAsAWindowOnTheScreen) {
+  // Sides past what a float holds exactly, past the largest frame, and the smallest frame.
+  const std::string settings = host::windowSettingsPath(config.path());
+  for (const long long side : {2147483647LL, 16777217LL, 8193LL, 64LL}) {
+    SCOPED_TRACE(side);
+    std::filesystem::create_directories(std::filesystem::path(settings).parent_path());
+    std::ofstream(settings, std::ios::trunc) << "{\"fullscreen\": true, \"width\": " << side
+                                             << ", \"height\": " << side << "}\n";
+    int w = 0, h = 0;
+    Uint32 flags = 0;
+    SDL_Rect usable{};
+    ASSERT_EQ(run([&](unsigned long long frame) {
+                if (frame == 1) {
+                  pushKey(SDL_SCANCODE_RETURN, true, KMOD_LALT);
+                  pushKey(SDL_SCANCODE_RETURN, false, KMOD_LALT);
+                }
+                if (frame == 3) {
+                  flags = SDL_GetWindowFlags(hostWindow());
+                  SDL_GetWindowSize(hostWindow(), &w, &h);
+                  SDL_GetDisplayUsableBounds(0, &usable);
+                  pushQuit();
+                }
+              }),
+              host::kExitOk);
+    EXPECT_EQ(flags & SDL_WINDOW_FULLSCREEN, 0u);
+    if (side == host::kMinSide) {
+      EXPECT_EQ(w, host::kMinSide);
+      EXPECT_EQ(h, host::kMinSide);
+    } else {
+      // Brought within the screen, as a remembered size is at the start.
+      EXPECT_GE(w, host::kMinSide);
+      EXPECT_LE(w, usable.w);
+      EXPECT_GE(h, host::kMinSide);
+      EXPECT_LE(h, usable.h);
+    }
+    // The window's size is remembered, written back as one the next run can use.
+    EXPECT_EQ(host::loadWindowSettings(settings),
+              (host::WindowSettings{false, Size(static_cast<float>(w), static_cast<float>(h))}));
+  }
 }
 
 TEST_F(DesktopWindowTest, F12WritesTheFrameIntoThePicturesFolder) {

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -264,6 +265,54 @@ TEST_F(KeyValueStoreTest, ASaveThatIsAFolderFallsBackToTheBackupAndSavingMovesIt
     EXPECT_EQ(readFile(store.damagedPath() + "/inside.txt"), "the player's own file");
     if (withBackup) {
       EXPECT_EQ(readFile(store.backupPath()), R"({"gen": 7})");
+    }
+  }
+}
+
+TEST_F(KeyValueStoreTest, ASaveThatDoesNotLoadIsReportedWithItsCause) {
+  namespace fs = std::filesystem;
+  struct Case {
+    const char* what;
+    std::function<void(const std::string&)> make;  // puts it at the save's name
+    const char* cause;
+  };
+  const Case cases[] = {
+      {"a link that loops", [](const std::string& p) { fs::create_symlink(fs::path(p).filename(), p); },
+       "Too many levels of symbolic links"},
+      {"links that loop through each other",
+       [](const std::string& p) {
+         fs::create_symlink("other.json", p);
+         fs::create_symlink(fs::path(p).filename(), fs::path(p).parent_path() / "other.json");
+       },
+       "Too many levels of symbolic links"},
+      {"a link to nothing", [](const std::string& p) { fs::create_symlink("gone.json", p); },
+       "it is not there"},
+      {"a folder", [](const std::string& p) { fs::create_directory(p); },
+       "it is a folder, not a file"},
+      {"damaged bytes", [](const std::string& p) { writeFile(p, "{\"gen\": "); }, "it is damaged"},
+  };
+  for (const Case& c : cases) {
+    for (bool withBackup : {true, false}) {
+      SCOPED_TRACE(std::string(c.what) + (withBackup ? ", with a backup" : ", without a backup"));
+      for (const char* name : {"save.json", "save.json.bak", "other.json"}) fs::remove_all(dir.file(name));
+      c.make(path());
+      if (withBackup) writeFile(path() + ".bak", R"({"gen": 7})");
+      LogLines log;
+      KeyValueStore store(path());
+      EXPECT_EQ(store.getIntegerForKey("gen", -1), withBackup ? 7 : -1);
+      // One line says what was taken instead, and why.
+      int told = 0;
+      for (const std::string& line : log.lines) {
+        const bool instead = line.find(withBackup ? "loading the backup" : "starting empty") !=
+                             std::string::npos;
+        told += instead && line.find(c.cause) != std::string::npos;
+      }
+      if (!withBackup && std::string(c.what) == "a link to nothing") {
+        // Nothing there yet: a first start, as with no file at all.
+        EXPECT_EQ(log.with("no saved data"), 1);
+        continue;
+      }
+      EXPECT_EQ(told, 1) << testing::PrintToString(log.lines);
     }
   }
 }

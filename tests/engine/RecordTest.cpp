@@ -1,8 +1,12 @@
 // Recording a run and replaying it: the script's new lines, the options a recording sets, and
 // the headless host recording the engine sandbox and checking its replay.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <optional>
@@ -369,6 +373,58 @@ TEST_F(RecordRunTest, TheRecordingIsOnDiskAsItGoes) {
   recorder.finish(4);
   EXPECT_NE(readText(dir.file("live.txt")).find("end 4 none\n"), std::string::npos);
   Director::destroyInstance();
+}
+
+TEST_F(RecordRunTest, ARecordingThatCannotBeWrittenEndsTheRunAsAFailure) {
+  // A full disk from the first line: the run does not start.
+  host::Options o = options(kInput, 40);
+  o.recordPath = "/dev/full";
+  {
+    host::SandboxDelegate sandbox;
+    std::ostringstream out;
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(host::runHeadless(o, sandbox, out), host::kExitFailure);
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("the recording /dev/full could not be written (No space left on device)"),
+              std::string::npos)
+        << err;
+  }
+
+  // The disk fills up during the run (a limit on the file's size stands in for it, in a child
+  // process): the run ends there, failed, and says so.
+  o.recordPath = dir.file("run.txt");
+  o.digestEvery = 1;
+  constexpr rlim_t kRoom = 300;
+  int pipeEnds[2];
+  ASSERT_EQ(pipe(pipeEnds), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    dup2(pipeEnds[1], STDERR_FILENO);
+    const rlimit room{kRoom, kRoom};
+    setrlimit(RLIMIT_FSIZE, &room);
+    std::signal(SIGXFSZ, SIG_IGN);  // a write past the limit then fails with EFBIG
+    host::SandboxDelegate sandbox;
+    std::ostringstream out;
+    const int code = host::runHeadless(o, sandbox, out);
+    std::fflush(stderr);
+    _exit(code);
+  }
+  close(pipeEnds[1]);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  std::string err;
+  char buffer[4096];
+  for (ssize_t n; (n = read(pipeEnds[0], buffer, sizeof buffer)) > 0;) err.append(buffer, n);
+  close(pipeEnds[0]);
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_EQ(WEXITSTATUS(status), host::kExitFailure) << err;
+  EXPECT_NE(err.find("the recording " + o.recordPath + " could not be written (File too large)"),
+            std::string::npos)
+      << err;
+  const std::string recording = readText(o.recordPath);
+  EXPECT_LE(recording.size(), kRoom);
+  EXPECT_EQ(recording.find("\nend "), std::string::npos) << recording;
 }
 
 // --- the desktop's clock ------------------------------------------------------------------

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -54,6 +55,52 @@ TEST(ChartReport, ReadsRowsAndNamesEveryBadLine) {
   EXPECT_EQ(r.problems, expected);
   EXPECT_EQ(chart::readReport("kind,number\nlevel,1\n").problems.front(),
             "line 1: the header does not name the report's columns in order");
+}
+
+TEST(ChartReport, AFigureThatIsNotFiniteOrPastWhatAReportHoldsIsABadRow) {
+  const std::string csv = kHeader +
+                          "level,1,win,1,inf,80,1,0,2000,300,360,120,1,x\n"
+                          "level,1,win,1,40,-nan,1,0,2000,300,360,120,1,x\n"
+                          "level,2,lose,1,1e308,0,1,0,2000,300,360,120,1,x\n"
+                          "level,2,lose,2,1e308,0,1,0,2000,300,360,120,1,x\n"
+                          "level,2,lose,3,2147483647,0,1,0,2000,300,360,120,1,x\n"
+                          "level,2,lose,4,2147483647,0,1,0,2000,300,360,120,1,x\n";
+  const chart::Report r = chart::readReport(csv);
+  const std::vector<std::string> expected = {
+      "line 2: the game_seconds 'inf' does not read; row skipped",
+      "line 3: the blood_left '-nan' does not read; row skipped",
+      "line 4: the game_seconds '1e308' is more than a report holds (2147483647); row skipped",
+      "line 5: the game_seconds '1e308' is more than a report holds (2147483647); row skipped",
+  };
+  EXPECT_EQ(r.problems, expected);
+  const std::vector<chart::Battle> b = chart::battlesOf(r.rows);
+  ASSERT_EQ(b.size(), 1u);
+  EXPECT_DOUBLE_EQ(b[0].gameSeconds, 2.0 * 2147483647);
+
+  // The rows that read are drawn: the red bar of the level never won in the game-time panel.
+  const std::string path = tempPath("huge.csv"), png = tempPath("huge.png");
+  std::ofstream(path) << csv;
+  std::ostringstream out, err;
+  ASSERT_EQ(chart::runChart({path, png}, out, err), 0) << err.str();
+  EXPECT_NE(err.str().find(path + " line 5: the game_seconds '1e308' is more"), std::string::npos)
+      << err.str();
+  EXPECT_NE(out.str().find("2 battles drawn"), std::string::npos) << out.str();
+  auto bytes = engine::readWholeFile(png);
+  ASSERT_TRUE(bytes);
+  int w = 0, h = 0;
+  std::vector<uint8_t> rgba;
+  ASSERT_TRUE(engine::decodeImage(*bytes, w, h, rgba));
+  int lost = 0;
+  for (int y = 0; y < h / 2; ++y) {
+    for (int x = 0; x < w / 2; ++x) {
+      const uint8_t* p =
+          &rgba[(static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4];
+      lost += p[0] == 200 && p[1] == 60 && p[2] == 50;
+    }
+  }
+  EXPECT_GT(lost, 1000);
+  std::remove(path.c_str());
+  std::remove(png.c_str());
 }
 
 TEST(ChartReport, GathersEachLevelsTriesInTheOrderPlayed) {

@@ -66,6 +66,10 @@ std::string readRow(const std::vector<std::string>& f, ReportRow& r) {
   r.win = f[2] == "win";
   if (!whole(f[3], r.tries) || r.tries < 0) return bad(3);
   if (!real(f[4], r.gameSeconds) || r.gameSeconds < 0) return bad(4);
+  if (r.gameSeconds > kMostGameSeconds) {
+    return "the game_seconds '" + f[4] + "' is more than a report holds (" +
+           std::to_string(kMostGameSeconds) + ")";
+  }
   if (!real(f[5], r.bloodLeft) || r.bloodLeft < 0 || r.bloodLeft > 100) return bad(5);
   if (!whole(f[6], r.potionsUsed) || r.potionsUsed < 0) return bad(6);
   if (!whole(f[7], r.revivesUsed) || r.revivesUsed < 0) return bad(7);

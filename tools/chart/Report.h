@@ -10,6 +10,10 @@
 
 namespace chart {
 
+// The most game time a row gives: the autoplay writes a battle's seconds as a 32-bit count. A
+// larger figure comes from no run, and summed or drawn it would leave the chart's numbers behind.
+constexpr int kMostGameSeconds = 2147483647;
+
 struct ReportRow {
   std::string kind;  // "level" or "tower"
   int number = 0;    // the level or floor, from 1
