@@ -44,7 +44,8 @@ void GameCenter::toAbout() { toScreen(About::create(), "about screen"); }
 void GameCenter::toStory() { toScreen(StoryView::create(), "story intro"); }
 
 void GameCenter::toMap() {
-  // Every return to the hub writes the whole save.
+  // Every return to the hub writes the whole save, once, with what the hub's map saves too.
+  const Data::SaveScope oneSave(*Data::sharedData());
   Data::sharedData()->setDate();
   toScreen(GameMap::create(), "world hub");
 }

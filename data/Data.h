@@ -72,8 +72,29 @@ class Data : public engine::Ref {
 
   // --- save and restore -------------------------------------------------------------------
   void readDate();
+  // Writes every key and flushes; inside a SaveScope it only asks the scope for that save.
   void setDate();
   void clearDate();
+
+  // One player action, one save: while a scope is open, setDate() only notes that a save is
+  // wanted, and the outermost scope writes the whole outcome once when it closes (nothing when
+  // nothing asked). A game killed in the middle of the action then finds the save from before
+  // it, never half of it. Scopes nest; open one on the stack around the action.
+  //
+  //   Data::SaveScope oneSave(*data);
+  //   data->addGoods(old);         // no write yet
+  //   data->subGoods(worn, false); // no write yet
+  //   // the scope closes: one write of both
+  class SaveScope {
+   public:
+    explicit SaveScope(Data& data);
+    ~SaveScope();
+    SaveScope(const SaveScope&) = delete;
+    SaveScope& operator=(const SaveScope&) = delete;
+
+   private:
+    Data& data_;
+  };
 
   // --- JSON tables ------------------------------------------------------------------------
   // The level and goods tables, in the content folder.
@@ -178,4 +199,6 @@ class Data : public engine::Ref {
   size_t heldEntries() const;
 
   engine::Point shakeRest_;  // where the running scene sat when the current shake began
+  int openSaveScopes_ = 0;   // SaveScopes open now
+  bool saveAsked_ = false;   // setDate() was called inside them
 };

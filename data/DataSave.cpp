@@ -220,7 +220,19 @@ void Data::readDate() {
   }
 }
 
+Data::SaveScope::SaveScope(Data& data) : data_(data) { ++data_.openSaveScopes_; }
+
+Data::SaveScope::~SaveScope() {
+  if (--data_.openSaveScopes_ > 0 || !data_.saveAsked_) return;
+  data_.saveAsked_ = false;
+  data_.setDate();
+}
+
 void Data::setDate() {
+  if (openSaveScopes_ > 0) {
+    saveAsked_ = true;
+    return;
+  }
   engine::KeyValueStore& store = engine::KeyValueStore::shared();
 
   const size_t entries = heldEntries();

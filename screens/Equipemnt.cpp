@@ -111,7 +111,7 @@ void Equipemnt::use() {
   } else {
     progression::wearItem(*data, id);
   }
-  data->setDate();
+  // Both rules save what they changed, once; a refusal changed nothing to save.
   if (hero != nullptr) hero->updatePage();
   close();
 }
@@ -124,9 +124,8 @@ void Equipemnt::deletecallback() {
   const bool carriedCopyOfWorn = hero != nullptr && !hero->fromSlot &&
                                  progression::slotFor(*data, id) >= 0 &&
                                  data->equiment_used[progression::slotFor(*data, id)] == id;
-  data->subGoods(id, !carriedCopyOfWorn);
+  data->subGoods(id, !carriedCopyOfWorn);  // saves, when it took one
   if (hero != nullptr) hero->updatePage();
-  data->setDate();
   close();
 }
 

@@ -243,9 +243,8 @@ void Equipment::use() {
   const int item = selectedItem();
   if (item < 0) return;
   Data* data = Data::sharedData();
-  const progression::WearResult r = progression::wearItem(*data, item);
+  const progression::WearResult r = progression::wearItem(*data, item);  // saves, when worn
   updateEQ();
-  data->setDate();
   if (r != progression::WearResult::refused) data->toDialog("d_t_usedok.png", nullptr, this, 1);
   data->toPlayMusic(progression::kClick, false);
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 
 #include "battle/SkillRules.h"
 #include "battle/SkillTable.h"
@@ -93,15 +94,25 @@ bool isOwned(const Data& data, int goodsIndex) {
 }
 
 namespace {
-// Puts the item back into the bag; false when the bag would not take it (then nothing changed).
-bool backToBag(Data& data, int goodsIndex) {
-  const int before = data.myGoodsCount;
-  data.addGoods(goodsIndex);
-  if (data.myGoodsCount != before + 1) {
-    ENGINE_WARN("progression: goods %d could not go back to the bag; nothing changed", goodsIndex);
-    return false;
+// Puts the item worn in `slot` back into the bag. A kind can be worn and carried at once (bought
+// again while worn): then the worn one joins the carried entry as a second copy, at the higher of
+// the two levels, so no copy is lost or made and no cell is taken. False when the bag would not
+// take it (then nothing changed).
+bool backToBag(Data& data, int slot) {
+  const int id = data.equiment_used[slot];
+  for (int i = 0; i < heldCount(data); ++i) {
+    MyGoodsInfo& entry = data.myGoods[static_cast<size_t>(i)];
+    if (entry.id != id) continue;
+    if (entry.number >= std::numeric_limits<int>::max()) break;
+    entry.number += 1;
+    entry.type = std::max(entry.type, data.equiment_level[slot]);
+    data.setGoodsInfohold(id, 1);
+    data.setGoodsInfolevel(id, entry.type);
+    return true;
   }
-  return true;
+  if (!isCarried(data, id) && data.putGoods(id)) return true;
+  ENGINE_WARN("progression: goods %d could not go back to the bag; nothing changed", id);
+  return false;
 }
 }  // namespace
 
@@ -113,8 +124,9 @@ WearResult wearItem(Data& data, int goodsIndex) {
     ENGINE_WARN("progression: goods %d is not in the bag; not worn", goodsIndex);
     return WearResult::refused;
   }
-  const int old = data.equiment_used[s];
-  if (old != -1 && !backToBag(data, old)) return WearResult::refused;
+  // The old piece back, the new one on and out of the bag: one save of all of it.
+  const Data::SaveScope oneSave(data);
+  if (data.equiment_used[s] != -1 && !backToBag(data, s)) return WearResult::refused;
   data.equiment_used[s] = goodsIndex;
   data.equiment_level[s] = goodsAt(data, goodsIndex).level;
   data.subGoods(goodsIndex, false);
@@ -124,8 +136,11 @@ WearResult wearItem(Data& data, int goodsIndex) {
 
 TakeOffResult takeOff(Data& data, int slot) {
   if (slot < 0 || slot >= 6 || data.equiment_used[slot] == -1) return TakeOffResult::refused;
-  if (data.isPageMax()) return TakeOffResult::bagFull;
-  if (!backToBag(data, data.equiment_used[slot])) return TakeOffResult::refused;
+  // A carried copy of the kind takes it onto its entry: no new cell is needed.
+  if (!isCarried(data, data.equiment_used[slot]) && data.isPageMax()) {
+    return TakeOffResult::bagFull;
+  }
+  if (!backToBag(data, slot)) return TakeOffResult::refused;
   data.equiment_used[slot] = -1;
   data.equiment_level[slot] = 0;
   data.setDate();

@@ -39,12 +39,14 @@ bool isCarried(const Data& data, int goodsIndex);
 bool isOwned(const Data& data, int goodsIndex);
 
 enum class WearResult { worn, alreadyWorn, refused };
-// Wears a carried item in its slot; the slot's item goes back to the bag first. Refused (and
-// nothing changes) when the item is neither carried nor wearable, or the old item cannot go back.
+// Wears a carried item in its slot; the slot's item goes back to the bag first (onto the carried
+// copy when its kind is carried too). Saves once. Refused (and nothing changes or is saved) when
+// the item is neither carried nor wearable, or the old item cannot go back.
 WearResult wearItem(Data& data, int goodsIndex);
 
 enum class TakeOffResult { done, bagFull, refused };
-// Takes the item in `slot` off into the bag. Nothing changes when the bag is full or the bag
+// Takes the item in `slot` off into the bag (onto the carried copy when its kind is carried too,
+// which needs no free cell). Saves once. Nothing changes or is saved when the bag is full or
 // refuses it.
 TakeOffResult takeOff(Data& data, int slot);
 

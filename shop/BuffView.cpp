@@ -201,8 +201,7 @@ void BuffView::onTouchEnded(engine::Touch* touch) {
     isClosing = true;
     data->m_CurArt = kTiers[kGuideTier - 1].art;
     data->view_equip_index = 2;
-    data->setDate();
-    toBuff();
+    toBuff();  // saved when the effect ends, as a bought tier is
     guideCircle->setVisible(false);
     guideArrow->setVisible(false);
     return;

@@ -106,8 +106,9 @@ void FanpaiView::pai(int i) {
        engine::CallFuncN::create([this](engine::Node* n) { callback(n); }),
        engine::TurnY::create(kHalfTurn, 270, 360)}));
   Data* data = Data::sharedData();
+  // Saved with the floor's reward and progress when the result screen is built: the card flip
+  // is part of the won floor, and a save of the card alone would pay it without the floor.
   data->m_CurMoney = addCapped(data->m_CurMoney, c.value, kMaxMoney);
-  data->setDate();
   data->toPlayMusic(kClick, false);
 }
 
@@ -159,6 +160,8 @@ void FanpaiView::onTouchEnded(engine::Touch* touch) {
 
 void FanpaiView::toResult() {
   Data* data = Data::sharedData();
+  // The card and the result screen's payout reach the save together, in one write.
+  const Data::SaveScope oneSave(*data);
   data->setDate();
   data->toPlayMusic(kClick, false);
   engine::Node* scene = engine::Director::getInstance()->getRunningScene();

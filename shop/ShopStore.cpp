@@ -216,6 +216,8 @@ bool store::tapOffer(int k, engine::Point p) {
     return true;
   }
   if (!panel::hitGrown(s.buy, p, 20, 20)) return false;
+  // The offer and the page's refresh both save: one write of the two.
+  const Data::SaveScope oneSave(*data);
   if (!applyOffer(*data, *offer)) return true;  // exhausted: no press, no sound
   updateQH();
   pressBuy(k);

@@ -349,7 +349,7 @@ TEST_F(BattleEndTest, ATowerFloorBringsOneBossWithItsSummonsAndPaysOneCard) {
   tap(cards->cards[1].card);
   const int value = cards->cards[1].value;
   EXPECT_EQ(data->m_CurMoney, value);
-  EXPECT_EQ(savedOnDisk().getIntegerForKey("m_CurMoney", -1), value);
+  EXPECT_NE(savedOnDisk().getIntegerForKey("m_CurMoney", -1), value) << "saved with the floor";
   tap(cards->cards[4].card);
   tap(cards->cards[1].card);
   EXPECT_EQ(data->m_CurMoney, value) << "one card only";
@@ -367,6 +367,7 @@ TEST_F(BattleEndTest, ATowerFloorBringsOneBossWithItsSummonsAndPaysOneCard) {
   EXPECT_EQ(data->m_CurWushen, 1);
   EXPECT_EQ(data->m_MaxWushen, 2);
   EXPECT_EQ(savedOnDisk().getIntegerForKey("m_MaxWushen", 0), 2);
+  EXPECT_EQ(savedOnDisk().getIntegerForKey("m_CurMoney", -1), value + 55);
 }
 
 TEST_F(BattleEndTest, EachSummonWaveComesOnceAtItsShareOfTheBossBlood) {

@@ -202,8 +202,8 @@ TEST_F(BuffViewTest, TheGuideGivesTheTopTierForFreeAfterTwentySeconds) {
   EXPECT_FLOAT_EQ(data->m_CurArt, 1.7f);
   EXPECT_EQ(data->m_CurMoney, 0);
   EXPECT_EQ(data->view_equip_index, 2);
-  EXPECT_EQ(savedOnDisk().getIntegerForKey("view_equip_index", -1), 2);
   seconds(1.2);
   EXPECT_EQ(panel(), nullptr);
+  EXPECT_EQ(savedOnDisk().getIntegerForKey("view_equip_index", -1), 2) << "saved as it closes";
   EXPECT_FALSE(battle->isPaused);
 }

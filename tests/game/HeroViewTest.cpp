@@ -158,18 +158,50 @@ TEST_F(HeroViewTest, DeletingAWornItemEmptiesItsSlotOnceConfirmed) {
   EXPECT_EQ(info(goods(0, 1, 0)).hold, 0);
 }
 
-// The bag refuses an item it already holds (a worn item bought again): the slot must not be
-// overwritten, or the worn one is lost.
-TEST_F(HeroViewTest, WhenTheOldItemCannotGoBackNothingChanges) {
+// A kind worn and carried at once (bought again while worn): its worn copy goes back onto the
+// carried entry as a second copy, at the higher level, so the slot can change and no copy is lost
+// or made; it needs no free cell.
+TEST_F(HeroViewTest, AWornKindAlsoCarriedGoesBackOntoItsCopy) {
   const int dagger1 = goods(0, 0, 0);
   const int dagger2 = goods(0, 0, 1);
-  data->addGoods(dagger1);  // the same kind as the worn one, carried
+  data->updateGoods(dagger1, 2);  // the worn one
+  data->addGoods(dagger1);        // carried at the kind's level, 2
+  data->updateGoods(dagger1, 3);  // the carried one
   data->addGoods(dagger2);
-  EXPECT_EQ(progression::takeOff(*data, 0), progression::TakeOffResult::refused);
-  EXPECT_EQ(progression::wearItem(*data, dagger2), progression::WearResult::refused);
+  HeroView* hero = open<HeroView>();
+  ASSERT_EQ(hero->cells[1]->getTag(), dagger2);
+  Equipemnt* panel = openCell(hero, 1);
+  ASSERT_NE(panel, nullptr);
+  tap(panel->useBtn);
+  EXPECT_EQ(hero->equipSlots[0]->getTag(), dagger2);
+  EXPECT_EQ(hero->cells[0]->getTag(), dagger1);
+  EXPECT_FALSE(hero->cells[1]->isVisible()) << "one cell for both copies";
+  reload();
+  EXPECT_EQ(data->equiment_used[0], dagger2);
+  ASSERT_EQ(data->myGoodsCount, 4);
+  EXPECT_EQ(data->myGoods[3].id, dagger1);
+  EXPECT_EQ(data->myGoods[3].number, 2);
+  EXPECT_EQ(data->myGoods[3].type, 3);
+
+  // One copy worn again (the second dagger goes back), and taken off into a full bag: it joins
+  // its copy.
+  panel = openCell(hero, 0);
+  ASSERT_NE(panel, nullptr);
+  tap(panel->useBtn);
   EXPECT_EQ(data->equiment_used[0], dagger1);
-  EXPECT_EQ(data->myGoodsCount, 5);
-  EXPECT_TRUE(progression::isCarried(*data, dagger2));
+  EXPECT_EQ(data->myGoods[3].number, 1) << "one copy stays carried";
+  data->myPageSize = 2;
+  ASSERT_TRUE(data->isPageMax());
+  panel = openSlot(hero, 0);
+  ASSERT_NE(panel, nullptr);
+  tap(panel->useBtn);
+  EXPECT_EQ(find<MyDialog>(), nullptr) << "no free cell was needed";
+  EXPECT_EQ(data->equiment_used[0], -1);
+  reload();
+  EXPECT_EQ(data->equiment_used[0], -1);
+  EXPECT_EQ(data->myGoods[3].id, dagger1);
+  EXPECT_EQ(data->myGoods[3].number, 2);
+  EXPECT_EQ(data->myGoodsCount, 5) << "three skills, the two daggers of one entry, the other";
 }
 
 TEST_F(HeroViewTest, ThrowingAwayTheCarriedCopyOfAWornKindKeepsTheWornOne) {
