@@ -42,16 +42,6 @@ class BattleEndTest : public FieldTest {
     return begin();
   }
 
-  // A layer of type T over the battle: a child of the battle or of the running scene.
-  template <class T>
-  T* over() {
-    if (battle != nullptr) {
-      for (engine::Node* n : battle->getChildren()) {
-        if (auto* t = dynamic_cast<T*>(n)) return t;
-      }
-    }
-    return find<T>();
-  }
   template <class T>
   T* stepUntilOver(double maxSeconds) {
     for (int i = 0; i < static_cast<int>(maxSeconds * 60); ++i) {
@@ -65,18 +55,6 @@ class BattleEndTest : public FieldTest {
   void tapThroughDialogue() {
     for (int i = 0; i < 20 && over<JuqingView>() != nullptr; ++i) tapAt({568, 400});
     ASSERT_EQ(over<JuqingView>(), nullptr);
-  }
-
-  // Every enemy that shows up falls at once, until the battle is decided.
-  void killEverything(double maxSeconds = 120) {
-    for (int i = 0; i < static_cast<int>(maxSeconds * 60) && battle->battleState == kFighting;
-         ++i) {
-      for (Robot* e : enemies()) {
-        if (e->isLive && !e->isDead()) kill(e);
-      }
-      step();
-    }
-    ASSERT_EQ(battle->battleState, kWon);
   }
 
   // The hero takes a blow no one survives, from an enemy in front of him.

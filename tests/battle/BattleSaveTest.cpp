@@ -32,6 +32,7 @@ class BattleSaveTest : public FieldTest, public ::testing::WithParamInterface<Mo
   using FieldTest::data;
   using FieldTest::enemies;
   using FieldTest::kill;
+  using FieldTest::killEverything;
   using FieldTest::nextLiveEnemy;
   using FieldTest::placeInReach;
   using FieldTest::seconds;
@@ -46,17 +47,6 @@ class BattleSaveTest : public FieldTest, public ::testing::WithParamInterface<Mo
   ActionSaves run() {
     GetParam().prepare(*this);
     return ActionSaves::record(*data, [this] { GetParam().act(*this); });
-  }
-
-  // Every enemy that shows up falls at once, until the battle is won.
-  void winBattle() {
-    for (int i = 0; i < 120 * 60 && battle->battleState == kFighting; ++i) {
-      for (Robot* e : enemies()) {
-        if (e->isLive && !e->isDead()) kill(e);
-      }
-      step();
-    }
-    ASSERT_EQ(battle->battleState, kWon);
   }
 
   // The hero takes a blow no one survives; the result screen offers the revive.
@@ -78,7 +68,7 @@ const Moment kMoments[] = {
      [](BattleSaveTest& t) {
        t.data->m_Maxlevel = 1;
        t.startLevel(0);
-       t.winBattle();
+       t.killEverything();
        ASSERT_NE(t.settleUntilDeep<TaskView1>(300), nullptr);
      },
      [](BattleSaveTest& t) {
@@ -92,7 +82,7 @@ const Moment kMoments[] = {
      [](BattleSaveTest& t) {
        t.data->m_MaxWushen = 1;
        t.startTower(0);
-       t.winBattle();
+       t.killEverything();
        ASSERT_NE(t.settleUntilDeep<FanpaiView>(300), nullptr);
      },
      [](BattleSaveTest& t) {

@@ -39,17 +39,6 @@ class CountersAtTheCapTest : public FieldTest {
     data->setDate();
   }
 
-  // The first layer of type T over the battle or the running scene.
-  template <class T>
-  T* over() {
-    if (battle != nullptr) {
-      for (engine::Node* n : battle->getChildren()) {
-        if (auto* t = dynamic_cast<T*>(n)) return t;
-      }
-    }
-    return find<T>();
-  }
-
   // Kills one enemy of kind 0 and lets the enemy tick count i
   void killOne() {
     Robot* e = battle->addEnemy(0);

@@ -85,6 +85,29 @@ class FieldTest : public ShellTest {
     ASSERT_TRUE(e->isDead());
   }
 
+  // The first layer of type T over the battle: a child of the battle or of the running scene.
+  template <class T>
+  T* over() {
+    if (battle != nullptr) {
+      for (engine::Node* n : battle->getChildren()) {
+        if (auto* t = dynamic_cast<T*>(n)) return t;
+      }
+    }
+    return find<T>();
+  }
+
+  // Every enemy that shows up falls at once, until the battle is decided.
+  void killEverything(double maxSeconds = 120) {
+    for (int i = 0; i < static_cast<int>(maxSeconds * 60) && battle->battleState == kFighting;
+         ++i) {
+      for (Robot* e : enemies()) {
+        if (e->isLive && !e->isDead()) kill(e);
+      }
+      step();
+    }
+    ASSERT_EQ(battle->battleState, kWon);
+  }
+
   Data* data = nullptr;
   GameEngine* battle = nullptr;
 
