@@ -1,5 +1,6 @@
 #include "app/AppDelegate.h"
 
+#include "app/GameCenter.h"
 #include "app/Logo.h"
 #include "screens/GameMenu.h"
 #include "data/Data.h"
@@ -26,6 +27,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
     ENGINE_INFO("AppDelegate: already running; not launching again");
     return true;
   }
+  GameCenter::install();
   if (today) {
     const CalendarDate day = *today;
     Data::setCalendar([day] { return day; });
