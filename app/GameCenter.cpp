@@ -11,11 +11,13 @@
 #include "screens/GameMap.h"
 #include "screens/GameMenu.h"
 #include "shop/About.h"
-#include "shop/GameOver.h"
 #include "shop/DayView.h"
+#include "shop/GameOver.h"
 #include "shop/Help.h"
 #include "shop/ShopView.h"
+#include "shop/WushenT.h"
 #include "story/StoryView.h"
+#include "story/TeachView.h"
 #include "widgets/MyDialog.h"
 
 namespace {
@@ -104,6 +106,13 @@ class AppScreens : public ScreenSwitch {
   void toEvery() override { GameCenter::toEvery(); }
   void tolife() override { GameCenter::tolife(); }
   void toDay(engine::Node* layer) override { GameCenter::toDay(layer); }
+  engine::Node* makeWushen() override { return WushenT::create(); }
+  engine::Node* makeTeach(TeachHub& hub) override {
+    TeachView* teach = TeachView::create();
+    if (teach == nullptr) return nullptr;
+    teach->initTeach(&hub);
+    return teach;
+  }
 };
 
 }  // namespace
