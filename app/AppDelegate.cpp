@@ -45,12 +45,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
   director->runWithScene(scene);
   director->setInputListener(&controls);
   launched = true;
-  if (autoplaySetup) player = std::make_unique<autoplay::Autoplay>(*autoplaySetup);
   return true;
-}
-
-void AppDelegate::frameWillStart() {
-  if (player) player->frame();
 }
 
 void AppDelegate::applicationDidEnterBackground() {
