@@ -1,5 +1,6 @@
 #include "app/AppDelegate.h"
 
+#include "app/GameCenter.h"
 #include "app/Logo.h"
 #include "screens/GameMenu.h"
 #include "data/Data.h"
@@ -26,6 +27,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
     ENGINE_INFO("AppDelegate: already running; not launching again");
     return true;
   }
+  GameCenter::install();
   if (today) {
     const CalendarDate day = *today;
     Data::setCalendar([day] { return day; });
@@ -43,12 +45,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
   director->runWithScene(scene);
   director->setInputListener(&controls);
   launched = true;
-  if (autoplaySetup) player = std::make_unique<autoplay::Autoplay>(*autoplaySetup);
   return true;
-}
-
-void AppDelegate::frameWillStart() {
-  if (player) player->frame();
 }
 
 void AppDelegate::applicationDidEnterBackground() {

@@ -4,7 +4,6 @@
 #include <optional>
 
 #include "app/Controls.h"
-#include "autoplay/Autoplay.h"
 #include "data/Data.h"
 #include "engine/core/Application.h"
 
@@ -20,9 +19,6 @@ class AppDelegate : public engine::ApplicationDelegate {
   // `today`, when given, is the day the daily check sees for the whole run (replays, tests).
   explicit AppDelegate(LaunchBattle battle, std::optional<CalendarDate> today = {})
       : battle(battle), today(today) {}
-  // The built-in player takes over once the game has launched.
-  explicit AppDelegate(autoplay::AutoplaySetup setup, std::optional<CalendarDate> today = {})
-      : today(today), autoplaySetup(std::move(setup)) {}
   ~AppDelegate() override;
 
   // Loads the game state and runs the splash. A second launch (a host that starts again over a
@@ -37,11 +33,6 @@ class AppDelegate : public engine::ApplicationDelegate {
   void applicationWillTerminate() override;
 
   bool isLaunched() const { return launched; }
-  // The host calls this before every frame: the built-in player, when there is one, looks at the
-  // screen and queues its touches for the frame.
-  void frameWillStart();
-  // The built-in player, or null.
-  const autoplay::Autoplay* getAutoplay() const { return player.get(); }
 
  private:
   // Readies the save for the asked-for battle; the loading target, or 0 for the menu.
@@ -51,8 +42,6 @@ class AppDelegate : public engine::ApplicationDelegate {
   std::optional<CalendarDate> today;
   bool launched = false;
   Controls controls;  // keys and pads, heard from launch on
-  std::optional<autoplay::AutoplaySetup> autoplaySetup;
-  std::unique_ptr<autoplay::Autoplay> player;
 };
 
 // What the host runs unless asked for the engine sandbox.

@@ -1,7 +1,10 @@
 #include "app/GameCenter.h"
 
+#include "app/Loading.h"
+
 #include "battle/GameEngine.h"
 #include "data/Data.h"
+#include "data/ScreenSwitch.h"
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "engine/core/Layer.h"
@@ -9,9 +12,13 @@
 #include "screens/GameMenu.h"
 #include "shop/About.h"
 #include "shop/DayView.h"
+#include "shop/GameOver.h"
 #include "shop/Help.h"
 #include "shop/ShopView.h"
+#include "shop/WushenT.h"
 #include "story/StoryView.h"
+#include "story/TeachView.h"
+#include "widgets/MyDialog.h"
 
 namespace {
 
@@ -61,3 +68,56 @@ void GameCenter::toEvery() { addOverlay(nullptr, EveryView::create()); }
 void GameCenter::tolife() { addOverlay(nullptr, LifeView::create()); }
 
 void GameCenter::toDay(engine::Node* layer) { addOverlay(layer, DayView::create()); }
+
+namespace {
+
+// What Data and the screens below reach through data/ScreenSwitch.h.
+class AppScreens : public ScreenSwitch {
+ public:
+  engine::Layer* makeLoading() override { return Loading::create(); }
+  void initLoading(engine::Layer* loading, int target) override {
+    if (auto* screen = dynamic_cast<Loading*>(loading)) screen->initLoading(target);
+  }
+  MyDialog* openDialog(engine::Scene* scene, int z, const std::string& image,
+                       std::function<void()> onOk, engine::Ref* target, int kind) override {
+    MyDialog* dialog = MyDialog::create();
+    if (dialog == nullptr) return nullptr;
+    dialog->initDialog(image, std::move(onOk), target, kind);
+    scene->addChild(dialog, z);
+    return dialog;
+  }
+  void askExit(GameMenu* menu) override {
+    menu->dialogKind = 1;
+    Data::sharedData()->toDialog("d_t_exit.png", &GameMenu::okCallback, menu, 0);
+  }
+  bool resultNext(engine::Layer* layer) override {
+    auto* result = dynamic_cast<GameOver*>(layer);
+    if (result == nullptr) return false;
+    result->tonext();
+    return true;
+  }
+  void toMenu() override { GameCenter::toMenu(); }
+  void toAbout() override { GameCenter::toAbout(); }
+  void toStory() override { GameCenter::toStory(); }
+  void toMap() override { GameCenter::toMap(); }
+  void toGame() override { GameCenter::toGame(); }
+  void toHelp() override { GameCenter::toHelp(); }
+  void toShop() override { GameCenter::toShop(); }
+  void toEvery() override { GameCenter::toEvery(); }
+  void tolife() override { GameCenter::tolife(); }
+  void toDay(engine::Node* layer) override { GameCenter::toDay(layer); }
+  engine::Node* makeWushen() override { return WushenT::create(); }
+  engine::Node* makeTeach(TeachHub& hub) override {
+    TeachView* teach = TeachView::create();
+    if (teach == nullptr) return nullptr;
+    teach->initTeach(&hub);
+    return teach;
+  }
+};
+
+}  // namespace
+
+void GameCenter::install() {
+  static AppScreens screens;
+  setScreenSwitch(&screens);
+}

@@ -1,6 +1,8 @@
 #pragma once
 // The scene switches. A full screen is a new scene holding one game layer; an overlay is a layer
 // added over the running scene at z-order 999.
+#include "data/ScreenSwitch.h"
+
 namespace engine {
 class Node;
 }
@@ -21,5 +23,9 @@ class GameCenter {
   // The daily reward, over `layer` (the running scene when null).
   static void toDay(engine::Node* layer);
 
-  static constexpr int kOverlayZ = 999;
+  // Lets Data and the screens below reach these switches (data/ScreenSwitch.h); the app calls
+  // it at launch, before any screen is built.
+  static void install();
+
+  static constexpr int kOverlayZ = ::kOverlayZ;
 };

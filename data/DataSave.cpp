@@ -6,9 +6,9 @@
 
 #include "data/Counters.h"
 #include "data/Data.h"
+#include "data/TaskClaims.h"
 #include "engine/base/KeyValueStore.h"
 #include "engine/base/Log.h"
-#include "screens/TaskRules.h"
 
 namespace {
 

@@ -2,21 +2,18 @@
 #include <initializer_list>
 #include <string>
 
-#include "app/Loading.h"
 #include "data/Data.h"
+#include "data/ScreenSwitch.h"
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "engine/core/Layer.h"
 #include "engine/gfx/SpriteFrameCache.h"
 #include "engine/media/MessageBox.h"
-#include "screens/GameMenu.h"
-#include "shop/GameOver.h"
-#include "widgets/MyDialog.h"
 
 namespace {
 
 constexpr int kLoadingZ = 9999;
-constexpr int kDialogZ = 999;
+constexpr int kDialogZ = kOverlayZ;
 constexpr const char* kClick = "Music/mp3/btn.mp3";
 
 void addSheets(std::initializer_list<const char*> names) {
@@ -36,7 +33,7 @@ void Data::toScene(int, engine::Scene* scene, int) {
 
 void Data::toLoading(int target) {
   engine::Director* director = engine::Director::getInstance();
-  Loading* loading = Loading::create();
+  engine::Layer* loading = screenSwitch().makeLoading();
   if (loading == nullptr) {
     ENGINE_ERROR("toLoading: the loading screen could not be built");
     return;
@@ -54,7 +51,7 @@ void Data::toLoading(int target) {
   }
   scene->removeAllChildrenWithCleanup(true);
   scene->addChild(loading, kLoadingZ);
-  loading->initLoading(target);
+  screenSwitch().initLoading(loading, target);
   director->resume();
 }
 
@@ -73,9 +70,7 @@ void Data::toNext(engine::Layer* layer, int kind) {
     engine::MessageBox("LEVEL ERROR !", "");
   }
   if (nextKind == 1) {
-    if (auto* result = dynamic_cast<GameOver*>(layer)) {
-      result->tonext();
-    } else {
+    if (!screenSwitch().resultNext(layer)) {
       ENGINE_WARN("toNext: %s is no battle result screen",
                   layer != nullptr ? layer->typeName() : "none");
     }
@@ -92,8 +87,7 @@ void Data::toExit(GameMenu* menu) {
     ENGINE_WARN("toExit: no menu to ask from");
     return;
   }
-  menu->dialogKind = 1;
-  toDialog("d_t_exit.png", &GameMenu::okCallback, menu, 0);
+  screenSwitch().askExit(menu);
   toPlayMusic(kClick, false);
 }
 
@@ -105,11 +99,7 @@ MyDialog* Data::toDialog(const std::string& image, std::function<void()> onOk, e
     ENGINE_WARN("toDialog: no running scene for %s", image.c_str());
     return nullptr;
   }
-  MyDialog* dialog = MyDialog::create();
-  if (dialog == nullptr) return nullptr;
-  dialog->initDialog(image, std::move(onOk), target, kind);
-  scene->addChild(dialog, kDialogZ);
-  return dialog;
+  return screenSwitch().openDialog(scene, kDialogZ, image, std::move(onOk), target, kind);
 }
 
 void Data::initCache(int id) {

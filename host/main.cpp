@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/AppDelegate.h"
+#include "autoplay/AutoplayDelegate.h"
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
@@ -51,9 +52,9 @@ int main(int argc, char** argv) {
   std::unique_ptr<engine::ApplicationDelegate> delegate;
   std::optional<CalendarDate> today;
   if (options.date) today = CalendarDate{options.date->year, options.date->month, options.date->day};
-  AppDelegate* autoplayGame = nullptr;
+  autoplay::AutoplayDelegate* autoplayGame = nullptr;
   if (options.autoplay) {
-    auto game = std::make_unique<AppDelegate>(
+    auto game = std::make_unique<autoplay::AutoplayDelegate>(
         autoplay::AutoplaySetup{options.report, options.autoplayLevels, options.autoplayFloors,
                                 40, &std::cout},
         today);

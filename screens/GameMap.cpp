@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <iterator>
 
-#include "app/GameCenter.h"
 #include "data/Counters.h"
 #include "data/Data.h"
+#include "data/ScreenSwitch.h"
 #include "engine/core/Actions.h"
 #include "engine/core/Director.h"
 #include "engine/core/Touch.h"
@@ -13,8 +13,6 @@
 #include "screens/HeroView.h"
 #include "screens/MapRules.h"
 #include "screens/SkillView.h"
-#include "shop/WushenT.h"
-#include "story/TeachView.h"
 #include "widgets/VisibleRect.h"
 
 namespace {
@@ -60,11 +58,7 @@ bool GameMap::init() {
   scheduleUpdate();
   data->toPlayMusic(kMenuMusic, true);
   if (teachesAt(data->view_story_index)) {
-    TeachView* teach = TeachView::create();
-    if (teach != nullptr) {
-      teach->initTeach(this);
-      addChild(teach, kTeachZ, kTeachTag);
-    }
+    if (engine::Node* teach = screenSwitch().makeTeach(*this)) addChild(teach, kTeachZ, kTeachTag);
   }
   schedule(kCounterTimer, [this](float) { updateN(); }, kCounterInterval);
   data->buffState = 0;
@@ -289,9 +283,28 @@ void GameMap::focusReached(const FocusTarget& to) {
   mapView->setPosition(VisibleRect::leftBottom() + mapOffset);
 }
 
+engine::Sprite* GameMap::hubPart(HubPart part) const {
+  switch (part) {
+    case HubPart::none: return nullptr;
+    case HubPart::shopBtn: return shopBtn;
+    case HubPart::shopTxt: return shopTxt;
+    case HubPart::heroBtn: return heroBtn;
+    case HubPart::heroTxt: return heroTxt;
+    case HubPart::goodsBtn: return goodsBtn;
+    case HubPart::goodsTxt: return goodsTxt;
+    case HubPart::skillBtn: return skillBtn;
+    case HubPart::skillTxt: return skillTxt;
+    case HubPart::wushenBtn: return wushenBtn;
+    case HubPart::wushenVfx: return wushenVfx;
+    case HubPart::wushenTxt: return wushenTxt;
+    case HubPart::backBtn: return backBtn;
+  }
+  return nullptr;
+}
+
 // The hub's screens open over it and take themselves away when closed.
 void GameMap::openOverlay(engine::Node* overlay) {
-  if (overlay != nullptr) addChild(overlay, GameCenter::kOverlayZ);
+  if (overlay != nullptr) addChild(overlay, kOverlayZ);
 }
 
 // What each hub button does. Under a level panel only back and music act.
@@ -310,7 +323,7 @@ void GameMap::press(Button b) {
       data->toPlayMusic(kMenuMusic, true);
       return;
     case Button::Shop:
-      if (free) GameCenter::toShop();
+      if (free) screenSwitch().toShop();
       data->toPlayMusic(kClick, false);
       return;
     case Button::Hero:
@@ -330,7 +343,7 @@ void GameMap::press(Button b) {
       return;
     case Button::Wushen:
       if (!free) return;
-      openOverlay(WushenT::create());
+      openOverlay(screenSwitch().makeWushen());
       data->toPlayMusic(kClick, false);
       return;
   }

@@ -10,8 +10,9 @@
 #include "screens/MapView.h"
 #include "widgets/Focus.h"
 #include "widgets/MKNumber.h"
+#include "widgets/TeachHub.h"
 
-class GameMap : public engine::Layer, public Focusable {
+class GameMap : public engine::Layer, public Focusable, public TeachHub {
  public:
   // The hub's buttons, in the order a touch tests them.
   enum class Button { Back, Music, Shop, Hero, Goods, Skill, Wushen };
@@ -40,6 +41,9 @@ class GameMap : public engine::Layer, public Focusable {
   void focusTargets(std::vector<FocusTarget>& out) const override;
   // A level reached by the keys is scrolled into sight, clear of the hub's buttons.
   void focusReached(const FocusTarget& to) override;
+  // What the guide overlay lifts and points at.
+  engine::Node* hubLayer() override { return this; }
+  engine::Sprite* hubPart(HubPart part) const override;
 
   MapView* mapView = nullptr;
   engine::Sprite* backBtn = nullptr;

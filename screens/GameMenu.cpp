@@ -3,8 +3,8 @@
 #include <cmath>
 #include <cstdio>
 
-#include "app/GameCenter.h"
 #include "data/Data.h"
+#include "data/ScreenSwitch.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
 #include "engine/core/Actions.h"
@@ -119,7 +119,7 @@ void GameMenu::initUI() {
 }
 
 void GameMenu::showDay() {
-  if (Data::sharedData()->isTime()) GameCenter::toDay(this);
+  if (Data::sharedData()->isTime()) screenSwitch().toDay(this);
   isReady = true;
 }
 
@@ -180,7 +180,7 @@ void GameMenu::onTouchEnded(engine::Touch* touch) {
 
   if (hit(newBtn)) {
     if (data->view_story_index <= kStoryPanels) {
-      GameCenter::toStory();
+      screenSwitch().toStory();
       data->toPlayMusic(kClick, false);
     } else if (data->isDialog == 0) {
       dialogKind = 0;
@@ -190,18 +190,18 @@ void GameMenu::onTouchEnded(engine::Touch* touch) {
   }
   if (hit(continueBtn)) {
     if (data->view_story_index <= kStoryPanels) {
-      GameCenter::toStory();
+      screenSwitch().toStory();
     } else {
       data->toLoading(9);
     }
     data->toPlayMusic(kClick, false);
   }
   if (hit(helpBtn)) {
-    GameCenter::toHelp();
+    screenSwitch().toHelp();
     data->toPlayMusic(kClick, false);
   }
   if (hit(aboutBtn)) {
-    GameCenter::toAbout();
+    screenSwitch().toAbout();
     data->toPlayMusic(kClick, false);
   }
   if (hit(musicBtn)) {
@@ -238,7 +238,7 @@ void GameMenu::okCallback() {
     // A new game: the first-start items are not given again.
     data->clearDate();
     data->setDate();
-    GameCenter::toStory();
+    screenSwitch().toStory();
   } else if (dialogKind == 1) {
     data->setDate();
     engine::Director::getInstance()->end();

@@ -27,7 +27,6 @@ enum Task : int {
 
 constexpr int kDailyTarget = 50;
 constexpr int kBossKindsTarget = 10;
-constexpr int kBossKindsClaimed = 11;  // enemyKillTotal once the kill task is claimed
 constexpr int kRichTarget = 150000;
 constexpr int kStoryEnded = 1;
 constexpr int kStoryClaimed = 2;
@@ -44,13 +43,6 @@ const TaskRecord& taskRecord(int task) {
   }
   return kTasks[task];
 }
-
-bool isKillTaskClaimed(const Data& data) {
-  return data.enemyKillTotal >= kBossKindsClaimed ||
-         engine::KeyValueStore::shared().getIntegerForKey(kKillTaskClaimKey, 0) != 0;
-}
-
-void clearTaskClaims() { engine::KeyValueStore::shared().setIntegerForKey(kKillTaskClaimKey, 0); }
 
 TaskProgress taskProgress(const Data& data, int task) {
   switch (inTable(task) ? task : kDailyKills) {

@@ -4,7 +4,9 @@
 //
 //   Table    TaskRecord, taskRecord, kTaskCount
 //   Rules    taskProgress, claimTask
-//   Save     kKillTaskClaimKey, isKillTaskClaimed, clearTaskClaims
+//   Save     data/TaskClaims.h: kKillTaskClaimKey, isKillTaskClaimed, clearTaskClaims
+
+#include "data/TaskClaims.h"
 
 class Data;
 
@@ -29,10 +31,3 @@ TaskProgress taskProgress(const Data& data, int task);
 // A claim on the get button: when the task's condition holds, pays the reward, marks the claim
 // and returns true; otherwise changes nothing and returns false. Does not save.
 bool claimTask(Data& data, int task);
-
-// The kill task's claim lives in the save under a key of its own (absent: never claimed): the
-// count it was once marked in is rebuilt at every launch.
-constexpr const char* kKillTaskClaimKey = "ach_enemys_get";
-bool isKillTaskClaimed(const Data& data);
-// A new game: every claim kept outside Data's own keys is cleared.
-void clearTaskClaims();

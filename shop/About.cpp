@@ -1,7 +1,7 @@
 #include "shop/About.h"
 
-#include "app/GameCenter.h"
 #include "data/Data.h"
+#include "data/ScreenSwitch.h"
 #include "engine/core/Director.h"
 #include "engine/gfx/Sprite.h"
 #include "widgets/VisibleRect.h"
@@ -30,6 +30,6 @@ bool About::init() {
   return true;
 }
 
-void About::onTouchEnded(engine::Touch*) { GameCenter::toMenu(); }
+void About::onTouchEnded(engine::Touch*) { screenSwitch().toMenu(); }
 
-void About::keyBackClicked() { GameCenter::toMenu(); }
+void About::keyBackClicked() { screenSwitch().toMenu(); }

@@ -1,7 +1,7 @@
 #include "shop/DayView.h"
 
-#include "app/GameCenter.h"
 #include "data/Data.h"
+#include "data/ScreenSwitch.h"
 #include "engine/core/Director.h"
 #include "engine/core/Touch.h"
 #include "engine/gfx/SpriteFrameCache.h"
@@ -91,7 +91,7 @@ void DayView::onTouchEnded(engine::Touch* touch) {
 }
 
 void DayView::okCallback() {
-  GameCenter::tolife();
+  screenSwitch().tolife();
   panel::closeLayer(this);
 }
 
@@ -121,7 +121,7 @@ bool LifeView::onTouchBegan(engine::Touch* touch) {
 void LifeView::onTouchEnded(engine::Touch* touch) {
   button->setDisplayFrameName("every_btn00.png");
   if (!panel::hit(button, convertTouchToNodeSpace(touch))) return;
-  GameCenter::toEvery();
+  screenSwitch().toEvery();
   panel::closeLayer(this);
 }
 

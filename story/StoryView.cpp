@@ -1,7 +1,7 @@
 #include "story/StoryView.h"
 
-#include "app/GameCenter.h"
 #include "data/Data.h"
+#include "data/ScreenSwitch.h"
 #include "engine/base/Random.h"
 #include "engine/core/Actions.h"
 #include "engine/core/Director.h"
@@ -92,7 +92,7 @@ void StoryView::callBack() {
   }
   unschedule(kPanelTimer);
   if (index > 0 && index < kLastPanel) {
-    GameCenter::toStory();
+    screenSwitch().toStory();
     return;
   }
   engine::TextureCache::getInstance().removeUnusedTextures();

@@ -4,19 +4,18 @@
 #include "engine/core/Actions.h"
 #include "engine/core/Director.h"
 #include "engine/core/Touch.h"
-#include "screens/GameMap.h"
 #include "widgets/VisibleRect.h"
 
 namespace teach {
 
 namespace {
 constexpr TeachStep kSteps[] = {
-    {4, "teach/teach_txt.png", {nullptr, nullptr, nullptr}},
-    {6, "teach/teach_txt0.png", {&GameMap::shopBtn, &GameMap::shopTxt, nullptr}},
-    {7, "teach/teach_txt1.png", {&GameMap::heroBtn, &GameMap::heroTxt, nullptr}},
-    {8, "teach/teach_txt2.png", {&GameMap::goodsBtn, &GameMap::goodsTxt, nullptr}},
-    {9, "teach/teach_txt3.png", {&GameMap::skillBtn, &GameMap::skillTxt, nullptr}},
-    {10, "teach/teach_txt4.png", {&GameMap::wushenBtn, &GameMap::wushenVfx, &GameMap::wushenTxt}},
+    {4, "teach/teach_txt.png", {HubPart::none, HubPart::none, HubPart::none}},
+    {6, "teach/teach_txt0.png", {HubPart::shopBtn, HubPart::shopTxt, HubPart::none}},
+    {7, "teach/teach_txt1.png", {HubPart::heroBtn, HubPart::heroTxt, HubPart::none}},
+    {8, "teach/teach_txt2.png", {HubPart::goodsBtn, HubPart::goodsTxt, HubPart::none}},
+    {9, "teach/teach_txt3.png", {HubPart::skillBtn, HubPart::skillTxt, HubPart::none}},
+    {10, "teach/teach_txt4.png", {HubPart::wushenBtn, HubPart::wushenVfx, HubPart::wushenTxt}},
 };
 }  // namespace
 
@@ -88,24 +87,24 @@ bool TeachView::init() {
   return true;
 }
 
-GameMap* TeachView::liveHub() const {
+TeachHub* TeachView::liveHub() const {
   // Before the hub adds the overlay it has no parent yet; afterwards it must still be the hub's.
   if (hub == nullptr) return nullptr;
-  if (getParent() != nullptr && getParent() != hub) return nullptr;
+  if (getParent() != nullptr && getParent() != hub->hubLayer()) return nullptr;
   return hub;
 }
 
 void TeachView::lift(const teach::TeachStep& step, int z) {
-  GameMap* h = liveHub();
+  TeachHub* h = liveHub();
   if (h == nullptr) return;
-  for (engine::Sprite* GameMap::* member : step.lifted) {
-    if (member != nullptr && h->*member != nullptr) h->reorderChild(h->*member, z);
+  for (HubPart part : step.lifted) {
+    if (engine::Sprite* sprite = h->hubPart(part)) h->hubLayer()->reorderChild(sprite, z);
   }
 }
 
-void TeachView::initTeach(GameMap* map) {
+void TeachView::initTeach(TeachHub* map) {
   hub = map;
-  GameMap* h = liveHub();
+  TeachHub* h = liveHub();
   if (h == nullptr) return;
   Data* data = Data::sharedData();
   const float S = data->scale;
@@ -113,7 +112,7 @@ void TeachView::initTeach(GameMap* map) {
   const int index = data->view_story_index;
   const teach::TeachStep* step = teach::teachStep(index);
   if (step == nullptr) return;
-  h->backBtn->setVisible(false);
+  h->hubPart(HubPart::backBtn)->setVisible(false);
   caption->setTextureFile(step->caption);
 
   if (index == kWelcome || index == kFirstButton) {
@@ -134,16 +133,16 @@ void TeachView::initTeach(GameMap* map) {
     return;
   }
   lift(*step, kLifted);
-  const engine::Point target = (h->*(step->lifted[0]))->getPosition();
+  const engine::Point target = h->hubPart(step->lifted[0])->getPosition();
   arrow->setPosition(target + engine::Point(0, 90) * S);
   ring->setPosition(target);
 }
 
 void TeachView::focusTargets(std::vector<FocusTarget>& out) const {
   const teach::TeachStep* step = teach::teachStep(Data::sharedData()->view_story_index);
-  GameMap* h = liveHub();
-  if (step != nullptr && step->lifted[0] != nullptr && h != nullptr) {
-    addFocus(out, h->*(step->lifted[0]));
+  TeachHub* h = liveHub();
+  if (step != nullptr && step->lifted[0] != HubPart::none && h != nullptr) {
+    addFocus(out, h->hubPart(step->lifted[0]));
     if (!out.empty()) return;
   }
   addTapAnywhere(out, this);
@@ -170,7 +169,7 @@ void TeachView::leave() {
   Data* data = Data::sharedData();
   const float S = data->scale;
   const engine::Point lb = VisibleRect::leftBottom();
-  if (GameMap* h = liveHub()) h->backBtn->setVisible(true);
+  if (TeachHub* h = liveHub()) h->hubPart(HubPart::backBtn)->setVisible(true);
   guide->stopAllActions();
   guide->runAction(engine::Sequence::create({
       engine::DelayTime::create(0.5f),

@@ -6,15 +6,14 @@
 #include "engine/core/Layer.h"
 #include "engine/gfx/Sprite.h"
 #include "widgets/Focus.h"
-
-class GameMap;
+#include "widgets/TeachHub.h"
 
 namespace teach {
 // The lifted nodes and caption of a step; null for a step the guide does not show.
 struct TeachStep {
   int step;
   const char* caption;
-  engine::Sprite* GameMap::* lifted[3];  // up to three hub members, the first is the target
+  HubPart lifted[3];  // up to three hub parts, the first is the target
 };
 const TeachStep* teachStep(int step);
 // The step a tap leads to: 4 → 5 and 10 → 11 end the guide; 6..9 go on; others stay.
@@ -29,7 +28,7 @@ class TeachView : public engine::LayerColor, public Focusable {
   bool init() override;
 
   // Shows the step of the current view_story_index over `hub` (the overlay's parent-to-be).
-  void initTeach(GameMap* hub);
+  void initTeach(TeachHub* hub);
   // Saves and takes the overlay away.
   void callback();
 
@@ -47,9 +46,9 @@ class TeachView : public engine::LayerColor, public Focusable {
 
  private:
   // The hub, while this overlay still belongs to it.
-  GameMap* liveHub() const;
+  TeachHub* liveHub() const;
   void lift(const teach::TeachStep& step, int z);
   void leave();
 
-  GameMap* hub = nullptr;  // the parent; checked by liveHub before use
+  TeachHub* hub = nullptr;  // the parent; checked by liveHub before use
 };

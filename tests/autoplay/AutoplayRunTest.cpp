@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "app/AppDelegate.h"
 #include "app/Loading.h"
 #include "autoplay/Autoplay.h"
+#include "autoplay/AutoplayDelegate.h"
 #include "autoplay/Report.h"
 #include "battle/GameEngine.h"
 #include "battle/Player.h"
@@ -69,14 +69,14 @@ class AutoplayRunTest : public HeadlessTest {
     }
   }
 
-  std::unique_ptr<AppDelegate> delegate;
+  std::unique_ptr<autoplay::AutoplayDelegate> delegate;
   std::unique_ptr<engine::Application> app;
 };
 
 TEST_F(AutoplayRunTest, AFreshSaveIsPlayedThroughThreeLevelsAndTheFirstFloor) {
   const std::string report = saveDir() + "/report.csv";
   std::ostringstream progress;
-  delegate = std::make_unique<AppDelegate>(autoplay::AutoplaySetup{report, 3, 1, 40, &progress});
+  delegate = std::make_unique<autoplay::AutoplayDelegate>(autoplay::AutoplaySetup{report, 3, 1, 40, &progress});
   app = std::make_unique<engine::Application>(*delegate);
   ASSERT_TRUE(app->launch(frameSize));
   // A generous cap: the road takes a few thousand frames.
@@ -124,7 +124,7 @@ TEST_F(AutoplayRunTest, AFreshSaveIsPlayedThroughThreeLevelsAndTheFirstFloor) {
 TEST_F(AutoplayRunTest, ALevelLostEveryTimeEndsTheRunAtItsLimitOfLosses) {
   const std::string report = saveDir() + "/report.csv";
   std::ostringstream progress;
-  delegate = std::make_unique<AppDelegate>(autoplay::AutoplaySetup{report, 3, 0, 2, &progress});
+  delegate = std::make_unique<autoplay::AutoplayDelegate>(autoplay::AutoplaySetup{report, 3, 0, 2, &progress});
   app = std::make_unique<engine::Application>(*delegate);
   ASSERT_TRUE(app->launch(frameSize));
   // Enemies that never fall, a hero on one drop of blood: the first blow that lands ends him,
@@ -178,7 +178,7 @@ TEST_P(AutoplayLevelTableTest, NothingToPlayIsAFailureNamingTheTable) {
   engine::FileUtils::getInstance().setAssetRoot(content.path());
 
   std::ostringstream progress;
-  delegate = std::make_unique<AppDelegate>(autoplay::AutoplaySetup{"", 3, 0, 40, &progress});
+  delegate = std::make_unique<autoplay::AutoplayDelegate>(autoplay::AutoplaySetup{"", 3, 0, 40, &progress});
   app = std::make_unique<engine::Application>(*delegate);
   ASSERT_TRUE(app->launch(frameSize));
   play(60ull * 60 * 5);

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "battle/EnemyKinds.h"
 #include "engine/base/FileUtils.h"
 #include "engine/base/Ref.h"
 #include "engine/gfx/SpriteFrameCache.h"
@@ -104,57 +105,89 @@ class BattleContentTest : public ::testing::Test {
   }
 };
 
-// The enemy types by sheet, as the battle builds them.
-struct Fighter {
-  const char* types;
-  std::vector<std::string> plists;
-  const char* prefix[3];  // idle, move, attack
-  bool ruleB;             // "%s%d.png" from 1, else "%s%d" from 0
-  int count[3];
+// How the drawings on each enemy sheet stand: the generator draws every body the same height on
+// its sheet, and a flyer above its place.
+struct SheetBody {
+  const char* sheet;
   int halfHeight;  // the feet lie this far below the body's centre (the frame's centre)
   bool flies;      // hovers above its feet's place
 };
 
-const Fighter kFighters[] = {
-    {"0 5 22", {"Plist/enemy1.plist"}, {"cm.1501.0.", "cm.1501.1.", "cm.1501.2."}, false, {8, 9, 15}, 100, false},
-    {"1", {"Plist/enemy2.plist"}, {"e1dai", "e1pao", "e1gongji"}, true, {1, 6, 15}, 80, false},
-    {"2 9 23", {"Plist/enemy3.plist"}, {"cm.1504.0.", "cm.1504.1.", "cm.1504.2."}, false, {6, 6, 9}, 110, false},
-    {"3 28", {"Plist/enemy4.plist"}, {"e4dai", "e4pao", "e4gongji"}, true, {3, 8, 7}, 95, false},
-    {"4 27", {"Plist/enemy5.plist"}, {"e5dai", "e5pao", "e5gongji"}, true, {6, 8, 7}, 75, true},
-    {"6 7 21", {"Plist/enemy8.plist"}, {"e8dai", "e8pao", "e8gongji"}, true, {4, 8, 7}, 80, false},
-    {"8 24", {"Plist/enemy9.plist"}, {"e9dai", "e9pao", "e9gongji"}, true, {4, 4, 15}, 140, false},
-    {"10 11 13 14 29", {"Plist/enemy11.plist"}, {"e11dai", "e11pao", "e11gongji"}, true, {3, 6, 7}, 120, false},
-    {"12 20", {"Plist/enemy13.plist"}, {"cm.1503.0.", "cm.1503.1.", "cm.1503.2."}, false, {12, 12, 5}, 100, false},
-    {"25", {"Plist/boss1.plist"}, {"b1dai", "b1pao", "b1gongji"}, true, {3, 8, 7}, 75, true},
-    {"26", {"Plist/cm.1505.plist"}, {"cm.1505.0.", "cm.1505.1.", "cm.1505.2."}, false, {6, 6, 9}, 75, true},
-    {"30", {"Plist/cm.1106.0.plist", "Plist/cm.1106.1.plist"}, {"cm.1106.0.", "cm.1106.1.", "cm.1106.2."}, false, {6, 6, 9}, 100, false},
-    {"31", {"Plist/boss2.plist"}, {"b2dai", "b2pao", "b2gongji"}, true, {6, 6, 9}, 180, false},
+const SheetBody kSheetBodies[] = {
+    {"Plist/enemy1.plist", 100, false},   {"Plist/enemy2.plist", 80, false},
+    {"Plist/enemy3.plist", 110, false},   {"Plist/enemy4.plist", 95, false},
+    {"Plist/enemy5.plist", 75, true},     {"Plist/enemy8.plist", 80, false},
+    {"Plist/enemy9.plist", 140, false},   {"Plist/enemy11.plist", 120, false},
+    {"Plist/enemy13.plist", 100, false},  {"Plist/boss1.plist", 75, true},
+    {"Plist/cm.1505.plist", 75, true},    {"Plist/cm.1106.0.plist", 100, false},
+    {"Plist/boss2.plist", 180, false},
 };
 
-std::string frameName(const Fighter& f, int action, int i) {
-  return f.ruleB ? f.prefix[action] + std::to_string(i + 1) + ".png"
-                 : f.prefix[action] + std::to_string(i);
+// The enemy looks as the battle builds them, from its own table of kinds: one entry for each
+// distinct look, with the kinds that share it.
+struct Fighter {
+  std::string types;
+  std::vector<std::string> plists;
+  std::vector<std::string> frames[3];  // idle, move, attack
+  const SheetBody* body;
+};
+
+std::vector<Fighter> fightersOfTheGame() {
+  std::vector<Fighter> out;
+  std::map<std::string, size_t> byLook;
+  for (int type = 0; type < kEnemyKindCount; ++type) {
+    const EnemyKind& kind = enemyKind(type);
+    if (kind.sheets[0] == nullptr) continue;  // kinds without a look
+    std::string look = std::string(kind.sheets[0]) + (kind.sheets[1] ? kind.sheets[1] : "");
+    Fighter f;
+    const char* prefixes[3] = {kind.idlePrefix, kind.movePrefix, kind.attackPrefix};
+    const int counts[3] = {kind.idleFrames, kind.moveFrames, kind.attackFrames};
+    for (int a = 0; a < 3; ++a) {
+      f.frames[a] = enemyFrameNames(prefixes[a], kind.naming, counts[a]);
+      look.append("|").append(prefixes[a]).append(std::to_string(counts[a]));
+    }
+    if (auto it = byLook.find(look); it != byLook.end()) {
+      std::string& types = out[it->second].types;
+      types += ' ';
+      types += std::to_string(type);
+      continue;
+    }
+    f.types = std::to_string(type);
+    for (const char* sheet : kind.sheets) {
+      if (sheet != nullptr) f.plists.emplace_back(sheet);
+    }
+    f.body = nullptr;
+    for (const SheetBody& b : kSheetBodies) {
+      if (f.plists[0] == b.sheet) f.body = &b;
+    }
+    byLook.emplace(look, out.size());
+    out.push_back(std::move(f));
+  }
+  return out;
 }
 
 TEST_F(BattleContentTest, EveryEnemyTypeFindsItsFramesAndStandsOnItsFeet) {
-  for (const Fighter& f : kFighters) {
+  const std::vector<Fighter> fighters = fightersOfTheGame();
+  ASSERT_FALSE(fighters.empty());
+  for (const Fighter& f : fighters) {
     SCOPED_TRACE(std::string("types ") + f.types);
+    ASSERT_NE(f.body, nullptr) << f.plists[0] << ": a sheet the generator does not draw";
     SpriteFrameCache::getInstance().removeAll();
     for (const std::string& plist : f.plists) {
       ASSERT_TRUE(SpriteFrameCache::getInstance().addSpriteFramesWithFile(plist)) << plist;
     }
-    const Picture first = frame(frameName(f, 0, 0));
-    ASSERT_GT(first.w, 0) << frameName(f, 0, 0);
+    const Picture first = frame(f.frames[0][0]);
+    ASSERT_GT(first.w, 0) << f.frames[0][0];
     for (int a = 0; a < 3; ++a) {
-      for (int i = 0; i < f.count[a]; ++i) {
-        const Picture p = frame(frameName(f, a, i));
+      for (const std::string& name : f.frames[a]) {
+        const Picture p = frame(name);
         // One size for all: the battle places the body by the frame's centre.
-        EXPECT_EQ(p.w, first.w) << frameName(f, a, i);
-        EXPECT_EQ(p.h, first.h) << frameName(f, a, i);
+        EXPECT_EQ(p.w, first.w) << name;
+        EXPECT_EQ(p.h, first.h) << name;
       }
     }
-    const int ground = first.h / 2 + f.halfHeight, soles = lowestSolidRow(first);
-    if (f.flies) {
+    const int ground = first.h / 2 + f.body->halfHeight, soles = lowestSolidRow(first);
+    if (f.body->flies) {
       EXPECT_LT(soles, ground) << "a flyer hovers above its place";
       EXPECT_GT(soles, ground - 90) << "but not out of reach";
     } else {
@@ -164,13 +197,14 @@ TEST_F(BattleContentTest, EveryEnemyTypeFindsItsFramesAndStandsOnItsFeet) {
 }
 
 TEST_F(BattleContentTest, FightersChangePoseFromFrameToFrame) {
-  for (const Fighter& f : kFighters) {
+  for (const Fighter& f : fightersOfTheGame()) {
     SpriteFrameCache::getInstance().removeAll();
     for (const std::string& plist : f.plists) SpriteFrameCache::getInstance().addSpriteFramesWithFile(plist);
     for (int a = 0; a < 3; ++a) {
-      for (int i = 1; i < f.count[a]; ++i) {
-        EXPECT_GT(changedPixels(frame(frameName(f, a, i - 1)), frame(frameName(f, a, i))), 40)
-            << frameName(f, a, i - 1) << " and " << frameName(f, a, i) << " look the same";
+      const std::vector<std::string>& names = f.frames[a];
+      for (size_t i = 1; i < names.size(); ++i) {
+        EXPECT_GT(changedPixels(frame(names[i - 1]), frame(names[i])), 40)
+            << names[i - 1] << " and " << names[i] << " look the same";
       }
     }
   }

@@ -4,8 +4,10 @@
 #include <vector>
 
 #include "app/GameCenter.h"
+#include "data/ScreenSwitch.h"
 #include "engine/gfx/SpriteFrameCache.h"
 #include "tests/game/ShellFixture.h"
+#include "tests/support/LogLines.h"
 
 namespace {
 
@@ -116,6 +118,26 @@ TEST_F(LoadingTest, ClearsTheSceneAndSwallowsTouchesWhileUp) {
     tapAt(p);
   }
   EXPECT_EQ(beneath->touches, 0);
+}
+
+// Data reaches the screens only through the switch the app installs at launch: before that its
+// switches say so and leave the running screen as it is.
+TEST_F(LoadingTest, BeforeTheAppInstallsItsSwitchDataSwitchesNothing) {
+  setScreenSwitch(nullptr);
+  LogLines log;
+  Data::sharedData()->toLoading(1);
+  const MyDialog* dialog = Data::sharedData()->toDialog("d_t_exit.png", nullptr, nullptr, 1);
+  step();
+  GameCenter::install();
+  EXPECT_EQ(beneath->getParent(), engine::Director::getInstance()->getRunningScene());
+  EXPECT_EQ(find<Loading>(), nullptr);
+  EXPECT_EQ(dialog, nullptr);
+  EXPECT_EQ(Data::sharedData()->isDialog, 0);
+  EXPECT_EQ(log.with("no switch installed"), 2);
+
+  // Installed again, the same calls switch.
+  Data::sharedData()->toLoading(1);
+  EXPECT_NE(find<Loading>(), nullptr);
 }
 
 TEST_F(LoadingTest, SwitchesOnlyAfterTheWorkersFlagClears) {
