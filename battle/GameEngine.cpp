@@ -1,10 +1,10 @@
 #include "battle/GameEngine.h"
 
-#include "battle/EndRules.h"
 #include "battle/FieldRules.h"
 #include "battle/Player.h"
 #include "battle/Robot.h"
 #include "data/Data.h"
+#include "data/EndRules.h"
 #include "engine/base/Log.h"
 #include "engine/gfx/Sprite.h"
 #include "widgets/MKNumber.h"

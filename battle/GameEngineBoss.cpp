@@ -1,11 +1,11 @@
 // Bosses and the story hooks: the boss intro and the boss, the tower boss's summons, the
 // first-battle teaching picture and the level's dialogue.
-#include "battle/EndRules.h"
 #include "battle/EnemyKinds.h"
 #include "battle/GameEngine.h"
 #include "battle/Player.h"
 #include "battle/Robot.h"
 #include "data/Data.h"
+#include "data/EndRules.h"
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "engine/gfx/Sprite.h"

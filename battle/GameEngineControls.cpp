@@ -9,13 +9,13 @@
 //   actions     actionHit, change
 #include <cmath>
 
-#include "battle/BattleRules.h"
 #include "battle/GameEngine.h"
 #include "battle/Player.h"
-#include "battle/SkillTable.h"
 #include "battle/StopView.h"
+#include "data/BattleRules.h"
 #include "data/Counters.h"
 #include "data/Data.h"
+#include "data/SkillTable.h"
 #include "engine/core/Actions.h"
 #include "engine/core/Director.h"
 #include "engine/core/Touch.h"

@@ -1,12 +1,12 @@
 // The wave spawner: one enemy a second from one of the level's two regular groups, at most six
 // on the field, until the kills bring the boss.
-#include "battle/BattleRules.h"
-#include "battle/EndRules.h"
 #include "battle/EnemyKinds.h"
 #include "battle/GameEngine.h"
 #include "battle/Player.h"
 #include "battle/Robot.h"
+#include "data/BattleRules.h"
 #include "data/Data.h"
+#include "data/EndRules.h"
 #include "engine/base/Log.h"
 #include "engine/core/Actions.h"
 

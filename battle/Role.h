@@ -7,7 +7,7 @@
 // them with an armature child, which isArmature() plays instead.
 #include <vector>
 
-#include "battle/BattleRules.h"
+#include "data/BattleRules.h"
 #include "engine/base/Ref.h"
 #include "engine/gfx/Sprite.h"
 

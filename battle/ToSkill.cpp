@@ -6,9 +6,9 @@
 
 #include "battle/GameEngine.h"
 #include "battle/Player.h"
-#include "battle/SkillRules.h"
-#include "battle/SkillTable.h"
 #include "data/Data.h"
+#include "data/SkillRules.h"
+#include "data/SkillTable.h"
 #include "engine/base/Log.h"
 #include "engine/core/Actions.h"
 #include "engine/core/Director.h"

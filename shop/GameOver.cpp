@@ -1,8 +1,8 @@
 #include "shop/GameOver.h"
 
-#include "battle/EndRules.h"
 #include "battle/GameEngine.h"
 #include "data/Data.h"
+#include "data/EndRules.h"
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "engine/core/Touch.h"

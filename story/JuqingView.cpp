@@ -4,9 +4,9 @@
 
 #include <memory>
 
-#include "battle/EndRules.h"
 #include "battle/GameEngine.h"
 #include "data/Data.h"
+#include "data/EndRules.h"
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
