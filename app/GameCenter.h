@@ -4,6 +4,8 @@
 namespace engine {
 class Node;
 }
+class BattleScreens;
+class GameEngine;
 
 class GameCenter {
  public:
@@ -20,6 +22,12 @@ class GameCenter {
   static void tolife();
   // The daily reward, over `layer` (the running scene when null).
   static void toDay(engine::Node* layer);
+
+  // The battle's overlays, opened for the battle it builds (installed at start-up for battles
+  // built elsewhere).
+  static BattleScreens& battleScreens();
+  // The battle on screen, or null: keys and pads go to it.
+  static GameEngine* runningBattle();
 
   static constexpr int kOverlayZ = 999;
 };

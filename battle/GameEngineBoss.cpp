@@ -4,13 +4,13 @@
 #include "battle/GameEngine.h"
 #include "battle/Player.h"
 #include "battle/Robot.h"
+#include "data/BattleScreens.h"
 #include "data/Data.h"
 #include "data/EndRules.h"
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "engine/gfx/Sprite.h"
 #include "engine/media/ArmatureData.h"
-#include "story/JuqingView.h"
 #include "widgets/VisibleRect.h"
 
 namespace {
@@ -18,7 +18,6 @@ namespace {
 constexpr const char* kBossArrivalKey = "addBoss";
 constexpr float kBossArrival = 1.2f;
 constexpr int kIntroZ = 0;
-constexpr int kDialogueZ = 998;
 constexpr int kTeachingDone = 6;  // view_story_index once the teaching picture was dismissed
 
 }  // namespace
@@ -139,11 +138,8 @@ void GameEngine::toCallBackTeach(engine::Node* picture) {
 }
 
 void GameEngine::toJuqing() {
-  JuqingView* dialogue = JuqingView::create();
-  if (dialogue == nullptr) {
+  if (screens_ == nullptr || !screens_->openDialogue(*this, *this)) {
     ENGINE_ERROR("GameEngine: the dialogue could not be built; the battle goes on");
     onResume();
-    return;
   }
-  addChild(dialogue, kDialogueZ);
 }

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/Loading.h"
+#include "data/BattleLink.h"
 #include "data/Data.h"
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
@@ -10,7 +11,6 @@
 #include "engine/gfx/SpriteFrameCache.h"
 #include "engine/media/MessageBox.h"
 #include "screens/GameMenu.h"
-#include "shop/GameOver.h"
 #include "widgets/MyDialog.h"
 
 namespace {
@@ -73,7 +73,7 @@ void Data::toNext(engine::Layer* layer, int kind) {
     engine::MessageBox("LEVEL ERROR !", "");
   }
   if (nextKind == 1) {
-    if (auto* result = dynamic_cast<GameOver*>(layer)) {
+    if (auto* result = dynamic_cast<NextBattle*>(layer)) {
       result->tonext();
     } else {
       ENGINE_WARN("toNext: %s is no battle result screen",

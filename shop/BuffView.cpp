@@ -1,7 +1,7 @@
 #include "shop/BuffView.h"
 
-#include "battle/Buttons.h"
-#include "battle/GameEngine.h"
+#include "data/BattleLink.h"
+#include "data/BattleScreens.h"
 #include "data/Counters.h"
 #include "data/Data.h"
 #include "engine/base/Log.h"
@@ -60,7 +60,14 @@ engine::Action* blinking() {
 
 }  // namespace
 
-BuffView* BuffView::create() { return engine::createWith(&BuffView::init); }
+BuffView* BuffView::create(BattleLink* battle) {
+  return engine::createWith(&BuffView::initWith, battle);
+}
+
+bool BuffView::initWith(BattleLink* battle) {
+  battle_ = battle != nullptr ? battle : BattleScreens::runningLink();
+  return init();
+}
 
 bool BuffView::init() {
   const engine::Size frame = engine::Director::getInstance()->getFrameSize();
@@ -72,7 +79,7 @@ bool BuffView::init() {
 
   Data* data = Data::sharedData();
   data->initCache(kBuffCacheGroup);
-  if (GameEngine* battle = data->gameEngine) battle->onEnemyPause();
+  if (battle_ != nullptr) battle_->onEnemyPause();
   isGuide = data->view_equip_index == 1;
 
   panel = engine::Node::create();
@@ -123,7 +130,8 @@ bool BuffView::hits(engine::Sprite* button, engine::Point p, float margin) const
   const engine::Point c = panel->convertToWorldSpace(box.origin + engine::Point(box.size.width,
                                                                                  box.size.height));
   const engine::Rect world(o, engine::Size(c.x - o.x, c.y - o.y));
-  return touchArea(world, margin, sc()).containsPoint(p);
+  const float m = margin * sc();
+  return Data::sharedData()->getRect(world, engine::Rect(-m, -m, m, m)).containsPoint(p);
 }
 
 void BuffView::focusTargets(std::vector<FocusTarget>& out) const {
@@ -203,13 +211,9 @@ void BuffView::toBuff() {
   title->setVisible(true);
   effect->setVisible(true);
   const int tier = tierOfArt(data->m_CurArt);
-  GameEngine* battle = data->gameEngine;
   if (tier > 0) {
     title->setDisplayFrameName(kTiers[tier - 1].title);
-    if (battle != nullptr && battle->artIcon != nullptr) {
-      battle->artIcon->setDisplayFrameName(kTiers[tier - 1].icon);
-      battle->artIcon->setVisible(true);
-    }
+    if (battle_ != nullptr) battle_->showArtTier(kTiers[tier - 1].icon);
   }
 
   const float r = static_cast<float>(engine::rand48().nextUnit());
@@ -240,7 +244,7 @@ void BuffView::callback() {
   returned_ = true;
   isClosing = true;
   Data* data = Data::sharedData();
-  if (GameEngine* battle = data->gameEngine) battle->onEnemyResume();
+  if (battle_ != nullptr) battle_->onEnemyResume();
   data->setDate();
   // Possibly inside this panel's own touch handler or action: stay alive to the frame's end.
   retain();

@@ -7,6 +7,7 @@
 //   the panel  BuffView (its tiers are in data/BuffTiers.h)
 #include <array>
 
+#include "data/BattleScreens.h"
 #include "data/BuffTiers.h"
 #include "engine/core/Layer.h"
 #include "widgets/Focus.h"
@@ -15,13 +16,14 @@ namespace engine {
 class Sprite;
 }
 
-// The panel's tag in the battle layer: only one is up at a time.
-constexpr int kBuffViewTag = 998;
-constexpr int kBuffViewZ = 998;
+
+class BattleLink;
 
 class BuffView : public engine::LayerColor, public Focusable {
  public:
-  static BuffView* create();
+  // Over `battle`, whose link it keeps (the services' running battle when null).
+  static BuffView* create(BattleLink* battle = nullptr);
+  bool initWith(BattleLink* battle);
   bool init() override;
   // Claims every touch: the battle under it gets none while it is up.
   bool onTouchBegan(engine::Touch* touch) override;
@@ -51,6 +53,7 @@ class BuffView : public engine::LayerColor, public Focusable {
   const char* typeName() const override { return "BuffView"; }
 
  private:
+  BattleLink* battle_ = nullptr;  // the battle under it, or null
   bool hits(engine::Sprite* button, engine::Point p, float margin) const;
   void restoreLooks();
   bool returned_ = false;
