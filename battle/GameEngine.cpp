@@ -20,11 +20,18 @@ constexpr size_t kRolesCapacity = 100;
 GameEngine::GameEngine() = default;
 
 GameEngine::~GameEngine() {
-  // Never leave Data or the services a dangling battle.
+  // Never leave Data, the services or a fighter that outlives us a dangling battle.
   setRunning(false);
+  for (const engine::RefPtr<Role>& r : roles) r->setField(nullptr);
+  if (roleLayer != nullptr) {
+    for (engine::Node* n : roleLayer->getChildren()) {
+      if (auto* r = dynamic_cast<Role*>(n)) r->setField(nullptr);
+    }
+  }
 }
 
 void GameEngine::setRunning(bool running) {
+  running_ = running;
   Data* data = Data::sharedData();
   if (running) {
     data->gameEngine = this;
@@ -188,7 +195,7 @@ void GameEngine::initUI() {
 
 void GameEngine::initRole() {
   Data* data = Data::sharedData();
-  Player* hero = Player::initPlayer();
+  Player* hero = Player::initPlayer(this);
   if (hero == nullptr) return;
   player = hero;
   roleLayer->addChild(hero);

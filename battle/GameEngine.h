@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "battle/BattleField.h"
 #include "battle/Buttons.h"
 #include "data/BattleLink.h"
 #include "data/Records.h"
@@ -70,7 +71,7 @@ enum BossPhase : int { kBossDue = 6, kBossIntro = 7, kBossIntroOver = 8, kBossOn
 
 // Keys and pads drive the fight through keyPress, keyRelease and steer; while the battle shows a
 // picture that waits for a tap (the teaching picture, the buff guide) it is a Focusable screen.
-class GameEngine : public engine::Layer, public Focusable, public BattleLink {
+class GameEngine : public engine::Layer, public Focusable, public BattleLink, public BattleField {
  public:
   // A new scene holding one battle; its overlays are opened by `screens` (the services the app
   // installed when null).
@@ -110,10 +111,10 @@ class GameEngine : public engine::Layer, public Focusable, public BattleLink {
   engine::Point getEnemyPos(int n);
 
   // --- combat --------------------------------------------------------------------------------
-  void hitcallback1();          // the hero's swing lands
-  void hitcallback2(Robot* e);  // enemy e's strike lands
+  void hitcallback1() override;          // the hero's swing lands
+  void hitcallback2(Robot* e) override;  // enemy e's strike lands
   // A floating damage number; negative n in red (blows on the hero).
-  void MKNumberHurt(int n, engine::Point p, bool facingRight);
+  void MKNumberHurt(int n, engine::Point p, bool facingRight) override;
   void critvfx(engine::Point p);   // the critical label
   void deavfx(engine::Point p);    // the death puff
   void deacallback(engine::Node* effect);
@@ -122,13 +123,13 @@ class GameEngine : public engine::Layer, public Focusable, public BattleLink {
   void HurtCallBack(engine::Node* flash);
   void tolianji();                 // one combo hit
   void lianjicallback();           // the combo ends
-  void toSkill();                  // a skill movement completed
-  void updateHero();               // level-up effect
+  void toSkill() override;         // a skill movement completed
+  void updateHero() override;      // level-up effect
   void updateHeroBack(engine::Node* badge);
 
   // --- HUD (GameEngineHud.cpp) and story hooks (GameEngineBoss.cpp) ---------------------------
   void updatelife();  // redraw of the blood bar
-  void updateF();     // refresh of the buff icons
+  void updateF() override;  // refresh of the buff icons
   void updateEQ();    // the buff guide
   void toTeach();     // the first-battle picture or the level's dialogue
 
@@ -237,6 +238,8 @@ class GameEngine : public engine::Layer, public Focusable, public BattleLink {
   BattleReport report() const override;
   // The buff panel's tier icon on artIcon.
   void showArtTier(const char* iconFrame) override;
+  // On screen: its fighters reach it.
+  bool isRunning() const override { return running_; }
   void onResume() override;
 
   // Brings an enemy of a kind onto the field near the hero, fading in, and counts it in
@@ -293,6 +296,7 @@ class GameEngine : public engine::Layer, public Focusable, public BattleLink {
   // Adds what `opened` says could not be built to the log; the battle stays paused.
   static void reportOpened(bool opened, const char* what);
   BattleScreens* screens_ = nullptr;
+  bool running_ = false;
   void initField();
   void initCombo();
   void startClocks();

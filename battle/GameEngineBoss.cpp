@@ -65,7 +65,7 @@ void GameEngine::addBoss() {
   unschedule(kBossArrivalKey);
   Data* data = Data::sharedData();
   const int type = data->isWushen ? towerBossType(data->m_CurWushen) : mapInfo.monster3;
-  Robot* b = Robot::initRobot(type);
+  Robot* b = Robot::initRobot(type, this);
   bossPhase = kBossOnField;
   if (b == nullptr) {
     ENGINE_ERROR("GameEngine: boss kind %d could not be built; the battle is won without it", type);

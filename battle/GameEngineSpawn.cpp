@@ -42,7 +42,7 @@ void GameEngine::updateAddRole(float) {
 
 Robot* GameEngine::addEnemy(int type) {
   Data* data = Data::sharedData();
-  Robot* e = Robot::initRobot(type);
+  Robot* e = Robot::initRobot(type, this);
   if (e == nullptr) {
     ENGINE_WARN("GameEngine: enemy kind %d could not be built; skipped", type);
     return nullptr;
