@@ -3,6 +3,7 @@
 #include "battle/FieldRules.h"
 #include "battle/Player.h"
 #include "battle/Robot.h"
+#include "battle/ToSkill.h"
 #include "data/BattleScreens.h"
 #include "data/Data.h"
 #include "data/EndRules.h"
@@ -26,6 +27,7 @@ GameEngine::~GameEngine() {
   if (roleLayer != nullptr) {
     for (engine::Node* n : roleLayer->getChildren()) {
       if (auto* r = dynamic_cast<Role*>(n)) r->setField(nullptr);
+      if (auto* k = dynamic_cast<ToSkill*>(n)) k->setBattle(nullptr);
     }
   }
 }

@@ -341,6 +341,7 @@ void GameEngine::toSkill() {
   Data* data = Data::sharedData();
   ToSkill* effect = ToSkill::create();
   if (effect == nullptr) return;
+  effect->setBattle(this);
   const int scrollX = mapLayer != nullptr ? static_cast<int>(mapLayer->getPositionX()) : 0;
   effect->initskill(w, id, data->getSkillInfo(w, id).duration, player, scrollX);
   roleLayer->addChild(effect, static_cast<int>(std::trunc(
