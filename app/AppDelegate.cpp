@@ -2,12 +2,12 @@
 
 #include "app/GameCenter.h"
 #include "app/Logo.h"
-#include "screens/GameMenu.h"
 #include "data/Data.h"
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "engine/core/Layer.h"
 #include "engine/media/Audio.h"
+#include "screens/GameMenu.h"
 
 std::unique_ptr<engine::ApplicationDelegate> makeGameDelegate(LaunchBattle battle,
                                                               std::optional<CalendarDate> today) {
@@ -64,7 +64,7 @@ void AppDelegate::applicationWillEnterForeground() {
 
 void AppDelegate::applicationWillTerminate() {
   Data* data = Data::sharedData();
-  if (data->gameEngine != nullptr) {
+  if (GameCenter::runningBattle() != nullptr) {
     ENGINE_INFO("AppDelegate: closing inside a battle; the save stays as the battle left it");
     return;
   }

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <limits>
 
+#include "app/GameCenter.h"
 #include "battle/GameEngine.h"
-#include "data/Data.h"
 #include "engine/core/Director.h"
 #include "engine/core/Layer.h"
 
@@ -68,7 +68,8 @@ FocusMove focusMoveFor(Control c) {
   }
 }
 
-GameEngine* battle() { return Data::sharedData()->gameEngine; }
+// The battle on screen, as the services that run it know it.
+GameEngine* battle() { return GameCenter::runningBattle(); }
 
 }  // namespace
 

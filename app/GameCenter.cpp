@@ -3,6 +3,8 @@
 #include "app/Loading.h"
 
 #include "battle/GameEngine.h"
+#include "battle/StopView.h"
+#include "data/BattleScreens.h"
 #include "data/Data.h"
 #include "data/ScreenSwitch.h"
 #include "engine/base/Log.h"
@@ -10,12 +12,16 @@
 #include "engine/core/Layer.h"
 #include "screens/GameMap.h"
 #include "screens/GameMenu.h"
+#include "screens/TaskView1.h"
 #include "shop/About.h"
+#include "shop/BuffView.h"
 #include "shop/DayView.h"
+#include "shop/FanpaiView.h"
 #include "shop/GameOver.h"
 #include "shop/Help.h"
 #include "shop/ShopView.h"
 #include "shop/WushenT.h"
+#include "story/JuqingView.h"
 #include "story/StoryView.h"
 #include "story/TeachView.h"
 #include "widgets/MyDialog.h"
@@ -42,7 +48,55 @@ void addOverlay(engine::Node* parent, engine::Node* layer) {
   parent->addChild(layer, GameCenter::kOverlayZ);
 }
 
+// Builds each overlay the battle asks for and adds it where and how the battle had it.
+class BattleHost final : public BattleScreens {
+ public:
+  bool openResult(engine::Node& over, BattleLink* battle) override {
+    return add(over, GameOver::create(battle), GameCenter::kOverlayZ);
+  }
+  bool openCardFlip(engine::Node& over, BattleLink& battle) override {
+    return add(over, FanpaiView::create(&battle), GameCenter::kOverlayZ);
+  }
+  bool openTaskNotice(engine::Node& over, BattleLink& battle) override {
+    return add(over, TaskView1::create(&battle), GameCenter::kOverlayZ);
+  }
+  bool openDialogue(engine::Node& over, BattleLink& battle) override {
+    return add(over, JuqingView::create(&battle), kDialogueZ);
+  }
+  bool openBuffPanel(engine::Node& over, BattleLink& battle) override {
+    return add(over, BuffView::create(&battle), kBuffViewZ);
+  }
+  bool openPauseMenu(engine::Node& over, BattleLink& battle) override {
+    return add(over, StopView::create(&battle), GameCenter::kOverlayZ);
+  }
+  void battleShown(GameEngine& battle) override { running_ = &battle; }
+  void battleGone(GameEngine& battle) override {
+    if (running_ == &battle) running_ = nullptr;
+  }
+  BattleLink* runningBattle() override { return running_; }
+  GameEngine* running() const { return running_; }
+
+ private:
+  static constexpr int kDialogueZ = 998;  // under the result layers
+  static bool add(engine::Node& over, engine::Node* layer, int z) {
+    if (layer == nullptr) return false;
+    over.addChild(layer, z);
+    return true;
+  }
+  GameEngine* running_ = nullptr;
+};
+
+// Never destroyed: a battle freed late at exit may still say it goes.
+BattleHost& host() {
+  static BattleHost* h = new BattleHost();
+  return *h;
+}
+
 }  // namespace
+
+BattleScreens& GameCenter::battleScreens() { return host(); }
+
+GameEngine* GameCenter::runningBattle() { return host().running(); }
 
 void GameCenter::toMenu() { toScreen(GameMenu::create(), "main menu"); }
 
@@ -57,7 +111,7 @@ void GameCenter::toMap() {
   toScreen(GameMap::create(), "world hub");
 }
 
-void GameCenter::toGame() { toScreen(GameEngine::create(), "battle"); }
+void GameCenter::toGame() { toScreen(GameEngine::create(&host()), "battle"); }
 
 void GameCenter::toHelp() { addOverlay(nullptr, Help::create()); }
 
@@ -90,12 +144,6 @@ class AppScreens : public ScreenSwitch {
     menu->dialogKind = 1;
     Data::sharedData()->toDialog("d_t_exit.png", &GameMenu::okCallback, menu, 0);
   }
-  bool resultNext(engine::Layer* layer) override {
-    auto* result = dynamic_cast<GameOver*>(layer);
-    if (result == nullptr) return false;
-    result->tonext();
-    return true;
-  }
   void toMenu() override { GameCenter::toMenu(); }
   void toAbout() override { GameCenter::toAbout(); }
   void toStory() override { GameCenter::toStory(); }
@@ -120,4 +168,6 @@ class AppScreens : public ScreenSwitch {
 void GameCenter::install() {
   static AppScreens screens;
   setScreenSwitch(&screens);
+  // Battles built without being handed the services (tests, benches) find them here.
+  BattleScreens::install(&host());
 }

@@ -6,6 +6,8 @@
 namespace engine {
 class Node;
 }
+class BattleScreens;
+class GameEngine;
 
 class GameCenter {
  public:
@@ -23,9 +25,13 @@ class GameCenter {
   // The daily reward, over `layer` (the running scene when null).
   static void toDay(engine::Node* layer);
 
-  // Lets Data and the screens below reach these switches (data/ScreenSwitch.h); the app calls
-  // it at launch, before any screen is built.
+  // Lets Data and the screens below reach these switches (data/ScreenSwitch.h), and the battle its
+  // overlays (data/BattleScreens.h); the app calls it at launch, before any screen is built.
   static void install();
+  // The battle's overlays, opened for the battle it builds.
+  static BattleScreens& battleScreens();
+  // The battle on screen, or null: keys and pads go to it.
+  static GameEngine* runningBattle();
 
   static constexpr int kOverlayZ = ::kOverlayZ;
 };

@@ -4,12 +4,12 @@
 #include <cmath>
 #include <limits>
 
-#include "battle/BattleRules.h"
 #include "battle/GameEngine.h"
 #include "battle/Player.h"
 #include "battle/Robot.h"
-#include "battle/SkillTable.h"
+#include "data/BattleRules.h"
 #include "data/Data.h"
+#include "data/SkillTable.h"
 #include "engine/core/Director.h"
 #include "engine/gfx/Sprite.h"
 #include "widgets/VisibleRect.h"

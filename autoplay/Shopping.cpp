@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "battle/BattleRules.h"
+#include "data/BattleRules.h"
 #include "data/Data.h"
 #include "screens/ProgressionRules.h"
 

@@ -1,10 +1,12 @@
 #include "battle/GameEngine.h"
 
-#include "battle/EndRules.h"
 #include "battle/FieldRules.h"
 #include "battle/Player.h"
 #include "battle/Robot.h"
+#include "battle/ToSkill.h"
+#include "data/BattleScreens.h"
 #include "data/Data.h"
+#include "data/EndRules.h"
 #include "engine/base/Log.h"
 #include "engine/gfx/Sprite.h"
 #include "widgets/MKNumber.h"
@@ -19,26 +21,47 @@ constexpr size_t kRolesCapacity = 100;
 GameEngine::GameEngine() = default;
 
 GameEngine::~GameEngine() {
-  // Fighters and result screens reach the battle through Data: never leave them a dangling one.
+  // Never leave Data, the services or a fighter that outlives us a dangling battle.
+  setRunning(false);
+  for (const engine::RefPtr<Role>& r : roles) r->setField(nullptr);
+  if (roleLayer != nullptr) {
+    for (engine::Node* n : roleLayer->getChildren()) {
+      if (auto* r = dynamic_cast<Role*>(n)) r->setField(nullptr);
+      if (auto* k = dynamic_cast<ToSkill*>(n)) k->setBattle(nullptr);
+    }
+  }
+}
+
+void GameEngine::setRunning(bool running) {
+  running_ = running;
   Data* data = Data::sharedData();
-  if (data->gameEngine == this) data->gameEngine = nullptr;
+  if (running) {
+    data->gameEngine = this;
+  } else if (data->gameEngine == this) {
+    data->gameEngine = nullptr;
+  }
+  if (screens_ == nullptr) return;
+  if (running) {
+    screens_->battleShown(*this);
+  } else {
+    screens_->battleGone(*this);
+  }
 }
 
 void GameEngine::onEnter() {
   engine::Layer::onEnter();
-  Data::sharedData()->gameEngine = this;
+  setRunning(true);
 }
 
 void GameEngine::onExit() {
   endSlowMotion();
-  Data* data = Data::sharedData();
-  if (data->gameEngine == this) data->gameEngine = nullptr;
+  setRunning(false);
   engine::Layer::onExit();
 }
 
-engine::Scene* GameEngine::scene() {
+engine::Scene* GameEngine::scene(BattleScreens* screens) {
   engine::Scene* s = engine::Scene::create();
-  if (GameEngine* layer = GameEngine::create()) {
+  if (GameEngine* layer = GameEngine::create(screens)) {
     s->addChild(layer);
   } else {
     ENGINE_ERROR("GameEngine: the battle could not be built");
@@ -46,7 +69,34 @@ engine::Scene* GameEngine::scene() {
   return s;
 }
 
-GameEngine* GameEngine::create() { return engine::createWith(&GameEngine::init); }
+GameEngine* GameEngine::create(BattleScreens* screens) {
+  return engine::createWith(&GameEngine::initWithScreens, screens);
+}
+
+bool GameEngine::initWithScreens(BattleScreens* screens) {
+  screens_ = screens != nullptr ? screens : BattleScreens::installed();
+  if (screens_ == nullptr) ENGINE_ERROR("GameEngine: no services to open its screens");
+  return init();
+}
+
+BattleReport GameEngine::report() const {
+  BattleReport r;
+  r.won = battleState == kWon;
+  r.playMinutes = playMinutes;
+  r.playSeconds = playSeconds;
+  r.maxCombo = maxCombo;
+  return r;
+}
+
+void GameEngine::showArtTier(const char* iconFrame) {
+  if (artIcon == nullptr || iconFrame == nullptr) return;
+  artIcon->setDisplayFrameName(iconFrame);
+  artIcon->setVisible(true);
+}
+
+void GameEngine::reportOpened(bool opened, const char* what) {
+  if (!opened) ENGINE_ERROR("GameEngine: the %s could not be built", what);
+}
 
 bool GameEngine::init() {
   if (!engine::Layer::init()) return false;
@@ -87,7 +137,7 @@ void GameEngine::retry() {
   touchTargets.clear();
   onResume();
   endSlowMotion();
-  data->gameEngine = this;
+  setRunning(true);
   removeAllChildren();
   clearHud();
   comboLabel = nullptr;
@@ -147,7 +197,7 @@ void GameEngine::initUI() {
 
 void GameEngine::initRole() {
   Data* data = Data::sharedData();
-  Player* hero = Player::initPlayer();
+  Player* hero = Player::initPlayer(this);
   if (hero == nullptr) return;
   player = hero;
   roleLayer->addChild(hero);

@@ -1,7 +1,8 @@
 #pragma once
 // GameEngine: the battle. One layer, alone in its scene, that builds a story level or a tower
-// floor, holds the hero and the enemies and runs the battle's clock. While it lives,
-// Data::gameEngine points to it; fighters and result screens call back through that pointer.
+// floor, holds the hero and the enemies and runs the battle's clock. It builds no screen: it asks
+// the game's services (BattleScreens, handed to it when it is built) to open its overlays, and
+// they talk back through the BattleLink it gives them. Data::gameEngine names it while it runs.
 //
 //   GameEngine.cpp          set-up, retry, the per-frame update, the clocks
 //   GameEngineField.cpp     backgrounds, hero movement, camera, depth, pickup, target points
@@ -16,7 +17,9 @@
 #include <string>
 #include <vector>
 
+#include "battle/BattleField.h"
 #include "battle/Buttons.h"
+#include "data/BattleLink.h"
 #include "data/Records.h"
 #include "engine/base/Geometry.h"
 #include "engine/base/Ref.h"
@@ -32,6 +35,7 @@ class Role;
 class Player;
 class Robot;
 class MKNumber;
+class BattleScreens;
 
 // Timer keys of the battle layer.
 namespace battlekey {
@@ -67,11 +71,13 @@ enum BossPhase : int { kBossDue = 6, kBossIntro = 7, kBossIntroOver = 8, kBossOn
 
 // Keys and pads drive the fight through keyPress, keyRelease and steer; while the battle shows a
 // picture that waits for a tap (the teaching picture, the buff guide) it is a Focusable screen.
-class GameEngine : public engine::Layer, public Focusable {
+class GameEngine : public engine::Layer, public Focusable, public BattleLink, public BattleField {
  public:
-  // A new scene holding one battle.
-  static engine::Scene* scene();
-  static GameEngine* create();
+  // A new scene holding one battle; its overlays are opened by `screens` (the services the app
+  // installed when null).
+  static engine::Scene* scene(BattleScreens* screens = nullptr);
+  static GameEngine* create(BattleScreens* screens = nullptr);
+  bool initWithScreens(BattleScreens* screens);
   bool init() override;
   ~GameEngine() override;
   // Data::gameEngine names this battle exactly while it is on screen.
@@ -79,7 +85,7 @@ class GameEngine : public engine::Layer, public Focusable {
   void onExit() override;
 
   // (Re)starts the battle from scratch in this layer.
-  void retry();
+  void retry() override;
   // The field, the fighters and the HUD.
   void initUI();
   // The hero, the level record and the boss flag.
@@ -105,10 +111,10 @@ class GameEngine : public engine::Layer, public Focusable {
   engine::Point getEnemyPos(int n);
 
   // --- combat --------------------------------------------------------------------------------
-  void hitcallback1();          // the hero's swing lands
-  void hitcallback2(Robot* e);  // enemy e's strike lands
+  void hitcallback1() override;          // the hero's swing lands
+  void hitcallback2(Robot* e) override;  // enemy e's strike lands
   // A floating damage number; negative n in red (blows on the hero).
-  void MKNumberHurt(int n, engine::Point p, bool facingRight);
+  void MKNumberHurt(int n, engine::Point p, bool facingRight) override;
   void critvfx(engine::Point p);   // the critical label
   void deavfx(engine::Point p);    // the death puff
   void deacallback(engine::Node* effect);
@@ -117,13 +123,13 @@ class GameEngine : public engine::Layer, public Focusable {
   void HurtCallBack(engine::Node* flash);
   void tolianji();                 // one combo hit
   void lianjicallback();           // the combo ends
-  void toSkill();                  // a skill movement completed
-  void updateHero();               // level-up effect
+  void toSkill() override;         // a skill movement completed
+  void updateHero() override;      // level-up effect
   void updateHeroBack(engine::Node* badge);
 
   // --- HUD (GameEngineHud.cpp) and story hooks (GameEngineBoss.cpp) ---------------------------
   void updatelife();  // redraw of the blood bar
-  void updateF();     // refresh of the buff icons
+  void updateF() override;  // refresh of the buff icons
   void updateEQ();    // the buff guide
   void toTeach();     // the first-battle picture or the level's dialogue
 
@@ -155,6 +161,7 @@ class GameEngine : public engine::Layer, public Focusable {
   // The buff guide's circle is up and waits for its tap (or the buff key).
   bool isGuideShown() const;
   void takeGuide();  // the circle's answer: it goes and the buff panel opens
+  void openBuffView();  // the buff panel over the battle, unless one is up already
   // The teaching picture as one tap-anywhere target, or the guide's circle; none in the fight.
   void focusTargets(std::vector<FocusTarget>& out) const override;
   virtual void actionHit();                       // starts a swing when the hero may
@@ -215,7 +222,7 @@ class GameEngine : public engine::Layer, public Focusable {
   void toJuqing();     // the level's dialogue
   // --- end, revive and pause (GameEngineEnd.cpp) -------------------------------------------
   void gameover();
-  void relife();
+  void relife() override;
   void toViewSlow();
   void toSeepSlow();
   void toSeepRest();
@@ -224,10 +231,16 @@ class GameEngine : public engine::Layer, public Focusable {
   void ssscallback(engine::Node* flourish);
   // Back to normal speed without the cinema bars: a restart or leaving during the finish.
   void endSlowMotion();
-  void onEnemyPause();
-  void onEnemyResume();
+  void onEnemyPause() override;
+  void onEnemyResume() override;
   void onPause();
-  void onResume();
+  // What the result screen shows of this battle.
+  BattleReport report() const override;
+  // The buff panel's tier icon on artIcon.
+  void showArtTier(const char* iconFrame) override;
+  // On screen: its fighters reach it.
+  bool isRunning() const override { return running_; }
+  void onResume() override;
 
   // Brings an enemy of a kind onto the field near the hero, fading in, and counts it in
   // enemiesOnField; null when it could not be built. Waves and summons share it.
@@ -278,6 +291,12 @@ class GameEngine : public engine::Layer, public Focusable {
   GameEngine();
 
  private:
+  // Data::gameEngine and the services name this battle while it runs, and forget it after.
+  void setRunning(bool running);
+  // Adds what `opened` says could not be built to the log; the battle stays paused.
+  static void reportOpened(bool opened, const char* what);
+  BattleScreens* screens_ = nullptr;
+  bool running_ = false;
   void initField();
   void initCombo();
   void startClocks();

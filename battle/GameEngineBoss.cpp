@@ -1,16 +1,16 @@
 // Bosses and the story hooks: the boss intro and the boss, the tower boss's summons, the
 // first-battle teaching picture and the level's dialogue.
-#include "battle/EndRules.h"
 #include "battle/EnemyKinds.h"
 #include "battle/GameEngine.h"
 #include "battle/Player.h"
 #include "battle/Robot.h"
+#include "data/BattleScreens.h"
 #include "data/Data.h"
+#include "data/EndRules.h"
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "engine/gfx/Sprite.h"
 #include "engine/media/ArmatureData.h"
-#include "story/JuqingView.h"
 #include "widgets/VisibleRect.h"
 
 namespace {
@@ -18,7 +18,6 @@ namespace {
 constexpr const char* kBossArrivalKey = "addBoss";
 constexpr float kBossArrival = 1.2f;
 constexpr int kIntroZ = 0;
-constexpr int kDialogueZ = 998;
 constexpr int kTeachingDone = 6;  // view_story_index once the teaching picture was dismissed
 
 }  // namespace
@@ -66,7 +65,7 @@ void GameEngine::addBoss() {
   unschedule(kBossArrivalKey);
   Data* data = Data::sharedData();
   const int type = data->isWushen ? towerBossType(data->m_CurWushen) : mapInfo.monster3;
-  Robot* b = Robot::initRobot(type);
+  Robot* b = Robot::initRobot(type, this);
   bossPhase = kBossOnField;
   if (b == nullptr) {
     ENGINE_ERROR("GameEngine: boss kind %d could not be built; the battle is won without it", type);
@@ -139,11 +138,8 @@ void GameEngine::toCallBackTeach(engine::Node* picture) {
 }
 
 void GameEngine::toJuqing() {
-  JuqingView* dialogue = JuqingView::create();
-  if (dialogue == nullptr) {
+  if (screens_ == nullptr || !screens_->openDialogue(*this, *this)) {
     ENGINE_ERROR("GameEngine: the dialogue could not be built; the battle goes on");
     onResume();
-    return;
   }
-  addChild(dialogue, kDialogueZ);
 }

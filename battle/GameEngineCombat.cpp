@@ -4,12 +4,12 @@
 #include <cmath>
 #include <cstdio>
 
-#include "battle/BattleRules.h"
 #include "battle/EnemyKinds.h"
 #include "battle/FieldRules.h"
 #include "battle/GameEngine.h"
 #include "battle/Player.h"
 #include "battle/Robot.h"
+#include "data/BattleRules.h"
 #include "data/Counters.h"
 #include "data/Data.h"
 #include "engine/base/Log.h"

@@ -9,18 +9,17 @@
 //   actions     actionHit, change
 #include <cmath>
 
-#include "battle/BattleRules.h"
 #include "battle/GameEngine.h"
 #include "battle/Player.h"
-#include "battle/SkillTable.h"
-#include "battle/StopView.h"
+#include "data/BattleRules.h"
+#include "data/BattleScreens.h"
 #include "data/Counters.h"
 #include "data/Data.h"
+#include "data/SkillTable.h"
 #include "engine/core/Actions.h"
 #include "engine/core/Director.h"
 #include "engine/core/Touch.h"
 #include "engine/gfx/Sprite.h"
-#include "shop/BuffView.h"
 #include "widgets/MKNumber.h"
 
 namespace {
@@ -110,16 +109,16 @@ void restoreLooks(GameEngine& g) {
   for (BattleButton b : kButtonOrder) restoreLook(g, b);
 }
 
-// Opens the buff panel over the battle, unless one is up already.
-void openBuffView(GameEngine& g) {
-  if (g.getChildByTag(kBuffViewTag) != nullptr) return;
-  if (BuffView* view = BuffView::create()) {
-    g.addChild(view, kBuffViewZ);
+}  // namespace
+
+// --- the buff panel --------------------------------------------------------------------------------
+
+void GameEngine::openBuffView() {
+  if (getChildByTag(kBuffViewTag) != nullptr) return;
+  if (screens_ != nullptr && screens_->openBuffPanel(*this, *this)) {
     Data::sharedData()->toPlayMusic(kClick, false);
   }
 }
-
-}  // namespace
 
 // --- gates -------------------------------------------------------------------------------------
 
@@ -190,7 +189,7 @@ void GameEngine::takeGuide() {
   if (!isGuideShown()) return;
   guideCircle->setVisible(false);
   guideArrow->setVisible(false);
-  openBuffView(*this);
+  openBuffView();
 }
 
 void GameEngine::focusTargets(std::vector<FocusTarget>& out) const {
@@ -348,11 +347,11 @@ void GameEngine::releaseButton(BattleButton b) {
   switch (b) {
     case BattleButton::pause:
       onPause();
-      if (StopView* menu = StopView::create()) addChild(menu, battletag::kOverlayZ);
+      if (screens_ != nullptr) screens_->openPauseMenu(*this, *this);
       data->toPlayMusic(kClick, false);
       break;
     case BattleButton::buff:
-      if (battleState == kFighting) openBuffView(*this);
+      if (battleState == kFighting) openBuffView();
       break;
     case BattleButton::potion: {
       if (potionCooldownLeft != 0 || data->m_xue <= 0) break;

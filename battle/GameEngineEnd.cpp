@@ -3,15 +3,13 @@
 #include "battle/GameEngine.h"
 #include "battle/Player.h"
 #include "battle/Role.h"
+#include "data/BattleScreens.h"
 #include "data/Data.h"
 #include "engine/base/Log.h"
 #include "engine/core/Actions.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scheduler.h"
 #include "engine/gfx/Sprite.h"
-#include "screens/TaskView1.h"
-#include "shop/FanpaiView.h"
-#include "shop/GameOver.h"
 #include "widgets/VisibleRect.h"
 
 namespace {
@@ -22,16 +20,6 @@ constexpr float kSlowTimeScale = 0.25f;
 constexpr int kFlourishZ = 99;
 
 engine::Director* director() { return engine::Director::getInstance(); }
-
-// Adds a result layer over the battle; one that could not be built leaves the battle paused but
-// says so.
-void addResult(GameEngine* battle, engine::Node* layer, const char* what) {
-  if (layer == nullptr) {
-    ENGINE_ERROR("GameEngine: the %s could not be built", what);
-    return;
-  }
-  battle->addChild(layer, battletag::kOverlayZ);
-}
 
 }  // namespace
 
@@ -45,14 +33,15 @@ void GameEngine::gameover() {
   }
   onEnemyPause();
   const bool won = battleState == kWon;
+  // A screen that could not be built leaves the battle paused but says so.
   if (!won) {
-    addResult(this, GameOver::create(), "result screen");
+    reportOpened(screens_ != nullptr && screens_->openResult(*this, this), "result screen");
   } else if (data->isWushen) {
-    addResult(this, FanpaiView::create(), "card flip");
+    reportOpened(screens_ != nullptr && screens_->openCardFlip(*this, *this), "card flip");
   } else if (hasNewAchievement) {
     addsss();
   } else {
-    addResult(this, TaskView1::create(), "task notice");
+    reportOpened(screens_ != nullptr && screens_->openTaskNotice(*this, *this), "task notice");
   }
   data->toPlayMusic(won ? "Music/mp3/win.mp3" : "Music/mp3/lose.mp3", false);
 }
@@ -147,7 +136,7 @@ void GameEngine::addsss() {
 
 void GameEngine::ssscallback(engine::Node* flourish) {
   if (flourish != nullptr) flourish->removeFromParent();
-  addResult(this, TaskView1::create(), "task notice");
+  reportOpened(screens_ != nullptr && screens_->openTaskNotice(*this, *this), "task notice");
 }
 
 // --- pause ---------------------------------------------------------------------------------------

@@ -9,20 +9,20 @@
 //   skills      initskill, cdupdate, skillremove, toSkill, skillback
 #include <cmath>
 
-#include "battle/BattleRules.h"
 #include "battle/GameEngine.h"
 #include "battle/HudRules.h"
 #include "battle/Player.h"
 #include "battle/Robot.h"
-#include "battle/SkillRules.h"
-#include "battle/SkillTable.h"
 #include "battle/ToSkill.h"
+#include "data/BattleRules.h"
+#include "data/BuffTiers.h"
 #include "data/Counters.h"
 #include "data/Data.h"
+#include "data/SkillRules.h"
+#include "data/SkillTable.h"
 #include "engine/base/Log.h"
 #include "engine/core/Actions.h"
 #include "engine/gfx/Sprite.h"
-#include "shop/BuffView.h"
 #include "widgets/MKNumber.h"
 #include "widgets/VisibleRect.h"
 
@@ -341,6 +341,7 @@ void GameEngine::toSkill() {
   Data* data = Data::sharedData();
   ToSkill* effect = ToSkill::create();
   if (effect == nullptr) return;
+  effect->setBattle(this);
   const int scrollX = mapLayer != nullptr ? static_cast<int>(mapLayer->getPositionX()) : 0;
   effect->initskill(w, id, data->getSkillInfo(w, id).duration, player, scrollX);
   roleLayer->addChild(effect, static_cast<int>(std::trunc(

@@ -1,12 +1,12 @@
 // The wave spawner: one enemy a second from one of the level's two regular groups, at most six
 // on the field, until the kills bring the boss.
-#include "battle/BattleRules.h"
-#include "battle/EndRules.h"
 #include "battle/EnemyKinds.h"
 #include "battle/GameEngine.h"
 #include "battle/Player.h"
 #include "battle/Robot.h"
+#include "data/BattleRules.h"
 #include "data/Data.h"
+#include "data/EndRules.h"
 #include "engine/base/Log.h"
 #include "engine/core/Actions.h"
 
@@ -42,7 +42,7 @@ void GameEngine::updateAddRole(float) {
 
 Robot* GameEngine::addEnemy(int type) {
   Data* data = Data::sharedData();
-  Robot* e = Robot::initRobot(type);
+  Robot* e = Robot::initRobot(type, this);
   if (e == nullptr) {
     ENGINE_WARN("GameEngine: enemy kind %d could not be built; skipped", type);
     return nullptr;

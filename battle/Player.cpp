@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "battle/GameEngine.h"
+#include "battle/BattleField.h"
 #include "data/Counters.h"
 #include "data/Data.h"
 #include "engine/base/Log.h"
@@ -35,9 +35,10 @@ MovementKind movementKind(const std::string& name) {
 
 }  // namespace
 
-Player* Player::initPlayer() {
+Player* Player::initPlayer(BattleField* field) {
   Player* p = engine::createWith(static_cast<bool (Player::*)()>(&Player::init));
   if (p == nullptr) return nullptr;
+  p->setField(field);
   p->initSprite();
   return p;
 }
@@ -140,7 +141,7 @@ void Player::hurt(int a) {
   // A blow that heals (the defence outweighs it) still never lifts blood past the full bar.
   const int64_t after = static_cast<int64_t>(std::trunc(currentBlood - e));
   currentBlood = static_cast<int>(std::clamp<int64_t>(after, INT32_MIN, getTotalBlood()));
-  if (GameEngine* battle = data->gameEngine) {
+  if (BattleField* battle = runningField()) {
     battle->MKNumberHurt(static_cast<int>(std::trunc(-e)),
                          {getPositionX(), getPositionY() + halfHeight + headroom}, facingRight());
   }
@@ -196,7 +197,7 @@ void Player::addEx(int n) {
   data->m_CurEx -= expToNext;
   loadHeroInfo(data->m_HeroLevel);
   data->setDate();
-  if (GameEngine* battle = data->gameEngine) battle->updateHero();
+  if (BattleField* battle = runningField()) battle->updateHero();
 }
 
 void Player::toskill() {
@@ -223,12 +224,12 @@ void Player::togangyu() {
 
 void Player::callgongji() {
   atkBonus = 1.0f;
-  if (GameEngine* battle = Data::sharedData()->gameEngine) battle->updateF();
+  if (BattleField* battle = runningField()) battle->updateF();
 }
 
 void Player::callfangyu() {
   defBonus = 1.0f;
-  if (GameEngine* battle = Data::sharedData()->gameEngine) battle->updateF();
+  if (BattleField* battle = runningField()) battle->updateF();
 }
 
 void Player::animationEvent(engine::Armature* arm, engine::MovementEventType type,
@@ -240,7 +241,7 @@ void Player::animationEvent(engine::Armature* arm, engine::MovementEventType typ
   // Idle first: the battle may start the next swing, which must not be overwritten.
   const std::string idleName = std::string("r") + movementName[1] + "d00";
   arm->getAnimation()->play(idleName, -1, -1, -1, 10000);
-  GameEngine* battle = Data::sharedData()->gameEngine;
+  BattleField* battle = runningField();
   if (kind == MovementKind::swing) {
     if (battle != nullptr) {
       battle->hitcallback1();

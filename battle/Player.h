@@ -2,7 +2,7 @@
 // Player: the hero on the battlefield, drawn by its armature. Its figures come from the hero
 // level, the worn equipment, the bought buffs and the in-battle buff skills. It owns the
 // three-swing combo, the second of protection after a blow, its hit effect, experience and
-// level-up, and hands the armature's movement ends to the battle (Data::gameEngine).
+// level-up, and hands the armature's movement ends to the battle it was built for.
 #include <string>
 
 #include "battle/Role.h"
@@ -19,7 +19,7 @@ constexpr const char* kDefenseBuffEnd = "callfangyu";
 class Player : public Role {
  public:
   // Builds the hero for Data's level and weapon: initSprite(); null when that fails.
-  static Player* initPlayer();
+  static Player* initPlayer(BattleField* field = nullptr);
 
   void initActions() override;
   void initSelf() override;

@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "battle/BattleField.h"
 #include "battle/EnemyKinds.h"
-#include "battle/GameEngine.h"
 #include "data/Counters.h"
 #include "data/Data.h"
 #include "engine/base/Random.h"
@@ -31,7 +31,7 @@ constexpr float kReachY = 400, kBigReachY = 150;
 
 }  // namespace
 
-Robot* Robot::initRobot(int type) {
+Robot* Robot::initRobot(int type, BattleField* field) {
   // enemyKind() logs a kind outside the table; the enemy is then wholly a kind 0.
   if (!isEnemyKind(type)) {
     enemyKind(type);
@@ -47,7 +47,7 @@ Robot* Robot::initRobot(int type) {
   r->infoBlood = info.blood;
   r->infoDamage = info.damage;
   r->infoDefense = info.defense;
-  r->builtBy_ = Data::sharedData()->gameEngine;
+  r->setField(field);
   r->initSprite();
   return r;
 }
@@ -116,7 +116,7 @@ void Robot::hurt(int dmg) {
       d = signedMod(r, 10);
     }
     currentBlood = truncToInt(currentBlood - d);
-    if (GameEngine* battle = data->gameEngine) {
+    if (BattleField* battle = runningField()) {
       battle->MKNumberHurt(truncToInt(d),
                            {getPositionX(), getPositionY() + halfHeight + headroom},
                            facingRight());
@@ -165,10 +165,9 @@ void Robot::hurtvfx() {
 }
 
 void Robot::strikeLands() {
-  Data* data = Data::sharedData();
   // Only the battle that built this enemy hears its strikes; without one it just stands again.
-  if (data->gameEngine != nullptr && data->gameEngine == builtBy_) {
-    data->gameEngine->hitcallback2(this);
+  if (BattleField* battle = runningField()) {
+    battle->hitcallback2(this);
   } else {
     idle();
   }

@@ -6,13 +6,12 @@
 
 #include "battle/Role.h"
 
-class GameEngine;
 
 class Robot : public Role {
  public:
   // Builds an enemy of a kind; a kind outside the table is read as kind 0. Null when the sprite
   // cannot be initialised.
-  static Robot* initRobot(int type);
+  static Robot* initRobot(int type, BattleField* field = nullptr);
 
   void initActions() override;
   void initSelf() override;
@@ -40,6 +39,5 @@ class Robot : public Role {
  private:
   // The end of an attack animation: hands the strike to the battle that built this enemy.
   void strikeLands();
-  GameEngine* builtBy_ = nullptr;  // only compared with Data::gameEngine, never followed
   int hurtEffects_ = 0;                  // hurt effects still playing
 };

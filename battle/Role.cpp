@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string>
 
-#include "battle/GameEngine.h"
+#include "battle/BattleField.h"
 #include "data/Counters.h"
 #include "data/Data.h"
 #include "engine/base/Random.h"
@@ -132,7 +132,7 @@ void Role::hurt(int dmg) {
   const double u = engine::rand48().nextUnit();
   const double d = spreadDamage(roleHurtBase(dmg, defense), u);
   currentBlood = truncToInt(currentBlood - d);
-  if (GameEngine* battle = data->gameEngine) {
+  if (BattleField* battle = runningField()) {
     battle->MKNumberHurt(truncToInt(d),
                          {getPositionX(), getPositionY() + halfHeight + headroom}, facingRight());
   }
@@ -140,6 +140,10 @@ void Role::hurt(int dmg) {
     currentBlood = 0;
     die();
   }
+}
+
+BattleField* Role::runningField() const {
+  return field_ != nullptr && field_->isRunning() ? field_ : nullptr;
 }
 
 void Role::live() {

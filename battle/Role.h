@@ -7,7 +7,7 @@
 // them with an armature child, which isArmature() plays instead.
 #include <vector>
 
-#include "battle/BattleRules.h"
+#include "data/BattleRules.h"
 #include "engine/base/Ref.h"
 #include "engine/gfx/Sprite.h"
 
@@ -31,11 +31,18 @@ constexpr int kUnsetType = -2;      // roleType until set
 // Indexes into Role::actions.
 enum RoleAction : int { kActIdle = 0, kActMove = 1, kActAttack = 2, kActHurt = 3, kActDie = 4 };
 
+class BattleField;
+
 class Role : public engine::Sprite {
  public:
   Role();
   ~Role() override;
   bool init() override;
+
+  // The battle this fighter fights in (handed by the battle that builds it; null alone).
+  void setField(BattleField* field) { field_ = field; }
+  // That battle while it is on screen, else null.
+  BattleField* runningField() const;
 
   // --- the fighter's operations, in the order subclasses override them ---------------------
   virtual int getState();
@@ -105,6 +112,7 @@ class Role : public engine::Sprite {
   engine::Rect attRect;
 
  protected:
+  BattleField* field_ = nullptr;
   // The hurt effect's two sprites, placed and shown as the caller set them: the first plays the
   // frames "vfx_att0-3.png", the second "vfx_art0-3.png", 0.1 s each; when the first ends both go
   // and `done` runs. Each pair takes only itself away, so two can play at once.

@@ -1,6 +1,7 @@
 #include "battle/StopView.h"
 
-#include "battle/GameEngine.h"
+#include "data/BattleLink.h"
+#include "data/BattleScreens.h"
 #include "data/Data.h"
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
@@ -18,7 +19,14 @@ constexpr int kHubTarget = 9;
 
 }  // namespace
 
-StopView* StopView::create() { return engine::createWith(&StopView::init); }
+StopView* StopView::create(BattleLink* battle) {
+  return engine::createWith(&StopView::initWith, battle);
+}
+
+bool StopView::initWith(BattleLink* battle) {
+  battle_ = battle != nullptr ? battle : BattleScreens::runningLink();
+  return init();
+}
 
 bool StopView::init() {
   const engine::Size frame = engine::Director::getInstance()->getFrameSize();
@@ -140,7 +148,7 @@ void StopView::close() {
 
 void StopView::pressButton(Button b) {
   Data* data = Data::sharedData();
-  GameEngine* battle = data->gameEngine;
+  BattleLink* battle = battle_;
   const engine::RefPtr<StopView> keep(this);
   switch (b) {
     case Button::none: return;

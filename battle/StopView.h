@@ -5,9 +5,13 @@
 #include "engine/gfx/Sprite.h"
 #include "widgets/Focus.h"
 
+class BattleLink;
+
 class StopView : public engine::LayerColor, public Focusable {
  public:
-  static StopView* create();
+  // Over `battle`, whose link it keeps (the services' running battle when null).
+  static StopView* create(BattleLink* battle = nullptr);
+  bool initWith(BattleLink* battle);
   bool init() override;
 
   // The menu's buttons, in the order a touch end tries them.
@@ -34,6 +38,7 @@ class StopView : public engine::LayerColor, public Focusable {
   engine::Sprite* vibrationLabel = nullptr;
 
  private:
+  BattleLink* battle_ = nullptr;  // the battle under the menu
   void showSwitches();
   // Drops what the battle changed and did not save, keeping the level and floor being played.
   static void reloadSave();

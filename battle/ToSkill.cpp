@@ -6,9 +6,9 @@
 
 #include "battle/GameEngine.h"
 #include "battle/Player.h"
-#include "battle/SkillRules.h"
-#include "battle/SkillTable.h"
 #include "data/Data.h"
+#include "data/SkillRules.h"
+#include "data/SkillTable.h"
 #include "engine/base/Log.h"
 #include "engine/core/Actions.h"
 #include "engine/core/Director.h"
@@ -55,6 +55,10 @@ bool ToSkill::init() {
   return initWithColor(engine::Color4B{255, 255, 255, 0}, frame.width, frame.height);
 }
 
+GameEngine* ToSkill::runningBattle() const {
+  return battle_ != nullptr && battle_->isRunning() ? battle_ : nullptr;
+}
+
 void ToSkill::initskill(int w, int sk, int duration, Player* caster, int scroll) {
   Data* data = Data::sharedData();
   record_ = skillRecord(w, sk);
@@ -79,7 +83,7 @@ void ToSkill::initskill(int w, int sk, int duration, Player* caster, int scroll)
   hitsAll = r.hitsAll;
   const engine::Point heroAt = caster->getPosition();
   const bool facingLeft = caster->getDirection() == RoleDirection::left;
-  GameEngine* battle = data->gameEngine;
+  GameEngine* battle = runningBattle();
   switch (r.anchor) {
     case SkillAnchor::target:
       anchor = battle != nullptr ? battle->getEnemyPos(0) : VisibleRect::center();
@@ -132,7 +136,7 @@ void ToSkill::frameSkill() {
   if (record_ == nullptr || ended_) return;
   const SkillRecord& r = *record_;
   tick = nextSkillTick(tick);
-  GameEngine* battle = Data::sharedData()->gameEngine;
+  GameEngine* battle = runningBattle();
   const bool facingLeft = hero && hero->getDirection() == RoleDirection::left;
   switch (r.work) {
     case SkillWork::sinkAndDrop:

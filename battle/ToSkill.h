@@ -6,6 +6,7 @@
 #include "engine/base/Ref.h"
 #include "engine/core/Layer.h"
 
+class GameEngine;
 class Player;
 struct SkillRecord;
 namespace engine {
@@ -22,6 +23,8 @@ class ToSkill : public engine::LayerColor {
   static ToSkill* create();
   bool init() override;
 
+  // The battle the skill is cast in, handed by it before initskill (null: a skill alone).
+  void setBattle(GameEngine* battle) { battle_ = battle; }
   // Sets up skill s of weapon class w, cast by `hero` with the field scrolled to scrollX.
   void initskill(int w, int s, int duration, Player* hero, int scrollX);
   void frameSkill();   // every 0.1 s: the clock, strikes and the skill's own work
@@ -48,6 +51,9 @@ class ToSkill : public engine::LayerColor {
   const char* typeName() const override { return "ToSkill"; }
 
  private:
+  // That battle while it is on screen, else null.
+  GameEngine* runningBattle() const;
+  GameEngine* battle_ = nullptr;
   const SkillRecord* record_ = nullptr;
   bool ended_ = false;
 };

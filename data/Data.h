@@ -142,6 +142,8 @@ class Data : public engine::Ref {
   int m_CurWushen = 0;
   bool isWushen = false;
   int shopPage = 0;
+  // The battle while it runs, kept by the battle itself; fighters, screens and keys are handed
+  // what they need of it instead of reading this.
   GameEngine* gameEngine = nullptr;
   int buffState = 0;
   std::array<engine::Rect, 6> hubButtonRects{};

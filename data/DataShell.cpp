@@ -2,6 +2,7 @@
 #include <initializer_list>
 #include <string>
 
+#include "data/BattleLink.h"
 #include "data/Data.h"
 #include "data/ScreenSwitch.h"
 #include "engine/base/Log.h"
@@ -70,7 +71,9 @@ void Data::toNext(engine::Layer* layer, int kind) {
     engine::MessageBox("LEVEL ERROR !", "");
   }
   if (nextKind == 1) {
-    if (!screenSwitch().resultNext(layer)) {
+    if (auto* result = dynamic_cast<NextBattle*>(layer)) {
+      result->tonext();
+    } else {
       ENGINE_WARN("toNext: %s is no battle result screen",
                   layer != nullptr ? layer->typeName() : "none");
     }

@@ -28,10 +28,6 @@ MyDialog* ScreenSwitch::openDialog(engine::Scene*, int, const std::string&, std:
   return nullptr;
 }
 void ScreenSwitch::askExit(GameMenu*) { missing("the exit question"); }
-bool ScreenSwitch::resultNext(engine::Layer*) {
-  missing("the battle result");
-  return false;
-}
 void ScreenSwitch::toMenu() { missing("the main menu"); }
 void ScreenSwitch::toAbout() { missing("the about screen"); }
 void ScreenSwitch::toStory() { missing("the story intro"); }

@@ -3,7 +3,7 @@
 // toExit, toDialog) and the screens' openers of their neighbours' screens call this; the app
 // installs the real switch at start-up (GameCenter::install), so nothing here includes a screen.
 //
-//   Data's switches    makeLoading, initLoading, openDialog, askExit, resultNext
+//   Data's switches    makeLoading, initLoading, openDialog, askExit
 //   GameCenter's       toMenu ... toDay
 //   Across folders     makeWushen, makeTeach
 #include <functional>
@@ -36,8 +36,6 @@ class ScreenSwitch {
                                std::function<void()> onOk, engine::Ref* target, int kind);
   // The leave-the-game question on the main menu.
   virtual void askExit(GameMenu* menu);
-  // The battle result's next step on `layer`; false when `layer` is no result screen.
-  virtual bool resultNext(engine::Layer* layer);
 
   // The scene switches and overlays of GameCenter.
   virtual void toMenu();

@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <limits>
 
-#include "battle/SkillRules.h"
-#include "battle/SkillTable.h"
+#include "data/SkillRules.h"
+#include "data/SkillTable.h"
 #include "engine/base/Log.h"
 
 namespace progression {

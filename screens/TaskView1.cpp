@@ -1,6 +1,7 @@
 #include "screens/TaskView1.h"
 
-#include "battle/GameEngine.h"
+#include "data/BattleLink.h"
+#include "data/BattleScreens.h"
 #include "data/Data.h"
 #include "engine/core/Director.h"
 #include "engine/core/Touch.h"
@@ -8,12 +9,19 @@
 #include "screens/TaskViews.h"
 #include "widgets/VisibleRect.h"
 
-TaskView1* TaskView1::create() { return engine::createWith(&TaskView1::init); }
+TaskView1* TaskView1::create(BattleLink* battle) {
+  return engine::createWith(&TaskView1::initWith, battle);
+}
+
+bool TaskView1::initWith(BattleLink* battle) {
+  battle_ = battle != nullptr ? battle : BattleScreens::runningLink();
+  return init();
+}
 
 bool TaskView1::init() {
   if (!taskviews::initLayer(this)) return false;
   Data* data = Data::sharedData();
-  if (data->gameEngine != nullptr) data->gameEngine->onEnemyPause();
+  if (battle_ != nullptr) battle_->onEnemyPause();
   data->initCache(taskviews::kSheets);
 
   taskviews::addFrame(this, "task1_hero.png", -418, -250, 2);
@@ -42,4 +50,4 @@ void TaskView1::onTouchEnded(engine::Touch* touch) {
   Data::sharedData()->toPlayMusic(taskviews::kClick, false);
 }
 
-void TaskView1::callback() { taskviews::replaceWith(this, TaskView2::create()); }
+void TaskView1::callback() { taskviews::replaceWith(this, TaskView2::create(battle_)); }

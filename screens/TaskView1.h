@@ -5,9 +5,13 @@
 #include "engine/gfx/Sprite.h"
 #include "widgets/Focus.h"
 
+class BattleLink;
+
 class TaskView1 : public engine::LayerColor, public Focusable {
  public:
-  static TaskView1* create();
+  // Over `battle`, whose link it keeps (the services' running battle when null).
+  static TaskView1* create(BattleLink* battle = nullptr);
+  bool initWith(BattleLink* battle);
   bool init() override;
   // The continue button: the task list in its place.
   void callback();
@@ -20,5 +24,6 @@ class TaskView1 : public engine::LayerColor, public Focusable {
   engine::Sprite* continueBtn = nullptr;
 
  private:
+  BattleLink* battle_ = nullptr;  // the battle under it, or null
   bool continueHit(engine::Point p) const;
 };

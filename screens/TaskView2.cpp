@@ -1,17 +1,25 @@
 #include "screens/TaskView2.h"
 
+#include "data/BattleScreens.h"
 #include "data/Data.h"
+#include "engine/base/Log.h"
 #include "engine/core/Touch.h"
 #include "screens/TaskView3.h"
 #include "screens/TaskViews.h"
-#include "shop/GameOver.h"
 #include "widgets/VisibleRect.h"
 
 namespace {
 constexpr float kRowY[kTaskCount] = {120, 55, -10, -75, -140, -205};
 }
 
-TaskView2* TaskView2::create() { return engine::createWith(&TaskView2::init); }
+TaskView2* TaskView2::create(BattleLink* battle) {
+  return engine::createWith(&TaskView2::initWith, battle);
+}
+
+bool TaskView2::initWith(BattleLink* battle) {
+  battle_ = battle != nullptr ? battle : BattleScreens::runningLink();
+  return init();
+}
 
 bool TaskView2::init() {
   if (!taskviews::initLayer(this)) return false;
@@ -59,7 +67,14 @@ void TaskView2::pressButton(int button) {
   if (button == kNoButton) return;
   Data* data = Data::sharedData();
   if (button == kClose) {
-    taskviews::replaceWith(this, GameOver::create());
+    // The results go over the running scene, then the list leaves.
+    if (BattleScreens::openResultOverScene(battle_)) {
+      retain();
+      autorelease();
+      removeFromParentAndCleanup(true);
+    } else {
+      ENGINE_WARN("tasks: the next screen could not be shown; staying");
+    }
   } else {
     taskIndex = button;
     callback();

@@ -5,12 +5,16 @@
 
 #include "engine/core/Layer.h"
 #include "engine/gfx/Sprite.h"
-#include "widgets/Focus.h"
 #include "screens/TaskRules.h"
+#include "widgets/Focus.h"
+
+class BattleLink;
 
 class TaskView2 : public engine::LayerColor, public Focusable {
  public:
-  static TaskView2* create();
+  // Over `battle`, whose link it keeps (the services' running battle when null).
+  static TaskView2* create(BattleLink* battle = nullptr);
+  bool initWith(BattleLink* battle);
   bool init() override;
   // The detail of taskIndex in place of the list.
   void callback();
@@ -33,4 +37,7 @@ class TaskView2 : public engine::LayerColor, public Focusable {
   std::array<engine::Sprite*, kTaskCount> lookBtns{};
   engine::Sprite* closeBtn = nullptr;
   int taskIndex = 0;
+
+ private:
+  BattleLink* battle_ = nullptr;  // the battle under it, or null
 };

@@ -1,7 +1,7 @@
 #include "shop/BuffView.h"
 
-#include "battle/Buttons.h"
-#include "battle/GameEngine.h"
+#include "data/BattleLink.h"
+#include "data/BattleScreens.h"
 #include "data/Counters.h"
 #include "data/Data.h"
 #include "engine/base/Log.h"
@@ -16,11 +16,7 @@
 
 namespace {
 
-const BuffTier kTiers[kBuffTiers] = {
-    {100, 1.1f, 1.1f, 1.1f, "buff_title1.png", "buff_icond1.png", -178},
-    {200, 1.3f, 1.3f, 1.2f, "buff_title2.png", "buff_icond2.png", 12},
-    {400, kMaxArt, kMaxArt, kMaxArt, "buff_title3.png", "buff_icond3.png", 192},  // the top
-};
+const BuffTier* const kTiers = buffTier(1);  // the table, tier 1 first
 constexpr float kButtonY = -120;
 constexpr float kButtonMargin = 20;
 constexpr float kCloseMargin = 40;
@@ -64,29 +60,14 @@ engine::Action* blinking() {
 
 }  // namespace
 
-const BuffTier* buffTier(int tier) {
-  if (tier < 1 || tier > kBuffTiers) return nullptr;
-  return &kTiers[tier - 1];
+BuffView* BuffView::create(BattleLink* battle) {
+  return engine::createWith(&BuffView::initWith, battle);
 }
 
-bool isTierOffered(int tier, float curArt) {
-  const BuffTier* t = buffTier(tier);
-  return t != nullptr && curArt < t->offerBelow;
+bool BuffView::initWith(BattleLink* battle) {
+  battle_ = battle != nullptr ? battle : BattleScreens::runningLink();
+  return init();
 }
-
-bool isTierSold(int tier, float curArt) {
-  const BuffTier* t = buffTier(tier);
-  return t != nullptr && curArt >= t->soldFrom;
-}
-
-int tierOfArt(float curArt) {
-  for (int i = 1; i <= kBuffTiers; ++i) {
-    if (curArt == kTiers[i - 1].art) return i;
-  }
-  return 0;
-}
-
-BuffView* BuffView::create() { return engine::createWith(&BuffView::init); }
 
 bool BuffView::init() {
   const engine::Size frame = engine::Director::getInstance()->getFrameSize();
@@ -98,7 +79,7 @@ bool BuffView::init() {
 
   Data* data = Data::sharedData();
   data->initCache(kBuffCacheGroup);
-  if (GameEngine* battle = data->gameEngine) battle->onEnemyPause();
+  if (battle_ != nullptr) battle_->onEnemyPause();
   isGuide = data->view_equip_index == 1;
 
   panel = engine::Node::create();
@@ -149,7 +130,8 @@ bool BuffView::hits(engine::Sprite* button, engine::Point p, float margin) const
   const engine::Point c = panel->convertToWorldSpace(box.origin + engine::Point(box.size.width,
                                                                                  box.size.height));
   const engine::Rect world(o, engine::Size(c.x - o.x, c.y - o.y));
-  return touchArea(world, margin, sc()).containsPoint(p);
+  const float m = margin * sc();
+  return Data::sharedData()->getRect(world, engine::Rect(-m, -m, m, m)).containsPoint(p);
 }
 
 void BuffView::focusTargets(std::vector<FocusTarget>& out) const {
@@ -229,13 +211,9 @@ void BuffView::toBuff() {
   title->setVisible(true);
   effect->setVisible(true);
   const int tier = tierOfArt(data->m_CurArt);
-  GameEngine* battle = data->gameEngine;
   if (tier > 0) {
     title->setDisplayFrameName(kTiers[tier - 1].title);
-    if (battle != nullptr && battle->artIcon != nullptr) {
-      battle->artIcon->setDisplayFrameName(kTiers[tier - 1].icon);
-      battle->artIcon->setVisible(true);
-    }
+    if (battle_ != nullptr) battle_->showArtTier(kTiers[tier - 1].icon);
   }
 
   const float r = static_cast<float>(engine::rand48().nextUnit());
@@ -266,7 +244,7 @@ void BuffView::callback() {
   returned_ = true;
   isClosing = true;
   Data* data = Data::sharedData();
-  if (GameEngine* battle = data->gameEngine) battle->onEnemyResume();
+  if (battle_ != nullptr) battle_->onEnemyResume();
   data->setDate();
   // Possibly inside this panel's own touch handler or action: stay alive to the frame's end.
   retain();

@@ -4,10 +4,11 @@
 // buying plays a short effect, shows the tier's icon on the battle's controls, resumes the
 // enemies and closes. In the buff guide the top tier is given for free.
 //
-//   rules      BuffTier, buffTier, isTierOffered, isTierSold, tierOfArt
-//   the panel  BuffView
+//   the panel  BuffView (its tiers are in data/BuffTiers.h)
 #include <array>
 
+#include "data/BattleScreens.h"
+#include "data/BuffTiers.h"
 #include "engine/core/Layer.h"
 #include "widgets/Focus.h"
 
@@ -15,33 +16,14 @@ namespace engine {
 class Sprite;
 }
 
-// One tier of the multiplier.
-struct BuffTier {
-  int price;
-  float art;         // m_CurArt after buying
-  float offerBelow;  // offered while m_CurArt is below this
-  float soldFrom;    // shown as sold once m_CurArt is at least this
-  const char* title;
-  const char* icon;  // the battle's artIcon frame
-  float x;           // button column, design units from the centre
-};
-constexpr int kBuffTiers = 3;
-// Tier 1..3; null outside.
-const BuffTier* buffTier(int tier);
-// Compared in single precision, as m_CurArt is kept, so a tier once bought is not offered again
-// and a lower tier is never offered over a higher one.
-bool isTierOffered(int tier, float curArt);
-bool isTierSold(int tier, float curArt);
-// The tier whose multiplier curArt is, 0 for none.
-int tierOfArt(float curArt);
 
-// The panel's tag in the battle layer: only one is up at a time.
-constexpr int kBuffViewTag = 998;
-constexpr int kBuffViewZ = 998;
+class BattleLink;
 
 class BuffView : public engine::LayerColor, public Focusable {
  public:
-  static BuffView* create();
+  // Over `battle`, whose link it keeps (the services' running battle when null).
+  static BuffView* create(BattleLink* battle = nullptr);
+  bool initWith(BattleLink* battle);
   bool init() override;
   // Claims every touch: the battle under it gets none while it is up.
   bool onTouchBegan(engine::Touch* touch) override;
@@ -71,6 +53,7 @@ class BuffView : public engine::LayerColor, public Focusable {
   const char* typeName() const override { return "BuffView"; }
 
  private:
+  BattleLink* battle_ = nullptr;  // the battle under it, or null
   bool hits(engine::Sprite* button, engine::Point p, float margin) const;
   void restoreLooks();
   bool returned_ = false;

@@ -1,12 +1,12 @@
 #include "shop/FanpaiView.h"
 
+#include "data/BattleScreens.h"
 #include "data/Counters.h"
 #include "data/Data.h"
 #include "engine/base/Log.h"
 #include "engine/core/Actions.h"
 #include "engine/core/Director.h"
 #include "engine/core/Touch.h"
-#include "shop/GameOver.h"
 #include "shop/Rewards.h"
 #include "widgets/MKNumber.h"
 #include "widgets/VisibleRect.h"
@@ -14,7 +14,6 @@
 namespace {
 
 constexpr int kResultSheets = 8;
-constexpr int kOverlayZ = 999;
 constexpr float kBackScale = 1.5f;
 constexpr float kBackPressed = 1.2f;
 constexpr float kHalfTurn = 0.2f;
@@ -22,7 +21,14 @@ constexpr const char* kClick = "Music/mp3/btn.mp3";
 
 }  // namespace
 
-FanpaiView* FanpaiView::create() { return engine::createWith(&FanpaiView::init); }
+FanpaiView* FanpaiView::create(BattleLink* battle) {
+  return engine::createWith(&FanpaiView::initWith, battle);
+}
+
+bool FanpaiView::initWith(BattleLink* battle) {
+  battle_ = battle != nullptr ? battle : BattleScreens::runningLink();
+  return init();
+}
 
 int FanpaiView::getMoney() {
   Data* data = Data::sharedData();
@@ -164,10 +170,8 @@ void FanpaiView::toResult() {
   const Data::SaveScope oneSave(*data);
   data->setDate();
   data->toPlayMusic(kClick, false);
-  engine::Node* scene = engine::Director::getInstance()->getRunningScene();
   retain();
   autorelease();
   removeFromParentAndCleanup(true);
-  if (scene == nullptr) return;
-  if (GameOver* result = GameOver::create()) scene->addChild(result, kOverlayZ);
+  BattleScreens::openResultOverScene(battle_);
 }

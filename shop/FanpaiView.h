@@ -10,11 +10,15 @@
 
 class MKNumber;
 
+class BattleLink;
+
 class FanpaiView : public engine::LayerColor, public Focusable {
  public:
   static constexpr int kCards = 6;
 
-  static FanpaiView* create();
+  // Over `battle`, whose link it keeps (the services' running battle when null).
+  static FanpaiView* create(BattleLink* battle = nullptr);
+  bool initWith(BattleLink* battle);
   bool init() override;
 
   // One card's amount, drawn afresh (the card-flip rule on Data's random numbers).
@@ -45,6 +49,7 @@ class FanpaiView : public engine::LayerColor, public Focusable {
   int turned = -1;  // the turned card, or -1
 
  private:
+  BattleLink* battle_ = nullptr;  // the battle under it, or null
   bool backHit(engine::Point p) const;
   // Leaves for the result screen; stays alive until the caller returns.
   void toResult();

@@ -1,8 +1,8 @@
 #include "shop/GameOver.h"
 
-#include "battle/EndRules.h"
-#include "battle/GameEngine.h"
+#include "data/BattleScreens.h"
 #include "data/Data.h"
+#include "data/EndRules.h"
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "engine/core/Touch.h"
@@ -22,7 +22,14 @@ constexpr int kLeftAligned = 2;
 
 }  // namespace
 
-GameOver* GameOver::create() { return engine::createWith(&GameOver::init); }
+GameOver* GameOver::create(BattleLink* battle) {
+  return engine::createWith(&GameOver::initWith, battle);
+}
+
+bool GameOver::initWith(BattleLink* battle) {
+  battle_ = battle != nullptr ? battle : BattleScreens::runningLink();
+  return init();
+}
 
 bool GameOver::init() {
   const engine::Size frame = engine::Director::getInstance()->getFrameSize();
@@ -33,21 +40,20 @@ bool GameOver::init() {
   setTouchEnabled(true);
   data->initCache(kResultSheets);
 
-  GameEngine* battle = data->gameEngine;
-  if (battle == nullptr) ENGINE_WARN("GameOver: no battle to report; shown as a defeat");
+  if (battle_ == nullptr) ENGINE_WARN("GameOver: no battle to report; shown as a defeat");
+  const BattleReport report = battle_ != nullptr ? battle_->report() : BattleReport{};
   BattleOutcome outcome;
-  outcome.won = battle != nullptr && battle->battleState == kWon;
+  outcome.won = report.won;
   outcome.tower = data->isWushen;
   outcome.curLevel = data->m_CurLevel;
   outcome.maxLevel = data->m_Maxlevel;
   outcome.curWushen = data->m_CurWushen;
-  outcome.maxCombo = battle != nullptr ? battle->maxCombo : 0;
+  outcome.maxCombo = report.maxCombo;
   isWin = outcome.won;
   reward = battleReward(outcome);
   hasNext = nextBattleAfter(outcome, static_cast<int>(data->mapInfos.size()));
 
-  initUI(battle != nullptr ? battle->playMinutes : 0, battle != nullptr ? battle->playSeconds : 0,
-         outcome.maxCombo);
+  initUI(report.playMinutes, report.playSeconds, outcome.maxCombo);
 
   // Paid and saved here, once: the buttons only lead on.
   if (isWin) {
@@ -199,7 +205,7 @@ void GameOver::leave() {
 }
 
 void GameOver::tonext() {
-  GameEngine* battle = Data::sharedData()->gameEngine;
+  BattleLink* battle = battle_;
   leave();
   if (battle == nullptr) {
     ENGINE_WARN("GameOver: no battle to go on with; back to the hub");
@@ -210,7 +216,7 @@ void GameOver::tonext() {
 }
 
 void GameOver::reslife() {
-  GameEngine* battle = Data::sharedData()->gameEngine;
+  BattleLink* battle = battle_;
   leave();
   if (battle == nullptr) {
     ENGINE_WARN("GameOver: no battle to revive in; back to the hub");

@@ -4,19 +4,24 @@
 // advances the level or floor and saves, once. Its buttons lead back to the hub, to the next
 // battle in the same layer (after a victory) or revive the hero (after a defeat: a token, else
 // 500 money after a question).
+#include "data/BattleLink.h"
 #include "engine/core/Layer.h"
 #include "engine/gfx/Sprite.h"
 #include "widgets/Focus.h"
 
 class MKNumber;
 
-class GameOver : public engine::LayerColor, public Focusable {
+class BattleLink;
+
+class GameOver : public engine::LayerColor, public Focusable, public NextBattle {
  public:
-  static GameOver* create();
+  // Over `battle`, whose link it keeps (the services' running battle when null).
+  static GameOver* create(BattleLink* battle = nullptr);
+  bool initWith(BattleLink* battle);
   bool init() override;
 
   // The next battle: the level or floor already advanced (called by Data::toNext).
-  void tonext();
+  void tonext() override;
   // Revives the hero; whoever calls it has paid.
   void reslife();
   // The revive question's OK: 500 money, saved at once, then the revive; too little does nothing.
@@ -45,6 +50,7 @@ class GameOver : public engine::LayerColor, public Focusable {
   engine::Sprite* rightBtn = nullptr;  // next after a victory, revive after a defeat
 
  private:
+  BattleLink* battle_ = nullptr;  // the battle just ended, or null
   void initUI(int minutes, int seconds, int combo);
   // Leaves the result screen: it goes from its parent, and stays alive until the caller returns.
   void leave();

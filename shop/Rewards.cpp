@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "battle/BattleRules.h"
-#include "battle/EndRules.h"
+#include "data/BattleRules.h"
 #include "data/Counters.h"
 #include "data/Data.h"
+#include "data/EndRules.h"
 #include "engine/base/Log.h"
 
 namespace {

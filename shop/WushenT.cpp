@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "battle/EndRules.h"
 #include "data/Data.h"
+#include "data/EndRules.h"
 #include "engine/core/Director.h"
 #include "engine/core/Touch.h"
 #include "shop/PanelKit.h"

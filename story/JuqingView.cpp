@@ -4,9 +4,10 @@
 
 #include <memory>
 
-#include "battle/EndRules.h"
-#include "battle/GameEngine.h"
+#include "data/BattleLink.h"
+#include "data/BattleScreens.h"
 #include "data/Data.h"
+#include "data/EndRules.h"
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
@@ -101,7 +102,14 @@ const char* JuqingView::fontFor(int level) {
   return kFonts[chapter];
 }
 
-JuqingView* JuqingView::create() { return engine::createWith(&JuqingView::init); }
+JuqingView* JuqingView::create(BattleLink* battle) {
+  return engine::createWith(&JuqingView::initWith, battle);
+}
+
+bool JuqingView::initWith(BattleLink* battle) {
+  battle_ = battle != nullptr ? battle : BattleScreens::runningLink();
+  return init();
+}
 
 bool JuqingView::init() {
   const engine::Size frame = engine::Director::getInstance()->getFrameSize();
@@ -134,7 +142,7 @@ bool JuqingView::init() {
     addChild(label, 5);
   }
 
-  if (data->gameEngine != nullptr) data->gameEngine->onEnemyPause();
+  if (battle_ != nullptr) battle_->onEnemyPause();
   lineIndex = 0;
   updateTxt();
   return true;
@@ -187,7 +195,7 @@ void JuqingView::callback() {
   isDone = true;
   Data* data = Data::sharedData();
   data->setDate();
-  if (data->gameEngine != nullptr) data->gameEngine->onResume();
+  if (battle_ != nullptr) battle_->onResume();
   retain();
   autorelease();
   removeFromParentAndCleanup(true);

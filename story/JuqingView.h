@@ -13,6 +13,8 @@ namespace engine {
 class LabelBMFont;
 }
 
+class BattleLink;
+
 class JuqingView : public engine::LayerColor, public Focusable {
  public:
   // One line of the script.
@@ -26,7 +28,9 @@ class JuqingView : public engine::LayerColor, public Focusable {
     const char* name;
   };
 
-  static JuqingView* create();
+  // Over `battle`, whose link it keeps (the services' running battle when null).
+  static JuqingView* create(BattleLink* battle = nullptr);
+  bool initWith(BattleLink* battle);
   bool init() override;
   // The next line, or the finish after the last.
   void updateTxt();
@@ -55,4 +59,7 @@ class JuqingView : public engine::LayerColor, public Focusable {
   int lineIndex = 0;
   int level = 0;
   bool isDone = false;
+
+ private:
+  BattleLink* battle_ = nullptr;  // the battle under it, or null
 };

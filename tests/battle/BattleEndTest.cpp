@@ -2,9 +2,9 @@
 // what follows them (task chain, card flip, result screen, revive), the pause menu, and bosses.
 #include <gtest/gtest.h>
 
-#include "battle/EndRules.h"
 #include "battle/EnemyKinds.h"
 #include "battle/StopView.h"
+#include "data/EndRules.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scheduler.h"
 #include "engine/media/LabelBMFont.h"

@@ -4,8 +4,8 @@
 
 #include <climits>
 
-#include "battle/BattleRules.h"
 #include "battle/EnemyKinds.h"
+#include "data/BattleRules.h"
 
 namespace {
 

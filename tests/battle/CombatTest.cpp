@@ -5,8 +5,8 @@
 #include <cmath>
 #include <vector>
 
-#include "battle/BattleRules.h"
 #include "battle/EnemyKinds.h"
+#include "data/BattleRules.h"
 #include "tests/battle/FieldFixture.h"
 #include "widgets/MKNumber.h"
 

@@ -5,8 +5,8 @@
 #include <climits>
 #include <vector>
 
-#include "battle/EndRules.h"
 #include "data/Data.h"
+#include "data/EndRules.h"
 #include "engine/base/KeyValueStore.h"
 #include "screens/TaskRules.h"
 #include "shop/Rewards.h"

@@ -7,8 +7,8 @@
 
 #include "battle/Buttons.h"
 #include "battle/HudRules.h"
-#include "battle/SkillRules.h"
-#include "battle/SkillTable.h"
+#include "data/SkillRules.h"
+#include "data/SkillTable.h"
 
 using engine::Point;
 

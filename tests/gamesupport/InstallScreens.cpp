@@ -1,5 +1,5 @@
-// The game's tests build screens without launching the app: the screens' switch is installed
-// here, as the app does at launch, before any test runs.
+// The game's tests build screens and battles without launching the app: the screens' switch and
+// the battle's services are installed here, as the app does at launch, before any test runs.
 #include "app/GameCenter.h"
 
 namespace {

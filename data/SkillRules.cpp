@@ -1,10 +1,10 @@
-#include "battle/SkillRules.h"
+#include "data/SkillRules.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 
-#include "battle/BattleRules.h"
+#include "data/BattleRules.h"
 #include "data/Counters.h"
 
 float skillBonus(int w, int s, int level) {

@@ -1,4 +1,4 @@
-#include "battle/BattleRules.h"
+#include "data/BattleRules.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -1,7 +1,7 @@
 #pragma once
 // The skills' amounts, clock and areas, and the cooldown pictures, as plain functions that read
 // nothing but their arguments.
-#include "battle/SkillTable.h"
+#include "data/SkillTable.h"
 #include "engine/base/Geometry.h"
 
 // The skill's bonus at upgrade level `level` (0-based): damage skills add 90 + 17 s + 5 level to

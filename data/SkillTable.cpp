@@ -1,4 +1,4 @@
-#include "battle/SkillTable.h"
+#include "data/SkillTable.h"
 
 #include <cstdio>
 

@@ -1,4 +1,4 @@
-#include "battle/EndRules.h"
+#include "data/EndRules.h"
 
 #include <algorithm>
 
