@@ -143,6 +143,7 @@ void ButtonTable::focusTargets(std::vector<FocusTarget>& out) const {
     const Button* button;
     const FocusSource* source;
   };
+  const size_t listed = out.size();
   std::vector<Entry> order;
   for (const Button& b : buttons_) order.push_back({b.focusRank, &b, nullptr});
   for (const FocusSource& s : sources_) order.push_back({s.rank, nullptr, &s});
@@ -155,5 +156,7 @@ void ButtonTable::focusTargets(std::vector<FocusTarget>& out) const {
       addFocus(out, e.button->node, e.button->back);
     }
   }
-  if (anywhere && owner_ != nullptr) addTapAnywhere(out, owner_, anywhereIsBack);
+  if (out.size() == listed && anywhere && owner_ != nullptr) {
+    addTapAnywhere(out, owner_, anywhereIsBack);
+  }
 }

@@ -83,7 +83,8 @@ class ButtonTable {
   // A new touch first puts every button back to normal (a second finger moves the press).
   bool restoreOnBegan = false;
   // Runs at a touch end that pressed no button: the screens that wait for a tap anywhere.
-  // Keys reach it as a ring-less target over the frame, the back key too when anywhereIsBack.
+  // With no button to focus, keys reach it as a ring-less target over the frame (the back key
+  // too when anywhereIsBack).
   std::function<void()> anywhere;
   bool anywhereIsBack = false;
   // Touches this says yes to are not claimed: the layers below get them (frame point).
@@ -99,7 +100,7 @@ class ButtonTable {
   // Every button back to its normal look.
   void restoreLooks();
 
-  // The keys' targets: the buttons that take part, by rank, then the tap anywhere.
+  // The keys' targets: the buttons that take part, by rank; else the tap anywhere.
   void focusTargets(std::vector<FocusTarget>& out) const;
 
   // The first button that takes part and whose area holds the frame point; null for none.

@@ -36,8 +36,9 @@ class ScreenLayer : public engine::LayerColor, public Focusable {
   void focusTargets(std::vector<FocusTarget>& out) const override;
 
   // Leaves the parent. Called from the layer's own handler, action or timer, the layer stays
-  // alive until that returns (to the frame's end).
-  void close();
+  // alive until that returns (to the frame's end). A screen that lets go of more when it goes
+  // adds that and calls this.
+  virtual void close();
   // Closes after `seconds` of the layer's own clock (paused with it).
   void closeLater(float seconds);
 
