@@ -20,13 +20,6 @@ engine::Point anchor(From from) {
   return VisibleRect::center();
 }
 
-engine::Sprite* put(engine::Node* parent, engine::Sprite* sprite, engine::Point at, int z,
-                    float k) {
-  sprite->setPosition(at);
-  sprite->setScale(spriteScale(k));
-  if (parent != nullptr) parent->addChild(sprite, z);
-  return sprite;
-}
 }  // namespace
 
 engine::Point at(float x, float y, From from) { return anchor(from) + offset(x, y); }
@@ -40,12 +33,20 @@ float spriteScale(float k) {
 
 engine::Sprite* frame(engine::Node* parent, const std::string& name, engine::Point at, int z,
                       float k) {
-  return put(parent, engine::Sprite::createWithSpriteFrameName(name), at, z, k);
+  return add(parent, engine::Sprite::createWithSpriteFrameName(name), at, z, k);
 }
 
 engine::Sprite* picture(engine::Node* parent, const std::string& file, engine::Point at, int z,
                         float k) {
-  return put(parent, engine::Sprite::create(file), at, z, k);
+  return add(parent, engine::Sprite::create(file), at, z, k);
+}
+
+engine::Sprite* add(engine::Node* parent, engine::Sprite* sprite, engine::Point at, int z,
+                    float k) {
+  sprite->setPosition(at);
+  sprite->setScale(spriteScale(k));
+  if (parent != nullptr) parent->addChild(sprite, z);
+  return sprite;
 }
 
 }  // namespace place

@@ -44,5 +44,8 @@ engine::Sprite* frame(engine::Node* parent, const std::string& name, engine::Poi
                       float k = 1);
 engine::Sprite* picture(engine::Node* parent, const std::string& file, engine::Point at, int z = 0,
                         float k = 1);
+// The same for a sprite made otherwise (an empty one that shows its picture later).
+engine::Sprite* add(engine::Node* parent, engine::Sprite* sprite, engine::Point at, int z = 0,
+                    float k = 1);
 
 }  // namespace place
