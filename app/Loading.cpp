@@ -259,7 +259,5 @@ void Loading::remove() {
   engine::Audio::getInstance().resumeBackgroundMusic();
   engine::Audio::getInstance().resumeAllEffects();
   unscheduleAllSelectors();
-  retain();
-  autorelease();
-  removeFromParentAndCleanup(true);
+  closeSafely(this);
 }

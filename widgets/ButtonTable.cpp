@@ -1,10 +1,8 @@
 #include "widgets/ButtonTable.h"
 
 #include <algorithm>
-#include <cmath>
 #include <utility>
 
-#include "data/Data.h"
 #include "engine/core/Node.h"
 #include "engine/gfx/Sprite.h"
 #include "widgets/ScreenKit.h"
@@ -62,14 +60,7 @@ engine::Rect ButtonTable::area(const Button& button, bool forLook) {
     frameBox = engine::Rect(o, engine::Size(c.x - o.x, c.y - o.y));
   }
   if (forLook && button.pressOnPicture) return frameBox;
-  Data* data = Data::sharedData();
-  float a = button.grow.width * data->scale;
-  float b = button.grow.height * data->scale;
-  if (button.wholePixels) {
-    a = std::trunc(a);
-    b = std::trunc(b);
-  }
-  return data->getRect(frameBox, engine::Rect(-a, -b, a, b));
+  return grownBox(frameBox, button.grow.width, button.grow.height, button.wholePixels);
 }
 
 const Button* ButtonTable::buttonAt(engine::Point p) const {

@@ -1,10 +1,30 @@
 #include "widgets/ScreenKit.h"
 
+#include <cmath>
+
 #include "data/Data.h"
+#include "engine/core/Node.h"
 #include "engine/gfx/Sprite.h"
 #include "widgets/VisibleRect.h"
 
 void playClick() { Data::sharedData()->toPlayMusic(kClickSound, false); }
+
+engine::Rect grownBox(const engine::Rect& box, float a, float b, bool wholePixels) {
+  Data* data = Data::sharedData();
+  float x = a * data->scale;
+  float y = b * data->scale;
+  if (wholePixels) {
+    x = std::trunc(x);
+    y = std::trunc(y);
+  }
+  return data->getRect(box, engine::Rect(-x, -y, x, y));
+}
+
+void closeSafely(engine::Node* node) {
+  node->retain();
+  node->autorelease();
+  node->removeFromParentAndCleanup(true);
+}
 
 namespace place {
 

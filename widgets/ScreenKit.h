@@ -2,6 +2,7 @@
 // The screen kit: what every screen and panel shares, each in one place.
 //
 //   TouchPriority, kClickSound, playClick   who sees a touch first; the buttons' sound
+//   grownBox, closeSafely                   the one hit rule; a layer removing itself
 //   place::                                 positions and sprite scales in design units
 //   ButtonTable   (widgets/ButtonTable.h)   a screen's buttons: touches, pressed looks, focus
 //   ScreenLayer   (widgets/ScreenLayer.h)   the full-frame layer a screen or panel is built on
@@ -24,6 +25,16 @@ enum TouchPriority : int {
 // The sound of a pressed button.
 constexpr const char* kClickSound = "Music/mp3/btn.mp3";
 void playClick();
+
+// The game's one hit rule: a button's box (x, y, w, h) grown to (x - a, y - b, w + a, h + b)
+// with Data::getRect, a and b in design units times scale, so a finger just left of or below
+// the picture still counts, never one right of or above it. `wholePixels` cuts a and b to whole
+// frame pixels (the question box's rule).
+engine::Rect grownBox(const engine::Rect& box, float a, float b, bool wholePixels = false);
+
+// Takes a node from its parent from inside its own touch handler, action or timer: it stays
+// alive until the frame ends, so the code still running in it finishes safely.
+void closeSafely(engine::Node* node);
 
 // Layout in design units: the game is laid out for 1136 x 800 and drawn at Data::scale.
 namespace place {

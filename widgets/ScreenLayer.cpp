@@ -24,11 +24,7 @@ void ScreenLayer::onTouchCancelled(engine::Touch*) { buttons.cancelled(); }
 
 void ScreenLayer::focusTargets(std::vector<FocusTarget>& out) const { buttons.focusTargets(out); }
 
-void ScreenLayer::close() {
-  retain();
-  autorelease();
-  removeFromParentAndCleanup(true);
-}
+void ScreenLayer::close() { closeSafely(this); }
 
 void ScreenLayer::closeLater(float seconds) {
   scheduleOnce(kCloseTimer, [this](float) { close(); }, seconds);
