@@ -31,6 +31,7 @@ class KitPanel : public ScreenLayer {
     return true;
   }
   const char* typeName() const override { return "KitPanel"; }
+  ButtonTable& table() { return buttons; }
 
   engine::Sprite* start = nullptr;
   engine::Sprite* closeBtn = nullptr;
@@ -187,6 +188,59 @@ TEST_F(ScreenKitTest, APanelClosesFromItsOwnButtonAndLaterByItsClock) {
   EXPECT_EQ(find<KitPanel>(), later);
   step(2);
   EXPECT_EQ(find<KitPanel>(), nullptr);
+}
+
+TEST_F(ScreenKitTest, KeysListTheButtonsByRankWithOtherTargetsAmongThem) {
+  ButtonTable& table = panel->table();
+  table.find(panel->inner)->focusRank = -1;
+  engine::Sprite* card = place::picture(panel, "Util/btn_hit1.png", place::at(-200, 200), 1);
+  table.addFocusSource(0, [card](std::vector<FocusTarget>& out) { addFocus(out, card); });
+  table.anywhere = [] {};
+  std::vector<const engine::Node*> order;
+  for (const FocusTarget& t : targets()) order.push_back(t.node);
+  EXPECT_EQ(order, (std::vector<const engine::Node*>{panel->inner, panel->start, panel->closeBtn,
+                                                     card}))
+      << "by rank, then in table order; no tap anywhere while buttons are listed";
+
+  table.clear();
+  ASSERT_EQ(targets().size(), 1u);
+  EXPECT_EQ(targets()[0].node, card);
+  card->setVisible(false);
+  ASSERT_EQ(targets().size(), 1u) << "nothing else to focus: the tap anywhere";
+  EXPECT_EQ(targets()[0].node, panel);
+  EXPECT_FALSE(targets()[0].ring);
+}
+
+TEST_F(ScreenKitTest, ATableActsAtTheBeginOrLetsATouchThroughWhenItsScreenSaysSo) {
+  ButtonTable& table = panel->table();
+  int begun = 0;
+  table.find(panel->inner)->onBegan = true;
+  table.find(panel->inner)->action = [&] { ++begun; };
+  touchDown(0, screenCentre(panel->inner));
+  step();
+  EXPECT_EQ(begun, 1) << "acted as the finger came down";
+  touchUp(0, screenCentre(panel->inner));
+  step();
+  EXPECT_EQ(begun, 1) << "and not again at its end";
+
+  // A second finger on start moves the pressed look off close only where the screen asks.
+  touchDown(0, screenCentre(panel->closeBtn));
+  touchDown(1, screenCentre(panel->start));
+  step();
+  EXPECT_LT(panel->closeBtn->getScale(), 1.0f);
+  table.restoreOnBegan = true;
+  touchDown(2, screenCentre(panel->start));
+  step();
+  EXPECT_FLOAT_EQ(panel->closeBtn->getScale(), 1.0f);
+  EXPECT_EQ(panel->start->resourceName(), "Util/btn_hit2.png");
+  engine::Director::getInstance()->getTouchDispatcher().cancelAll();
+  step();
+
+  table.letThrough = [](engine::Point p) { return p.y > 700; };
+  tapAt(engine::Point(100, 750));
+  EXPECT_EQ(below->touches, 1) << "let through to the screen below";
+  tapAt(engine::Point(100, 650));
+  EXPECT_EQ(below->touches, 1);
 }
 
 }  // namespace
