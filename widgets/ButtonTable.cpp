@@ -100,17 +100,16 @@ void ButtonTable::run(std::function<void()> action, Click click) {
 bool ButtonTable::began(engine::Point p) {
   if (letThrough && letThrough(p)) return false;
   if (restoreOnBegan) restoreLooks();
-  const Button* acting = nullptr;
+  const Button* first = nullptr;  // the button the touch is for, as at its end
   for (const Button& b : buttons_) {
     if (!isActive(b)) continue;
-    const bool hit = area(b).containsPoint(p);
-    if (hit && acting == nullptr && b.onBegan) acting = &b;
+    if (first == nullptr && area(b).containsPoint(p)) first = &b;
     if (!area(b, true).containsPoint(p)) continue;
     showPressed(b);
     if (press == Press::first) break;
   }
   // The action may close the screen and clear this table: nothing of it is read afterwards.
-  if (acting != nullptr) run(acting->action, acting->click);
+  if (first != nullptr && first->onBegan) run(first->action, first->click);
   return true;
 }
 
