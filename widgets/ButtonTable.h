@@ -75,7 +75,6 @@ class ButtonTable {
   Button& add(Button button);
   // Forgets every button (their nodes are going away).
   void clear();
-  size_t size() const { return buttons_.size(); }
   // The button of a node; null when it has none.
   Button* find(const engine::Node* node);
 
@@ -105,12 +104,12 @@ class ButtonTable {
 
   // The first button that takes part and whose area holds the frame point; null for none.
   const Button* buttonAt(engine::Point p) const;
+
+ private:
   // A button's hit area in frame pixels (the pressed look's with `forLook`).
   static engine::Rect area(const Button& button, bool forLook = false);
   // Whether a button takes part now: it is there, shown and its `when` holds.
   static bool isActive(const Button& button);
-
- private:
   struct FocusSource {
     int rank;
     std::function<void(std::vector<FocusTarget>&)> add;
