@@ -12,6 +12,7 @@
 #include "engine/gfx/SpriteFrameCache.h"
 #include "engine/gfx/TextureCache.h"
 #include "engine/media/Audio.h"
+#include "widgets/ScreenKit.h"
 #include "widgets/VisibleRect.h"
 
 int Loading::type = 0;
@@ -111,7 +112,7 @@ bool Loading::init() {
   addChild(caption, 0);
 
   // Nothing under the loading screen may react while it is up.
-  setTouchPriority(-10);
+  setTouchPriority(kModalPriority);
   setSwallowsTouches(true);
   setTouchEnabled(true);
   return true;
@@ -258,7 +259,5 @@ void Loading::remove() {
   engine::Audio::getInstance().resumeBackgroundMusic();
   engine::Audio::getInstance().resumeAllEffects();
   unscheduleAllSelectors();
-  retain();
-  autorelease();
-  removeFromParentAndCleanup(true);
+  closeSafely(this);
 }

@@ -2,21 +2,14 @@
 // The level panel over the hub: the chosen level's number, its chapter picture, a random tip,
 // whether a boss waits, and start, back and close. While it is up the hub's function buttons
 // rest (isLevelOpen); the hub's back and music buttons still work through it.
-#include "engine/core/Layer.h"
 #include "engine/gfx/Sprite.h"
-#include "widgets/Focus.h"
+#include "widgets/ScreenLayer.h"
 
-class LevelView : public engine::LayerColor, public Focusable {
+class LevelView : public ScreenLayer {
  public:
   static LevelView* create();
   bool init() override;
-
-  bool onTouchBegan(engine::Touch* touch) override;
-  void onTouchEnded(engine::Touch* touch) override;
-  void onTouchCancelled(engine::Touch* touch) override;
   const char* typeName() const override { return "LevelView"; }
-  // Keys start the level first; back is the panel's back button.
-  void focusTargets(std::vector<FocusTarget>& out) const override;
 
   engine::Sprite* closeBtn = nullptr;
   engine::Sprite* backBtn = nullptr;
@@ -27,7 +20,6 @@ class LevelView : public engine::LayerColor, public Focusable {
 
  private:
   void initPanel();
-  engine::Rect hitRect(const engine::Sprite* btn) const;
-  void showNormal();
-  void close();
+  void initButtons();
+  void close() override;
 };

@@ -5,10 +5,10 @@
 #include "engine/core/Director.h"
 #include "engine/core/Touch.h"
 #include "screens/LevelView.h"
+#include "widgets/ScreenKit.h"
 #include "widgets/VisibleRect.h"
 
 namespace {
-constexpr const char* kClick = "Music/mp3/btn.mp3";
 constexpr int kPanelZ = 99;
 constexpr float kPressed = 0.8f;
 }  // namespace
@@ -21,7 +21,7 @@ bool MapView::init() {
   const float s = data->scale / data->scaleBase;
   const engine::Point origin = VisibleRect::leftBottom();
   setTouchEnabled(true);
-  setTouchPriority(-10);
+  setTouchPriority(kModalPriority);
   setSwallowsTouches(false);
 
   engine::Sprite* left = engine::Sprite::create("bg/map_bg1.jpg");
@@ -142,7 +142,7 @@ void MapView::openLevel(int level) {
   engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
   if (scene == nullptr) return;
   data->m_CurLevel = level;
-  data->toPlayMusic(kClick, false);
+  playClick();
   LevelView* panel = LevelView::create();
   if (panel == nullptr) {
     ENGINE_ERROR("MapView: the panel of level %d could not be built", level + 1);

@@ -7,22 +7,16 @@
 #include "engine/gfx/Animation.h"
 #include "engine/gfx/Sprite.h"
 #include "widgets/MKNumber.h"
+#include "widgets/ScreenKit.h"
 #include "widgets/VisibleRect.h"
 
 namespace progression {
 
 engine::Rect widened(const engine::Node* node, float a, float b) {
-  Data* data = Data::sharedData();
-  const float x = a * data->scale;
-  const float y = b * data->scale;
-  return data->getRect(node->boundingBox(), engine::Rect(-x, -y, x, y));
+  return grownBox(node->boundingBox(), a, b);
 }
 
-void closeOverlay(engine::Node* overlay) {
-  overlay->retain();
-  overlay->autorelease();
-  overlay->removeFromParentAndCleanup(true);
-}
+void closeOverlay(engine::Node* overlay) { closeSafely(overlay); }
 
 MKNumber* addNumber(engine::Node* parent, int value, const char* digits, float x, float y,
                     float k) {

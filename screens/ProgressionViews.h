@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "engine/base/Geometry.h"
+#include "widgets/ScreenKit.h"
 
 class MKNumber;
 namespace engine {
@@ -14,7 +15,7 @@ class Sprite;
 namespace progression {
 
 constexpr int kOverlayZ = 999;
-constexpr const char* kClick = "Music/mp3/btn.mp3";
+constexpr const char* kClick = kClickSound;
 constexpr const char* kClose = "Util/tuichu1.png";
 constexpr const char* kClosePressed = "Util/tuichu2.png";
 constexpr const char* kDigitsGold = "Util/number_huang.png";

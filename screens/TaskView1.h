@@ -1,13 +1,12 @@
 #pragma once
 // TaskView1: the notice after a won story battle that opens the task chain: a hero portrait and
 // a continue button, which leads to the task list. The battle's enemies stay paused.
-#include "engine/core/Layer.h"
 #include "engine/gfx/Sprite.h"
-#include "widgets/Focus.h"
+#include "widgets/ScreenLayer.h"
 
 class BattleLink;
 
-class TaskView1 : public engine::LayerColor, public Focusable {
+class TaskView1 : public ScreenLayer {
  public:
   // Over `battle`, whose link it keeps (the services' running battle when null).
   static TaskView1* create(BattleLink* battle = nullptr);
@@ -15,15 +14,10 @@ class TaskView1 : public engine::LayerColor, public Focusable {
   bool init() override;
   // The continue button: the task list in its place.
   void callback();
-
-  bool onTouchBegan(engine::Touch* touch) override;
-  void onTouchEnded(engine::Touch* touch) override;
   const char* typeName() const override { return "TaskView1"; }
-  void focusTargets(std::vector<FocusTarget>& out) const override { addFocus(out, continueBtn); }
 
   engine::Sprite* continueBtn = nullptr;
 
  private:
   BattleLink* battle_ = nullptr;  // the battle under it, or null
-  bool continueHit(engine::Point p) const;
 };

@@ -1,12 +1,9 @@
 #include "screens/TaskView2.h"
 
 #include "data/BattleScreens.h"
-#include "data/Data.h"
 #include "engine/base/Log.h"
-#include "engine/core/Touch.h"
 #include "screens/TaskView3.h"
 #include "screens/TaskViews.h"
-#include "widgets/VisibleRect.h"
 
 namespace {
 constexpr float kRowY[kTaskCount] = {120, 55, -10, -75, -140, -205};
@@ -22,64 +19,43 @@ bool TaskView2::initWith(BattleLink* battle) {
 }
 
 bool TaskView2::init() {
-  if (!taskviews::initLayer(this)) return false;
+  if (!initScreen(kDim)) return false;
+  using place::at;
   taskviews::addTaskFrame(this);
-  taskviews::addFrame(this, "task2_title.png", 7, 235, 1);
+  place::frame(this, "task2_title.png", at(7, 235), 1);
   for (int i = 0; i < kTaskCount; ++i) {
-    engine::Sprite* caption = taskviews::addFrame(this, taskRecord(i).caption, -330, kRowY[i], 1);
+    engine::Sprite* caption = place::frame(this, taskRecord(i).caption, at(-330, kRowY[i]), 1);
     caption->setAnchorPoint({0, 0.5f});
-    lookBtns[static_cast<size_t>(i)] =
-        taskviews::addFrame(this, "task2_look1.png", 250, kRowY[i], 1);
+    lookBtns[static_cast<size_t>(i)] = place::frame(this, "task2_look1.png", at(250, kRowY[i]), 1);
   }
-  closeBtn = taskviews::addPicture(this, "Util/tuichu1.png", 352, 265, 1);
-  return true;
-}
+  closeBtn = place::picture(this, "Util/tuichu1.png", at(352, 265), 1);
 
-int TaskView2::buttonAt(engine::Point p) const {
+  // Keys: close (on to the results) first, then the tasks' look buttons; back closes too.
+  const ButtonLook pressed = ButtonLook::shrunk(taskviews::kPressed);
   for (int i = 0; i < kTaskCount; ++i) {
-    if (taskviews::hitArea(lookBtns[static_cast<size_t>(i)], taskviews::kButtonMargin)
-            .containsPoint(p)) {
-      return i;
-    }
+    buttons.add({.node = lookBtns[static_cast<size_t>(i)],
+                 .grow = {taskviews::kButtonGrow, taskviews::kButtonGrow},
+                 .look = pressed,
+                 .action = [this, i] {
+                   taskIndex = i;
+                   callback();
+                 }});
   }
-  if (taskviews::hitArea(closeBtn, taskviews::kCloseMargin).containsPoint(p)) return kClose;
-  return kNoButton;
-}
-
-bool TaskView2::onTouchBegan(engine::Touch* touch) {
-  Data* data = Data::sharedData();
-  const int b = buttonAt(convertTouchToNodeSpace(touch));
-  const float pressed = taskviews::kPressed * data->scale / data->scaleBase;
-  if (b == kClose) closeBtn->setScale(pressed);
-  if (b >= 0 && b < kTaskCount) lookBtns[static_cast<size_t>(b)]->setScale(pressed);
+  buttons.add({.node = closeBtn,
+               .grow = {taskviews::kCloseGrow, taskviews::kCloseGrow},
+               .look = pressed,
+               .action =
+                   [this] {
+                     // The results go over the running scene, then the list leaves.
+                     if (BattleScreens::openResultOverScene(battle_)) {
+                       close();
+                     } else {
+                       ENGINE_WARN("tasks: the next screen could not be shown; staying");
+                     }
+                   },
+               .back = true,
+               .focusRank = -1});
   return true;
-}
-
-void TaskView2::onTouchEnded(engine::Touch* touch) {
-  Data* data = Data::sharedData();
-  const float s = data->scale / data->scaleBase;
-  closeBtn->setScale(s);
-  for (engine::Sprite* btn : lookBtns) btn->setScale(s);
-  pressButton(buttonAt(convertTouchToNodeSpace(touch)));
-}
-
-void TaskView2::pressButton(int button) {
-  if (button == kNoButton) return;
-  Data* data = Data::sharedData();
-  if (button == kClose) {
-    // The results go over the running scene, then the list leaves.
-    if (BattleScreens::openResultOverScene(battle_)) {
-      retain();
-      autorelease();
-      removeFromParentAndCleanup(true);
-    } else {
-      ENGINE_WARN("tasks: the next screen could not be shown; staying");
-    }
-  } else {
-    taskIndex = button;
-    callback();
-  }
-  data->toPlayMusic(taskviews::kClick, false);
 }
 
 void TaskView2::callback() {

@@ -3,14 +3,13 @@
 // button leads to the battle results.
 #include <array>
 
-#include "engine/core/Layer.h"
 #include "engine/gfx/Sprite.h"
 #include "screens/TaskRules.h"
-#include "widgets/Focus.h"
+#include "widgets/ScreenLayer.h"
 
 class BattleLink;
 
-class TaskView2 : public engine::LayerColor, public Focusable {
+class TaskView2 : public ScreenLayer {
  public:
   // Over `battle`, whose link it keeps (the services' running battle when null).
   static TaskView2* create(BattleLink* battle = nullptr);
@@ -18,21 +17,7 @@ class TaskView2 : public engine::LayerColor, public Focusable {
   bool init() override;
   // The detail of taskIndex in place of the list.
   void callback();
-
-  // The list's buttons: a task's look button (0..5) or the close button.
-  static constexpr int kNoButton = -1;
-  static constexpr int kClose = kTaskCount;
-  int buttonAt(engine::Point p) const;
-  void pressButton(int button);
-
-  bool onTouchBegan(engine::Touch* touch) override;
-  void onTouchEnded(engine::Touch* touch) override;
   const char* typeName() const override { return "TaskView2"; }
-  // Keys: close (on to the results) first, then the tasks' look buttons; back closes too.
-  void focusTargets(std::vector<FocusTarget>& out) const override {
-    addFocus(out, closeBtn, true);
-    for (const engine::Sprite* b : lookBtns) addFocus(out, b);
-  }
 
   std::array<engine::Sprite*, kTaskCount> lookBtns{};
   engine::Sprite* closeBtn = nullptr;

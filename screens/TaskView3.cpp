@@ -1,12 +1,10 @@
 #include "screens/TaskView3.h"
 
 #include "data/Data.h"
-#include "engine/core/Touch.h"
 #include "screens/TaskRules.h"
 #include "screens/TaskView2.h"
 #include "screens/TaskViews.h"
 #include "widgets/MKNumber.h"
-#include "widgets/VisibleRect.h"
 
 namespace {
 constexpr int kRichTask = 4;  // its numbers are long: they stand further right
@@ -18,17 +16,16 @@ constexpr int kLeftAligned = 2;
 
 TaskView3* TaskView3::create() { return engine::createWith(&TaskView3::init); }
 
-bool TaskView3::init() { return taskviews::initLayer(this); }
+bool TaskView3::init() { return initScreen(kDim); }
 
 void TaskView3::initView(int task) {
   Data* data = Data::sharedData();
   if (task < 0 || task >= kTaskCount) task = 0;  // taskRecord logs it
   taskIndex = task;
-  const float k = data->scale;
-  const float s = k / data->scaleBase;
+  using place::at;
   taskviews::addTaskFrame(this);
-  taskviews::addFrame(this, "task3_title.png", 7, 235, 1);
-  taskviews::addFrame(this, taskRecord(task).detail, 0, -10, 1);
+  place::frame(this, "task3_title.png", at(7, 235), 1);
+  place::frame(this, taskRecord(task).detail, at(0, -10), 1);
 
   const TaskProgress shown = taskProgress(*data, task);
   claimable = shown.claimable;
@@ -37,59 +34,43 @@ void TaskView3::initView(int task) {
     MKNumber* n = MKNumber::create();
     n->setNumber(value, kDigits, 3, false);
     n->setAnchor(anchor);
-    n->setPosition(VisibleRect::center() + engine::Point(x, -10) * k);
-    n->setScale(s);
+    n->setPosition(at(x, -10));
+    n->setScale(place::spriteScale());
     addChild(n, 1);
     return n;
   };
   progressNumber = number(shown.progress, d + 17, kRightAligned);
-  taskviews::addFrame(this, "task_g.png", d + 47, -12, 1);
+  place::frame(this, "task_g.png", at(d + 47, -12), 1);
   targetNumber = number(shown.target, d + 77, kLeftAligned);
 
-  backBtn = taskviews::addFrame(this, "task3_back.png", -238, -200, 1);
-  getBtn = taskviews::addFrame(this, claimable ? "task3_get.png" : "task3_end.png", 272, -200, 1);
-}
+  backBtn = place::frame(this, "task3_back.png", at(-238, -200), 1);
+  getBtn = place::frame(this, claimable ? "task3_get.png" : "task3_end.png", at(272, -200), 1);
 
-TaskView3::Button TaskView3::buttonAt(engine::Point p) const {
-  if (backBtn == nullptr) return Button::none;
-  if (taskviews::hitArea(backBtn, taskviews::kCloseMargin).containsPoint(p)) return Button::back;
-  if (taskviews::hitArea(getBtn, taskviews::kButtonMargin).containsPoint(p)) return Button::get;
-  return Button::none;
-}
-
-bool TaskView3::onTouchBegan(engine::Touch* touch) {
-  Data* data = Data::sharedData();
-  const float pressed = taskviews::kPressed * data->scale / data->scaleBase;
-  const Button b = buttonAt(convertTouchToNodeSpace(touch));
-  if (b == Button::back) backBtn->setScale(pressed);
-  if (b == Button::get && claimable) getBtn->setScale(pressed);
-  return true;
-}
-
-void TaskView3::onTouchEnded(engine::Touch* touch) {
-  if (backBtn == nullptr) return;
-  Data* data = Data::sharedData();
-  const float s = data->scale / data->scaleBase;
-  backBtn->setScale(s);
-  getBtn->setScale(s);
-  pressButton(buttonAt(convertTouchToNodeSpace(touch)));
-}
-
-void TaskView3::pressButton(Button b) {
-  Data* data = Data::sharedData();
-  if (b == Button::back) {
-    taskviews::replaceWith(this, TaskView2::create());
-    data->toPlayMusic(taskviews::kClick, false);
-    return;
-  }
-  if (b == Button::get && claimable) claim();
+  // Tried back first; keys focus the claim first and the back key returns to the list. The
+  // claim shows pressed only while there is something to claim.
+  const ButtonLook pressed = ButtonLook::shrunk(taskviews::kPressed);
+  buttons.add({.node = backBtn,
+               .grow = {taskviews::kCloseGrow, taskviews::kCloseGrow},
+               .look = pressed,
+               .action = [this] { taskviews::replaceWith(this, TaskView2::create()); },
+               .back = true,
+               .focusRank = 1});
+  buttons.add({.node = getBtn,
+               .grow = {taskviews::kButtonGrow, taskviews::kButtonGrow},
+               .look = claimable ? pressed : ButtonLook{},
+               .action =
+                   [this] {
+                     if (claimable) claim();
+                   },
+               .click = Click::none});
 }
 
 void TaskView3::claim() {
   Data* data = Data::sharedData();
-  data->toPlayMusic(taskviews::kClick, false);
+  playClick();
   if (claimTask(*data, taskIndex)) {
     claimable = false;
+    if (Button* get = buttons.find(getBtn)) get->look = {};
     getBtn->setDisplayFrameName("task3_end.png");
     if (taskIndex == kDailyTask) {
       progressNumber->UpdateNumber(taskProgress(*data, taskIndex).progress);

@@ -1,35 +1,22 @@
 #include "shop/About.h"
 
-#include "data/Data.h"
 #include "data/ScreenSwitch.h"
-#include "engine/core/Director.h"
-#include "engine/gfx/Sprite.h"
-#include "widgets/VisibleRect.h"
+
+namespace {
+constexpr engine::Color4B kWhite{255, 255, 255, 255};
+}
 
 About* About::create() { return engine::createWith(&About::init); }
 
 bool About::init() {
-  const engine::Size frame = engine::Director::getInstance()->getFrameSize();
-  if (!initWithColor(engine::Color4B{255, 255, 255, 255}, frame.width, frame.height)) return false;
-  setTouchPriority(0);
-  setSwallowsTouches(false);
-  setTouchEnabled(true);
+  // A screen of its own: the touches it does not claim go on.
+  if (!initScreen(kWhite, kOrdinaryPriority, false)) return false;
   setKeypadEnabled(true);
-
-  Data* data = Data::sharedData();
-  const float s = data->scale / data->scaleBase;
-  const engine::Point c = VisibleRect::center();
-  engine::Sprite* logo = engine::Sprite::create("bg/menu_logo.png");
-  logo->setPosition(c + engine::Point(-284, 0) * data->scale);
-  logo->setScale(s);
-  addChild(logo);
-  engine::Sprite* about = engine::Sprite::create("Util/about.png");
-  about->setPosition(c + engine::Point(284, 0) * data->scale);
-  about->setScale(s);
-  addChild(about);
+  place::picture(this, "bg/menu_logo.png", place::at(-284, 0));
+  place::picture(this, "Util/about.png", place::at(284, 0));
+  // Enter and A are the tap that leaves; the back key leaves through keyBackClicked.
+  buttons.anywhere = [] { screenSwitch().toMenu(); };
   return true;
 }
-
-void About::onTouchEnded(engine::Touch*) { screenSwitch().toMenu(); }
 
 void About::keyBackClicked() { screenSwitch().toMenu(); }

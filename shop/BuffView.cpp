@@ -7,46 +7,36 @@
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
 #include "engine/core/Actions.h"
-#include "engine/core/Director.h"
 #include "engine/gfx/Animation.h"
 #include "engine/gfx/Sprite.h"
 #include "engine/gfx/SpriteFrameCache.h"
 #include "widgets/MKNumber.h"
-#include "widgets/VisibleRect.h"
 
 namespace {
 
 const BuffTier* const kTiers = buffTier(1);  // the table, tier 1 first
 constexpr float kButtonY = -120;
-constexpr float kButtonMargin = 20;
-constexpr float kCloseMargin = 40;
+constexpr float kButtonGrow = 20;
+constexpr float kCloseGrow = 40;
 constexpr float kPressed = 0.9f;
 constexpr int kBuffCacheGroup = 15;
 constexpr int kGuideTier = 3;
 constexpr float kEffectTime = 1.0f;
 
-float sc() { return Data::sharedData()->scale; }
-float unit() { return Data::sharedData()->scale / Data::sharedData()->scaleBase; }
-
-// A picture from the panel's sheet (a frame) or from its own file, at a design offset.
-engine::Sprite* place(engine::Sprite* s, engine::Node* parent, engine::Point at, int z) {
-  s->setPosition(at * sc());
-  s->setScale(unit());
-  parent->addChild(s, z);
-  return s;
-}
+// A picture from the panel's sheet (a frame) or from its own file, at a design offset from
+// the panel's centre.
 engine::Sprite* framed(engine::Node* parent, const char* frame, engine::Point at, int z = 0) {
-  return place(engine::Sprite::createWithSpriteFrameName(frame), parent, at, z);
+  return place::frame(parent, frame, place::offset(at.x, at.y), z);
 }
 engine::Sprite* file(engine::Node* parent, const char* name, engine::Point at, int z = 0) {
-  return place(engine::Sprite::create(name), parent, at, z);
+  return place::picture(parent, name, place::offset(at.x, at.y), z);
 }
 
 MKNumber* number(engine::Node* parent, int value, engine::Point at) {
   MKNumber* n = MKNumber::create();
   n->setNumber(value, "Util/number_hong.png", 0, false);
-  n->setPosition(at * sc());
-  n->setScale(0.5f * unit());
+  n->setPosition(place::offset(at.x, at.y));
+  n->setScale(place::spriteScale(0.5f));
   parent->addChild(n);
   return n;
 }
@@ -70,11 +60,7 @@ bool BuffView::initWith(BattleLink* battle) {
 }
 
 bool BuffView::init() {
-  const engine::Size frame = engine::Director::getInstance()->getFrameSize();
-  if (!initWithColor(engine::Color4B{0, 0, 0, 100}, frame.width, frame.height)) return false;
-  setTouchPriority(-10);
-  setSwallowsTouches(true);
-  setTouchEnabled(true);
+  if (!initScreen(kDim)) return false;
   setTag(kBuffViewTag);
 
   Data* data = Data::sharedData();
@@ -83,7 +69,7 @@ bool BuffView::init() {
   isGuide = data->view_equip_index == 1;
 
   panel = engine::Node::create();
-  panel->setPosition(VisibleRect::center());
+  panel->setPosition(place::at(0, 0));
   addChild(panel);
   framed(panel, "buff_bg.png", {0, 0});
   const char* icons[kBuffTiers] = {"buff_icon1.png", "buff_icon2.png", "buff_icon3.png"};
@@ -111,27 +97,55 @@ bool BuffView::init() {
   closeButton = file(panel, "Util/tuichu1.png", {262, 180});
 
   title = engine::Sprite::createWithSpriteFrameName(kTiers[0].title);
-  title->setPosition(VisibleRect::center());
-  title->setScale(unit());
+  title->setPosition(place::at(0, 0));
+  title->setScale(place::spriteScale());
   title->setVisible(false);
   addChild(title);
   effect = engine::Sprite::create();
-  effect->setPosition(VisibleRect::center() + engine::Point(0, -100 * sc()));
-  effect->setScale(unit());
+  effect->setPosition(place::at(0, -100));
+  effect->setScale(place::spriteScale());
   effect->setVisible(false);
   addChild(effect);
+  initButtons();
   return true;
 }
 
-bool BuffView::hits(engine::Sprite* button, engine::Point p, float margin) const {
-  if (button == nullptr || !button->isVisible()) return false;
-  const engine::Rect box = button->boundingBox();
-  const engine::Point o = panel->convertToWorldSpace(box.origin);
-  const engine::Point c = panel->convertToWorldSpace(box.origin + engine::Point(box.size.width,
-                                                                                 box.size.height));
-  const engine::Rect world(o, engine::Size(c.x - o.x, c.y - o.y));
-  const float m = margin * sc();
-  return Data::sharedData()->getRect(world, engine::Rect(-m, -m, m, m)).containsPoint(p);
+// Every button under the finger shows pressed; a touch end tries close first, then the tiers on
+// offer. In the guide only the free tier answers, without a pressed look. Nothing answers once a
+// purchase or the close has begun. No click: the effect is the answer.
+void BuffView::initButtons() {
+  buttons.press = ButtonTable::Press::every;
+  const auto open = [this] { return !isClosing; };
+  if (isGuide) {
+    buttons.add({.node = tierButtons[kGuideTier - 1],
+                 .grow = {kButtonGrow, kButtonGrow},
+                 .action = [this] { takeGuideTier(); },
+                 .click = Click::none,
+                 .when = open});
+    return;
+  }
+  buttons.add({.node = closeButton,
+               .grow = {kCloseGrow, kCloseGrow},
+               .look = ButtonLook::shrunk(kPressed),
+               .action =
+                   [this] {
+                     isClosing = true;
+                     callback();
+                   },
+               .back = true,
+               .click = Click::none,
+               .when = open});
+  for (int i = 1; i <= kBuffTiers; ++i) {
+    buttons.add({.node = tierButtons[i - 1],
+                 .grow = {kButtonGrow, kButtonGrow},
+                 .look = ButtonLook::shrunk(kPressed),
+                 .action = [this, i] { buy(i); },
+                 .click = Click::none,
+                 .focusRank = -1,
+                 .when = [this, i] {
+                   return !isClosing && isTierOffered(i, Data::sharedData()->m_CurArt);
+                 }});
+  }
 }
 
 void BuffView::focusTargets(std::vector<FocusTarget>& out) const {
@@ -142,67 +156,27 @@ void BuffView::focusTargets(std::vector<FocusTarget>& out) const {
     out.push_back(wait);
     return;
   }
-  if (isGuide) {
-    addFocus(out, tierButtons[kGuideTier - 1]);
-    return;
-  }
-  const float art = Data::sharedData()->m_CurArt;
-  for (int i = 1; i <= kBuffTiers; ++i) {
-    if (isTierOffered(i, art)) addFocus(out, tierButtons[i - 1]);
-  }
-  addFocus(out, closeButton, true);
+  ScreenLayer::focusTargets(out);
 }
 
-bool BuffView::onTouchBegan(engine::Touch* touch) {
-  if (isClosing || isGuide) return true;
-  const engine::Point p = touch->getLocation();
-  const float art = Data::sharedData()->m_CurArt;
-  if (hits(closeButton, p, kCloseMargin)) closeButton->setScale(kPressed * unit());
-  for (int i = 1; i <= kBuffTiers; ++i) {
-    engine::Sprite* b = tierButtons[i - 1];
-    if (isTierOffered(i, art) && hits(b, p, kButtonMargin)) b->setScale(kPressed * unit());
-  }
-  return true;
-}
-
-void BuffView::restoreLooks() {
-  closeButton->setScale(unit());
-  for (engine::Sprite* b : tierButtons) b->setScale(unit());
-}
-
-void BuffView::onTouchCancelled(engine::Touch*) { restoreLooks(); }
-
-void BuffView::onTouchEnded(engine::Touch* touch) {
-  restoreLooks();
-  // A second finger, or the same one again, during the closing effect must not buy or close twice.
-  if (isClosing) return;
+void BuffView::takeGuideTier() {
   Data* data = Data::sharedData();
-  const engine::Point p = touch->getLocation();
-  if (isGuide) {
-    if (!hits(tierButtons[kGuideTier - 1], p, kButtonMargin)) return;
-    isClosing = true;
-    data->m_CurArt = kTiers[kGuideTier - 1].art;
-    data->view_equip_index = 2;
-    toBuff();  // saved when the effect ends, as a bought tier is
-    guideCircle->setVisible(false);
-    guideArrow->setVisible(false);
-    return;
-  }
-  if (hits(closeButton, p, kCloseMargin)) {
-    isClosing = true;
-    callback();
-    return;
-  }
-  for (int i = 1; i <= kBuffTiers; ++i) {
-    const BuffTier& t = kTiers[i - 1];
-    if (!isTierOffered(i, data->m_CurArt) || !hits(tierButtons[i - 1], p, kButtonMargin)) continue;
-    if (data->m_CurMoney < t.price) return;
-    isClosing = true;
-    data->m_CurMoney -= t.price;
-    data->m_CurArt = t.art;
-    toBuff();
-    return;
-  }
+  isClosing = true;
+  data->m_CurArt = kTiers[kGuideTier - 1].art;
+  data->view_equip_index = 2;
+  toBuff();  // saved when the effect ends, as a bought tier is
+  guideCircle->setVisible(false);
+  guideArrow->setVisible(false);
+}
+
+void BuffView::buy(int tier) {
+  Data* data = Data::sharedData();
+  const BuffTier& t = kTiers[tier - 1];
+  if (data->m_CurMoney < t.price) return;
+  isClosing = true;
+  data->m_CurMoney -= t.price;
+  data->m_CurArt = t.art;
+  toBuff();
 }
 
 void BuffView::toBuff() {
@@ -230,7 +204,7 @@ void BuffView::toBuff() {
     effect->runAction(engine::RepeatForever::create(
         engine::Animate::create(engine::Animation::createWithSpriteFrames(frames, delay))));
   }
-  const engine::Point up(0, 200 * sc());
+  const engine::Point up = place::offset(0, 200);
   title->runAction(engine::Spawn::create(
       {engine::MoveBy::create(kEffectTime, up), engine::FadeOut::create(kEffectTime)}));
   effect->runAction(engine::Sequence::create(
@@ -246,8 +220,6 @@ void BuffView::callback() {
   Data* data = Data::sharedData();
   if (battle_ != nullptr) battle_->onEnemyResume();
   data->setDate();
-  // Possibly inside this panel's own touch handler or action: stay alive to the frame's end.
-  retain();
-  autorelease();
-  removeFromParentAndCleanup(true);
+  // Possibly inside this panel's own touch handler or action: it stays alive to the frame's end.
+  close();
 }

@@ -9,8 +9,7 @@
 
 #include "data/BattleScreens.h"
 #include "data/BuffTiers.h"
-#include "engine/core/Layer.h"
-#include "widgets/Focus.h"
+#include "widgets/ScreenLayer.h"
 
 namespace engine {
 class Sprite;
@@ -19,16 +18,13 @@ class Sprite;
 
 class BattleLink;
 
-class BuffView : public engine::LayerColor, public Focusable {
+// Claims every touch: the battle under it gets none while it is up.
+class BuffView : public ScreenLayer {
  public:
   // Over `battle`, whose link it keeps (the services' running battle when null).
   static BuffView* create(BattleLink* battle = nullptr);
   bool initWith(BattleLink* battle);
   bool init() override;
-  // Claims every touch: the battle under it gets none while it is up.
-  bool onTouchBegan(engine::Touch* touch) override;
-  void onTouchEnded(engine::Touch* touch) override;
-  void onTouchCancelled(engine::Touch* touch) override;
   // The tiers on offer, then the close button (the back key's). In the guide only the free
   // tier; while the effect plays, one inert area, so keys reach neither the panel nor the battle.
   void focusTargets(std::vector<FocusTarget>& out) const override;
@@ -54,7 +50,9 @@ class BuffView : public engine::LayerColor, public Focusable {
 
  private:
   BattleLink* battle_ = nullptr;  // the battle under it, or null
-  bool hits(engine::Sprite* button, engine::Point p, float margin) const;
-  void restoreLooks();
+  void initButtons();
+  // A tier's button: buys it when the money is there (the guide's tier is free).
+  void buy(int tier);
+  void takeGuideTier();
   bool returned_ = false;
 };

@@ -5,6 +5,7 @@
 #include "widgets/VisibleRect.h"
 
 namespace {
+constexpr engine::Color4B kClear{255, 255, 255, 0};
 constexpr float kDesignWidth = 1136;
 constexpr float kDesignHeight = 800;
 // The picture is drawn a little larger than the screen so no edge shows.
@@ -14,23 +15,15 @@ constexpr float kCover = 1.184f;
 Help* Help::create() { return engine::createWith(&Help::init); }
 
 bool Help::init() {
+  if (!initScreen(kClear)) return false;
   const engine::Size frame = engine::Director::getInstance()->getFrameSize();
-  if (!initWithColor(engine::Color4B{255, 255, 255, 0}, frame.width, frame.height)) return false;
-  setTouchPriority(-10);
-  setSwallowsTouches(true);
-  setTouchEnabled(true);
-
   engine::Sprite* picture = engine::Sprite::create("bg/fristgame.jpg");
   picture->setPosition(VisibleRect::center());
   picture->setScaleX((frame.width + 3) / kDesignWidth * kCover);
   picture->setScaleY((frame.height + 3) / kDesignHeight * kCover);
   addChild(picture);
+  // Any tap closes it; Enter, A and the back key are that tap.
+  buttons.anywhere = [this] { close(); };
+  buttons.anywhereIsBack = true;
   return true;
-}
-
-void Help::onTouchEnded(engine::Touch*) {
-  // Still inside this layer's handler: keep it alive to the end of the frame.
-  retain();
-  autorelease();
-  removeFromParentAndCleanup(true);
 }

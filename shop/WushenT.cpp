@@ -6,14 +6,13 @@
 #include "data/EndRules.h"
 #include "engine/core/Director.h"
 #include "engine/core/Touch.h"
-#include "shop/PanelKit.h"
 #include "shop/ShopRules.h"
 #include "widgets/ClipLayer.h"
+#include "widgets/FramePanel.h"
 #include "widgets/ScrollView.h"
 
 namespace {
 
-constexpr const char* kClick = "Music/mp3/btn.mp3";
 constexpr int kTowerSheets = 14;
 constexpr int kTowerTarget = 11;  // Data::toLoading: a tower floor
 constexpr int kOverlayZ = 999;
@@ -21,13 +20,9 @@ constexpr float kGrow = 50;
 constexpr int kFloorsPerPage = 3;
 constexpr float kDotX[] = {-108, -32, 43, 122};
 
-struct Look {
-  const char* normal;
-  const char* pressed;
-};
-constexpr Look kClose{"Util/tuichu1.png", "Util/tuichu2.png"};
-constexpr Look kStart{"Util/btn_hit1.png", "Util/btn_hit2.png"};
-constexpr Look kBack{"Util/btn_back1.png", "Util/btn_back2.png"};
+const ButtonLook kCloseLook = ButtonLook::pictures("Util/tuichu1.png", "Util/tuichu2.png");
+const ButtonLook kStartLook = ButtonLook::pictures("Util/btn_hit1.png", "Util/btn_hit2.png");
+const ButtonLook kBackLook = ButtonLook::pictures("Util/btn_back1.png", "Util/btn_back2.png");
 
 std::string floorFrame(const char* pattern, int floor) {
   char name[48];
@@ -35,37 +30,33 @@ std::string floorFrame(const char* pattern, int floor) {
   return name;
 }
 
-bool initPanel(engine::LayerColor* layer) {
-  const engine::Size size = engine::Director::getInstance()->getFrameSize();
-  if (!layer->initWithColor(engine::Color4B{0, 0, 0, 100}, size.width, size.height)) return false;
-  layer->setTouchPriority(-10);
-  layer->setSwallowsTouches(true);
-  layer->setTouchEnabled(true);
+// The dimmed layer, the tower's sheets and the large frame both panels stand on.
+bool initPanel(ScreenLayer* layer) {
+  if (!layer->initScreen(ScreenLayer::kDim)) return false;
   Data::sharedData()->initCache(kTowerSheets);
-  panel::backdrop(layer, 0, 0);
+  addFramePanel(layer, place::at(0, 0), place::spriteScale(), 0);
   return true;
 }
 
-// The first of close, start and back that holds p.
-WushenT::Button towerButtonAt(engine::Point p, const engine::Sprite* close,
-                              const engine::Sprite* start, const engine::Sprite* back) {
-  if (panel::hitGrown(start, p, kGrow, kGrow)) return WushenT::Button::start;
-  if (panel::hitGrown(back, p, kGrow, kGrow)) return WushenT::Button::back;
-  if (panel::hitGrown(close, p, kGrow, kGrow)) return WushenT::Button::close;
-  return WushenT::Button::none;
-}
-
-void showLooks(WushenT::Button pressed, engine::Sprite* close, engine::Sprite* start,
-               engine::Sprite* back) {
-  close->setTextureFile(pressed == WushenT::Button::close ? kClose.pressed : kClose.normal);
-  start->setTextureFile(pressed == WushenT::Button::start ? kStart.pressed : kStart.normal);
-  back->setTextureFile(pressed == WushenT::Button::back ? kBack.pressed : kBack.normal);
+// Both panels' start, back and close: tried in that order, each in its box grown by 50 to the
+// left and at the bottom, clicking before it acts; a new finger moves the pressed look.
+void addTowerButtons(ButtonTable& buttons, engine::Sprite* start, engine::Sprite* back,
+                     engine::Sprite* close, std::function<void()> onStart,
+                     std::function<void()> onLeave) {
+  buttons.restoreOnBegan = true;
+  const engine::Size grow{kGrow, kGrow};
+  buttons.add({.node = start, .grow = grow, .look = kStartLook, .action = std::move(onStart),
+               .click = Click::before});
+  buttons.add({.node = back, .grow = grow, .look = kBackLook, .action = onLeave, .back = true,
+               .click = Click::before, .focusRank = 2});
+  buttons.add({.node = close, .grow = grow, .look = kCloseLook, .action = std::move(onLeave),
+               .click = Click::before, .focusRank = 2});
 }
 
 // Puts `next` over the running scene in place of `panel`.
-void replacePanel(engine::Node* panel, engine::Node* next) {
+void replacePanel(ScreenLayer* panel, engine::Node* next) {
   engine::Node* scene = engine::Director::getInstance()->getRunningScene();
-  panel::closeLayer(panel);
+  panel->close();
   panel->removeAllChildren();
   if (scene != nullptr && next != nullptr) scene->addChild(next, kOverlayZ);
 }
@@ -78,6 +69,7 @@ WushenT* WushenT::create() { return engine::createWith(&WushenT::init); }
 
 bool WushenT::init() {
   if (!initPanel(this)) return false;
+  using place::at;
   engine::Node* frames = engine::Node::create();
   addChild(frames);
   struct Plate {
@@ -90,47 +82,29 @@ bool WushenT::init() {
                          Plate{"bg/kuang02.png", 17, 211, 1, 1},
                          Plate{"bg/kuang02.png", 32, -215, 0.6f, 1},
                          Plate{"bg/kuang02.png", 263, -215, 0.6f, 1}}) {
-    engine::Sprite* s = panel::file(frames, p.file, p.x, p.y);
-    s->setScale(panel::spriteScale(p.sx), panel::spriteScale(p.sy));
+    engine::Sprite* s = place::picture(frames, p.file, at(p.x, p.y));
+    s->setScale(place::spriteScale(p.sx), place::spriteScale(p.sy));
   }
-  panel::frame(this, "wushen_icon3.png", -326, -198, 1);
-  panel::file(this, "bg/every_life_icon.png", -228, -198, 1, 0.5f);
-  panel::frame(this, "wushen_icon4.png", -130, -198, 1);
-  panel::frame(this, "wushen_icon_txt.png", -228, -129, 1);
-  panel::frame(this, "wushen_show.png", -227, 31, 1);
-  panel::frame(this, "wushen_show_txt.png", 142, 5, 1);
-  panel::frame(this, "wushen_txt.png", 24, 208, 1);
-  closeBtn = panel::file(this, kClose.normal, 362, 250, 1);
-  startBtn = panel::file(this, kStart.normal, 265, -215, 1);
-  backBtn = panel::file(this, kBack.normal, 40, -215, 1);
+  place::frame(this, "wushen_icon3.png", at(-326, -198), 1);
+  place::picture(this, "bg/every_life_icon.png", at(-228, -198), 1, 0.5f);
+  place::frame(this, "wushen_icon4.png", at(-130, -198), 1);
+  place::frame(this, "wushen_icon_txt.png", at(-228, -129), 1);
+  place::frame(this, "wushen_show.png", at(-227, 31), 1);
+  place::frame(this, "wushen_show_txt.png", at(142, 5), 1);
+  place::frame(this, "wushen_txt.png", at(24, 208), 1);
+  closeBtn = place::picture(this, kCloseLook.normal, at(362, 250), 1);
+  startBtn = place::picture(this, kStartLook.normal, at(265, -215), 1);
+  backBtn = place::picture(this, kBackLook.normal, at(40, -215), 1);
+  // Keys: start first; back is the back button.
+  addTowerButtons(buttons, startBtn, backBtn, closeBtn,
+                  [this] { replaceBy(WushenT2::create()); }, [this] { replaceBy(nullptr); });
   return true;
 }
 
-WushenT::Button WushenT::buttonAt(engine::Point p) const {
-  return towerButtonAt(p, closeBtn, startBtn, backBtn);
-}
-
-bool WushenT::onTouchBegan(engine::Touch* touch) {
-  showLooks(buttonAt(convertTouchToNodeSpace(touch)), closeBtn, startBtn, backBtn);
-  return true;
-}
-
-void WushenT::onTouchEnded(engine::Touch* touch) {
-  showLooks(Button::none, closeBtn, startBtn, backBtn);
-  press(buttonAt(convertTouchToNodeSpace(touch)));
-}
-
-void WushenT::press(Button b) {
-  if (b == Button::none) return;
-  Data::sharedData()->toPlayMusic(kClick, false);
-  replacePanel(this, b == Button::start ? WushenT2::create() : nullptr);
+void WushenT::replaceBy(engine::Node* next) {
+  replacePanel(this, next);
+  buttons.clear();
   closeBtn = startBtn = backBtn = nullptr;
-}
-
-void WushenT::focusTargets(std::vector<FocusTarget>& out) const {
-  addFocus(out, startBtn);
-  addFocus(out, backBtn, true);
-  addFocus(out, closeBtn);
 }
 
 // --- WushenT2 -----------------------------------------------------------------------------------
@@ -139,21 +113,22 @@ WushenT2* WushenT2::create() { return engine::createWith(&WushenT2::init); }
 
 bool WushenT2::init() {
   if (!initPanel(this)) return false;
+  using place::at;
   Data* data = Data::sharedData();
   engine::Node* frames = engine::Node::create();
   addChild(frames);
-  panel::file(frames, "bg/kuang02.png", 17, 209);
+  place::picture(frames, "bg/kuang02.png", at(17, 209));
   for (float x : {-284.0f, 287.0f}) {
-    engine::Sprite* s = panel::file(frames, "bg/kuang02.png", x, -244);
-    s->setScaleX(panel::spriteScale(0.6f));
+    engine::Sprite* s = place::picture(frames, "bg/kuang02.png", at(x, -244));
+    s->setScaleX(place::spriteScale(0.6f));
   }
-  for (size_t i = 0; i < dots.size(); ++i) dots[i] = panel::frame(this, "dian.png", kDotX[i], -200, 1);
-  panel::frame(this, "wushen_txt.png", 24, 208, 1);
-  closeBtn = panel::file(this, kClose.normal, 362, 250, 1);
-  startBtn = panel::file(this, kStart.normal, 285, -245, 1);
-  backBtn = panel::file(this, kBack.normal, -285, -245, 1);
+  for (size_t i = 0; i < dots.size(); ++i) dots[i] = place::frame(this, "dian.png", at(kDotX[i], -200), 1);
+  place::frame(this, "wushen_txt.png", at(24, 208), 1);
+  closeBtn = place::picture(this, kCloseLook.normal, at(362, 250), 1);
+  startBtn = place::picture(this, kStartLook.normal, at(285, -245), 1);
+  backBtn = place::picture(this, kBackLook.normal, at(-285, -245), 1);
 
-  const engine::Point clipAt = panel::at(-378, -270);
+  const engine::Point clipAt = at(-378, -270);
   ClipLayer* clip = ClipLayer::create(engine::Size(765, 470) * data->scale);
   clip->setPosition(clipAt);
   addChild(clip, 1);
@@ -171,6 +146,16 @@ bool WushenT2::init() {
   }
   scroll->setPage(0);
 
+  // Keys: start first, the shown page's floor cards, back and close; back is the back button.
+  addTowerButtons(buttons, startBtn, backBtn, closeBtn, [this] { start(); },
+                  [this] { toPanel(); });
+  buttons.addFocusSource(1, [this](std::vector<FocusTarget>& out) {
+    if (scroll == nullptr) return;
+    if (const auto* page = dynamic_cast<const w_boss*>(scroll->getPageLayer(scroll->getPage()))) {
+      for (int k = 0; k < kFloorsPerPage; ++k) addFocus(out, page->getCard(k));
+    }
+  });
+
   updateWushen();
   schedule("updateWushen", [this](float) { updateWushen(); }, 0.5f);
   return true;
@@ -179,48 +164,22 @@ bool WushenT2::init() {
 void WushenT2::updateWushen() {
   for (size_t i = 0; i < dots.size(); ++i) {
     const bool shown = static_cast<int>(i) == scroll->getPage();
-    dots[i]->setScale(panel::spriteScale(shown ? 1.5f : 1));
+    dots[i]->setScale(place::spriteScale(shown ? 1.5f : 1));
   }
 }
 
-WushenT2::Button WushenT2::buttonAt(engine::Point p) const {
-  return towerButtonAt(p, closeBtn, startBtn, backBtn);
-}
-
-bool WushenT2::onTouchBegan(engine::Touch* touch) {
-  showLooks(buttonAt(convertTouchToNodeSpace(touch)), closeBtn, startBtn, backBtn);
-  return true;
-}
-
-void WushenT2::onTouchEnded(engine::Touch* touch) {
-  showLooks(Button::none, closeBtn, startBtn, backBtn);
-  press(buttonAt(convertTouchToNodeSpace(touch)));
-}
-
-void WushenT2::press(Button b) {
-  if (b == Button::none) return;
+void WushenT2::start() {
   Data* data = Data::sharedData();
-  data->toPlayMusic(kClick, false);
-  if (b == Button::start) {
-    // A floor past the tower (an old save's) plays the last one.
-    data->m_CurWushen = towerFloorIndex(data->m_CurWushen);
-    data->toLoading(kTowerTarget);
-    return;
-  }
+  // A floor past the tower (an old save's) plays the last one.
+  data->m_CurWushen = towerFloorIndex(data->m_CurWushen);
+  data->toLoading(kTowerTarget);
+}
+
+void WushenT2::toPanel() {
   replacePanel(this, WushenT::create());
+  buttons.clear();
   scroll = nullptr;
   closeBtn = startBtn = backBtn = nullptr;
-}
-
-void WushenT2::focusTargets(std::vector<FocusTarget>& out) const {
-  addFocus(out, startBtn);
-  if (scroll != nullptr) {
-    if (const auto* page = dynamic_cast<const w_boss*>(scroll->getPageLayer(scroll->getPage()))) {
-      for (int k = 0; k < kFloorsPerPage; ++k) addFocus(out, page->getCard(k));
-    }
-  }
-  addFocus(out, backBtn, true);
-  addFocus(out, closeBtn);
 }
 
 const engine::Node* WushenT2::focusTurn(const FocusTarget& from, FocusMove move) {
@@ -247,13 +206,13 @@ void w_boss::initboss() {
     const float X = 255.0f * static_cast<float>(k);
     const int n = t + k;
     const size_t i = static_cast<size_t>(k);
-    cards[i] = panel::frame(this, "wushenT2_enemybg.png", X - 251, 0);
+    cards[i] = place::frame(this, "wushenT2_enemybg.png", place::at(X - 251, 0));
     const engine::Point d = floorPictureOffset(n);
     const char* pattern = floorUnlocked(*data, n) ? "wushenT2_enemy%da.png" : "wushenT2_enemy%db.png";
-    pictures[i] = panel::frame(this, floorFrame(pattern, n), X - 252 + d.x, 30 + d.y, 1);
-    selections[i] = panel::frame(this, "wushenT3_enemybg.png", X - 251, 0, 2);
+    pictures[i] = place::frame(this, floorFrame(pattern, n), place::at(X - 252 + d.x, 30 + d.y), 1);
+    selections[i] = place::frame(this, "wushenT3_enemybg.png", place::at(X - 251, 0), 2);
     selections[i]->setVisible(n == data->m_CurWushen);
-    labels[i] = panel::frame(this, floorFrame("wushenT2_level%d.png", n), X - 247, -118, 3);
+    labels[i] = place::frame(this, floorFrame("wushenT2_level%d.png", n), place::at(X - 247, -118), 3);
   }
   schedule("select", [this, t](float) {
     const int current = Data::sharedData()->m_CurWushen;
@@ -270,7 +229,7 @@ void w_boss::tapAt(engine::Point p) {
   for (int k = 0; k < kFloorsPerPage; ++k) {
     // The frame is hidden on cards not chosen; its place answers taps all the same.
     if (!selections[static_cast<size_t>(k)]->boundingBox().containsPoint(p)) continue;
-    if (selectFloor(*data, getTag() + k)) data->toPlayMusic(kClick, false);
+    if (selectFloor(*data, getTag() + k)) playClick();
     return;
   }
 }

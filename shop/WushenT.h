@@ -6,52 +6,37 @@
 
 #include "engine/core/Layer.h"
 #include "engine/gfx/Sprite.h"
-#include "widgets/Focus.h"
+#include "widgets/ScreenLayer.h"
 
 class ScrollView;
 
-class WushenT : public engine::LayerColor, public Focusable {
+class WushenT : public ScreenLayer {
  public:
   static WushenT* create();
   bool init() override;
-  bool onTouchBegan(engine::Touch* touch) override;
-  void onTouchEnded(engine::Touch* touch) override;
   const char* typeName() const override { return "WushenT"; }
-  // Keys: start first; back is the back button.
-  void focusTargets(std::vector<FocusTarget>& out) const override;
-
-  enum class Button { none, close, start, back };
-  Button buttonAt(engine::Point p) const;
-  void press(Button b);
 
   engine::Sprite* getCloseButton() const { return closeBtn; }
   engine::Sprite* getStartButton() const { return startBtn; }
   engine::Sprite* getBackButton() const { return backBtn; }
 
  private:
-  void showPressed(Button b);
+  // Puts `next` (none: nothing) over the running scene in this panel's place.
+  void replaceBy(engine::Node* next);
   engine::Sprite* closeBtn = nullptr;
   engine::Sprite* startBtn = nullptr;
   engine::Sprite* backBtn = nullptr;
 };
 
-class WushenT2 : public engine::LayerColor, public Focusable {
+class WushenT2 : public ScreenLayer {
  public:
   static WushenT2* create();
   bool init() override;
   // The dot of the page shown is drawn larger; every 0.5 s.
   void updateWushen();
-  bool onTouchBegan(engine::Touch* touch) override;
-  void onTouchEnded(engine::Touch* touch) override;
   const char* typeName() const override { return "WushenT2"; }
-  // Keys: start first, the shown page's floor cards, back and close; back is the back button.
-  void focusTargets(std::vector<FocusTarget>& out) const override;
   // An arrow past the first or last card turns the page.
   const engine::Node* focusTurn(const FocusTarget& from, FocusMove move) override;
-
-  using Button = WushenT::Button;
-  Button buttonAt(engine::Point p) const;
-  void press(Button b);
 
   ScrollView* getScroll() const { return scroll; }
   engine::Sprite* getDot(int i) const { return dots[static_cast<size_t>(i)]; }
@@ -60,7 +45,9 @@ class WushenT2 : public engine::LayerColor, public Focusable {
   engine::Sprite* getBackButton() const { return backBtn; }
 
  private:
-  void showPressed(Button b);
+  void start();
+  // The tower's first panel in this one's place.
+  void toPanel();
   ScrollView* scroll = nullptr;
   std::array<engine::Sprite*, 4> dots{};
   engine::Sprite* closeBtn = nullptr;

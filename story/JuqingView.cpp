@@ -10,9 +10,7 @@
 #include "data/EndRules.h"
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
-#include "engine/core/Director.h"
 #include "engine/media/LabelBMFont.h"
-#include "widgets/VisibleRect.h"
 
 namespace {
 
@@ -112,35 +110,28 @@ bool JuqingView::initWith(BattleLink* battle) {
 }
 
 bool JuqingView::init() {
-  const engine::Size frame = engine::Director::getInstance()->getFrameSize();
-  if (!initWithColor(engine::Color4B{0, 0, 0, 100}, frame.width, frame.height)) return false;
+  if (!initScreen(kDim)) return false;
   Data* data = Data::sharedData();
-  setTouchPriority(-10);
-  setSwallowsTouches(true);
-  setTouchEnabled(true);
   // After the last level is won the battle shows the last one again, and so does its dialogue.
   level = storyLevelIndex(data->m_CurLevel, static_cast<int>(data->mapInfos.size()));
 
   const float k = data->scale;
-  const float s = k / data->scaleBase;
-  const engine::Point c = VisibleRect::center();
-  frameSprite = engine::Sprite::create(kFrame);
-  frameSprite->setPosition(c);
-  frameSprite->setScale(s);
-  addChild(frameSprite, 1);
+  frameSprite = place::picture(this, kFrame, place::at(0, 0), 1);
   portrait = engine::Sprite::create();
-  portrait->setPosition(VisibleRect::leftBottom() + engine::Point(170, 190) * k);
-  portrait->setScale(s);
+  portrait->setPosition(place::at(170, 190, place::From::leftBottom));
+  portrait->setScale(place::spriteScale());
   addChild(portrait, 0);
   textLabel = engine::LabelBMFont::create("", fontFor(level));
   nameLabel = engine::LabelBMFont::create("", kNameFont);
-  textLabel->setPosition(c + engine::Point(-284, 0) * k);
-  nameLabel->setPosition(c + engine::Point(-284, 110) * k);
+  textLabel->setPosition(place::at(-284, 0));
+  nameLabel->setPosition(place::at(-284, 110));
   for (engine::LabelBMFont* label : {textLabel, nameLabel}) {
     label->setScale(1.5f * k);
     label->setAnchorPoint({0, 0.5f});
     addChild(label, 5);
   }
+  // Each tap shows the next line.
+  buttons.anywhere = [this] { updateTxt(); };
 
   if (battle_ != nullptr) battle_->onEnemyPause();
   lineIndex = 0;
@@ -161,20 +152,18 @@ void JuqingView::updateTxt() {
   }
   const Line& line = lines[static_cast<size_t>(lineIndex)];
   const Speaker& who = speaker(line.speaker);
-  const float k = Data::sharedData()->scale;
-  const engine::Point c = VisibleRect::center();
   portrait->setTextureFile(who.portrait);
   portrait->setAnchorPoint({0.5f, 0.5f});
   nameLabel->setString(who.name);
   if (line.speaker == kHero) {
     frameSprite->setFlipX(false);
-    frameSprite->setPosition(c);
-    portrait->setPosition(VisibleRect::leftBottom() + engine::Point(260, 150) * k);
+    frameSprite->setPosition(place::at(0, 0));
+    portrait->setPosition(place::at(260, 150, place::From::leftBottom));
   } else {
     frameSprite->setFlipX(true);
-    frameSprite->setPosition(c + engine::Point(52, 0) * k);
+    frameSprite->setPosition(place::at(52, 0));
     portrait->setAnchorPoint({1, 0});
-    portrait->setPosition(VisibleRect::rightBottom());
+    portrait->setPosition(place::at(0, 0, place::From::rightBottom));
   }
   textLabel->setString(line.text);
   ++lineIndex;
@@ -188,15 +177,11 @@ void JuqingView::focusTargets(std::vector<FocusTarget>& out) const {
   out.push_back(anywhere);
 }
 
-void JuqingView::onTouchEnded(engine::Touch*) { updateTxt(); }
-
 void JuqingView::callback() {
   if (isDone) return;
   isDone = true;
   Data* data = Data::sharedData();
   data->setDate();
   if (battle_ != nullptr) battle_->onResume();
-  retain();
-  autorelease();
-  removeFromParentAndCleanup(true);
+  close();
 }

@@ -5,9 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Layer.h"
 #include "engine/gfx/Sprite.h"
-#include "widgets/Focus.h"
+#include "widgets/ScreenLayer.h"
 
 namespace engine {
 class LabelBMFont;
@@ -15,7 +14,7 @@ class LabelBMFont;
 
 class BattleLink;
 
-class JuqingView : public engine::LayerColor, public Focusable {
+class JuqingView : public ScreenLayer {
  public:
   // One line of the script.
   struct Line {
@@ -40,8 +39,6 @@ class JuqingView : public engine::LayerColor, public Focusable {
   // The whole screen, without a ring: Enter or A is the tap that shows the next line.
   void focusTargets(std::vector<FocusTarget>& out) const override;
 
-  bool onTouchBegan(engine::Touch*) override { return true; }
-  void onTouchEnded(engine::Touch* touch) override;
   const char* typeName() const override { return "JuqingView"; }
 
   // The lines of story level L from the script ("Xml/juqing.json", read once); none for a level

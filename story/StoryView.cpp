@@ -4,12 +4,11 @@
 #include "data/ScreenSwitch.h"
 #include "engine/base/Random.h"
 #include "engine/core/Actions.h"
-#include "engine/core/Director.h"
 #include "engine/gfx/TextureCache.h"
 #include "story/StoryRules.h"
-#include "widgets/VisibleRect.h"
 
 namespace {
+constexpr engine::Color4B kBlack{0, 0, 0, 255};
 constexpr float kPanelSeconds = 4.0f;
 constexpr const char* kPanelTimer = "callBack";
 constexpr int kLoadingHub = 9;
@@ -20,20 +19,21 @@ constexpr int kLastPanel = 3;
 StoryView* StoryView::create() { return engine::createWith(&StoryView::init); }
 
 bool StoryView::init() {
-  const engine::Size frame = engine::Director::getInstance()->getFrameSize();
-  if (!initWithColor(engine::Color4B{0, 0, 0, 255}, frame.width, frame.height)) return false;
+  if (!initScreen(kBlack, kOrdinaryPriority)) return false;
   setPosition(0, 0);
-  setTouchEnabled(true);
+  // Taps are taken and do nothing; keys reach the story as that tap (which waits for the panels
+  // like a finger's).
+  buttons.anywhere = [] {};
   Data* data = Data::sharedData();
-  const float s = data->scale / data->scaleBase;
-  const engine::Point c = VisibleRect::center();
+  const float s = place::spriteScale();
+  const engine::Point c = place::at(0, 0);
 
   picture = engine::Sprite::create();
   picture->setPosition(c);
   picture->setScale(2 * data->scaleMax / data->scaleBase);
   addChild(picture, 1);
   caption = engine::Sprite::create();
-  caption->setPosition(c + engine::Point(0, -300 * data->scale));
+  caption->setPosition(place::at(0, -300));
   caption->setOpacity(0);
   caption->setScale(0.1f * s);
   addChild(caption, 1);

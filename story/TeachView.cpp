@@ -2,9 +2,6 @@
 
 #include "data/Data.h"
 #include "engine/core/Actions.h"
-#include "engine/core/Director.h"
-#include "engine/core/Touch.h"
-#include "widgets/VisibleRect.h"
 
 namespace teach {
 
@@ -36,7 +33,6 @@ int nextTeachStep(int step) {
 }  // namespace teach
 
 namespace {
-constexpr uint8_t kDim = 100;
 constexpr int kLifted = 4;
 constexpr int kLowered = 1;
 constexpr int kWelcome = 4;
@@ -47,41 +43,30 @@ constexpr int kTowerStep = 10;
 TeachView* TeachView::create() { return engine::createWith(&TeachView::init); }
 
 bool TeachView::init() {
-  const engine::Size frame = engine::Director::getInstance()->getFrameSize();
-  if (!initWithColor(engine::Color4B{0, 0, 0, kDim}, frame.width, frame.height)) return false;
-  setTouchEnabled(true);
-  setTouchPriority(-10);
-  Data* data = Data::sharedData();
-  const float S = data->scale;
-  const float s = S / data->scaleBase;
-  const engine::Point c = VisibleRect::center();
-  const engine::Point lb = VisibleRect::leftBottom();
-  auto add = [&](engine::Sprite* sprite, engine::Point p, float k) {
-    sprite->setPosition(p);
-    sprite->setScale(k);
-    addChild(sprite, 1);
-    return sprite;
-  };
+  if (!initScreen(kDim)) return false;
+  buttons.anywhere = [this] { nextStep(); };
+  using place::at;
+  using place::From;
 
-  frameSprite = add(engine::Sprite::create("teach/teach_frame.png"), c, s);
+  frameSprite = place::picture(this, "teach/teach_frame.png", at(0, 0), 1);
   frameSprite->setOpacity(0);
   frameSprite->runAction(engine::Sequence::create({engine::DelayTime::create(1), engine::FadeIn::create(0.5f)}));
-  guide = add(engine::Sprite::create("teach/teach_hero.png"), lb + engine::Point(-370, 190) * S, s);
+  guide = place::picture(this, "teach/teach_hero.png", at(-370, 190, From::leftBottom), 1);
   guide->runAction(engine::Sequence::create({
       engine::DelayTime::create(0.3f),
-      engine::MoveTo::create(0.5f, lb + engine::Point(190, 190) * S),
-      engine::MoveTo::create(0.2f, lb + engine::Point(170, 190) * S),
+      engine::MoveTo::create(0.5f, at(190, 190, From::leftBottom)),
+      engine::MoveTo::create(0.2f, at(170, 190, From::leftBottom)),
   }));
-  caption = add(engine::Sprite::create(), c, s);
+  caption = place::add(this, engine::Sprite::create(), at(0, 0), 1);
   caption->setOpacity(0);
-  arrow = add(engine::Sprite::create("teach/teach_jian.png"), c, 0.1f * S);
-  ring = add(engine::Sprite::create("teach/teach_quan.png"), c, 0.1f * S);
+  arrow = place::picture(this, "teach/teach_jian.png", at(0, 0), 1, 0.1f);
+  ring = place::picture(this, "teach/teach_quan.png", at(0, 0), 1, 0.1f);
   for (auto [sprite, k] : {std::pair{arrow, 1.0f}, std::pair{ring, 0.82f}}) {
     sprite->setRotation(-90);
     sprite->setOpacity(0);
     sprite->runAction(engine::Sequence::create({
         engine::DelayTime::create(1),
-        engine::Spawn::create({engine::FadeIn::create(0.5f), engine::ScaleTo::create(0.5f, k * S)}),
+        engine::Spawn::create({engine::FadeIn::create(0.5f), engine::ScaleTo::create(0.5f, k * Data::sharedData()->scale)}),
     }));
   }
   return true;
@@ -106,10 +91,7 @@ void TeachView::initTeach(TeachHub* map) {
   hub = map;
   TeachHub* h = liveHub();
   if (h == nullptr) return;
-  Data* data = Data::sharedData();
-  const float S = data->scale;
-  const float s = S / data->scaleBase;
-  const int index = data->view_story_index;
+  const int index = Data::sharedData()->view_story_index;
   const teach::TeachStep* step = teach::teachStep(index);
   if (step == nullptr) return;
   h->hubPart(HubPart::backBtn)->setVisible(false);
@@ -124,8 +106,8 @@ void TeachView::initTeach(TeachHub* map) {
     if (const teach::TeachStep* previous = teach::teachStep(index - 1)) lift(*previous, kLowered);
   }
   if (index == kTowerStep) {
-    caption->setScale(0.8f * s);
-    caption->setPosition(VisibleRect::center() + engine::Point(20, 0) * S);
+    caption->setScale(place::spriteScale(0.8f));
+    caption->setPosition(place::at(20, 0));
   }
   if (index == kWelcome) {
     arrow->setVisible(false);
@@ -134,7 +116,7 @@ void TeachView::initTeach(TeachHub* map) {
   }
   lift(*step, kLifted);
   const engine::Point target = h->hubPart(step->lifted[0])->getPosition();
-  arrow->setPosition(target + engine::Point(0, 90) * S);
+  arrow->setPosition(target + place::offset(0, 90));
   ring->setPosition(target);
 }
 
@@ -148,7 +130,7 @@ void TeachView::focusTargets(std::vector<FocusTarget>& out) const {
   addTapAnywhere(out, this);
 }
 
-void TeachView::onTouchEnded(engine::Touch*) {
+void TeachView::nextStep() {
   Data* data = Data::sharedData();
   const int index = data->view_story_index;
   if (teach::teachStep(index) == nullptr) return;
@@ -166,15 +148,12 @@ void TeachView::onTouchEnded(engine::Touch*) {
 
 // The guide walks back out and the overlay goes; the hub's back button returns at once.
 void TeachView::leave() {
-  Data* data = Data::sharedData();
-  const float S = data->scale;
-  const engine::Point lb = VisibleRect::leftBottom();
   if (TeachHub* h = liveHub()) h->hubPart(HubPart::backBtn)->setVisible(true);
   guide->stopAllActions();
   guide->runAction(engine::Sequence::create({
       engine::DelayTime::create(0.5f),
-      engine::MoveTo::create(0.2f, lb + engine::Point(190, 190) * S),
-      engine::MoveTo::create(0.5f, lb + engine::Point(-370, 190) * S),
+      engine::MoveTo::create(0.2f, place::at(190, 190, place::From::leftBottom)),
+      engine::MoveTo::create(0.5f, place::at(-370, 190, place::From::leftBottom)),
       engine::CallFunc::create([this] { callback(); }),
   }));
   frameSprite->stopAllActions();
@@ -183,8 +162,6 @@ void TeachView::leave() {
 
 void TeachView::callback() {
   Data::sharedData()->setDate();
-  // Called from the guide's own action: stay alive until it returns.
-  retain();
-  autorelease();
-  removeFromParentAndCleanup(true);
+  // Called from the guide's own action: the layer stays alive until it returns.
+  close();
 }

@@ -3,9 +3,8 @@
 // and ring on the button being explained, which is lifted above the dimming. Each tap is one
 // step (view_story_index): 4 a welcome, 6 to 10 the shop, hero, goods, skill and tower buttons.
 // It saves and leaves after 4 (index 5) and after 10 (index 11).
-#include "engine/core/Layer.h"
 #include "engine/gfx/Sprite.h"
-#include "widgets/Focus.h"
+#include "widgets/ScreenLayer.h"
 #include "widgets/TeachHub.h"
 
 namespace teach {
@@ -22,7 +21,7 @@ int nextTeachStep(int step);
 bool endsTeaching(int step);
 }  // namespace teach
 
-class TeachView : public engine::LayerColor, public Focusable {
+class TeachView : public ScreenLayer {
  public:
   static TeachView* create();
   bool init() override;
@@ -32,8 +31,6 @@ class TeachView : public engine::LayerColor, public Focusable {
   // Saves and takes the overlay away.
   void callback();
 
-  bool onTouchBegan(engine::Touch*) override { return true; }
-  void onTouchEnded(engine::Touch* touch) override;
   const char* typeName() const override { return "TeachView"; }
   // Keys: the button the step points at (its tap is the step's tap), else a tap anywhere.
   void focusTargets(std::vector<FocusTarget>& out) const override;
@@ -48,6 +45,8 @@ class TeachView : public engine::LayerColor, public Focusable {
   // The hub, while this overlay still belongs to it.
   TeachHub* liveHub() const;
   void lift(const teach::TeachStep& step, int z);
+  // A tap anywhere: the next step, or the guide's leave after the last.
+  void nextStep();
   void leave();
 
   TeachHub* hub = nullptr;  // the parent; checked by liveHub before use

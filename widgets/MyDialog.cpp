@@ -1,27 +1,20 @@
 #include "widgets/MyDialog.h"
 
-#include <cmath>
-
 #include "data/Data.h"
 #include "engine/core/Actions.h"
 #include "engine/core/Director.h"
-#include "engine/core/Touch.h"
-#include "widgets/VisibleRect.h"
 
 namespace {
 constexpr int kDialogSheet = 16;
-constexpr float kPressedScale = 0.9f;
+constexpr float kPressed = 0.9f;
+constexpr float kGrow = 20;
 }  // namespace
 
 MyDialog* MyDialog::create() { return engine::createWith(&MyDialog::init); }
 
 bool MyDialog::init() {
-  engine::Size frame = engine::Director::getInstance()->getFrameSize();
-  if (!initWithColor(engine::Color4B{0, 0, 0, 100}, frame.width, frame.height)) return false;
+  if (!initScreen(kDim, kDialogPriority)) return false;
   Data::sharedData()->initCache(kDialogSheet);
-  setTouchPriority(-11);
-  setSwallowsTouches(true);
-  setTouchEnabled(true);
   return true;
 }
 
@@ -34,63 +27,38 @@ void MyDialog::initDialog(const std::string& image, std::function<void()> action
   data->isDialog = 1;
   holdsFlag = true;
 
-  const float s = data->scale / data->scaleBase;
-  const engine::Point c = VisibleRect::center();
-  auto place = [this, s](engine::Sprite* sprite, engine::Point at) {
-    sprite->setPosition(at);
-    sprite->setScale(s);
-    addChild(sprite, 1);
-    return sprite;
-  };
-  place(engine::Sprite::createWithSpriteFrameName("dialog_frame.png"), c);
-  place(kind > 1 ? engine::Sprite::create(image) : engine::Sprite::createWithSpriteFrameName(image),
-        c + engine::Point(0, 50) * data->scale);
-  okBtn = place(engine::Sprite::createWithSpriteFrameName("dialog_ok1.png"),
-                c + engine::Point(-168, -150) * data->scale);
-  cancelBtn = place(engine::Sprite::createWithSpriteFrameName("dialog_cancle1.png"),
-                    c + engine::Point(152, -150) * data->scale);
+  place::frame(this, "dialog_frame.png", place::at(0, 0), 1);
+  if (kind > 1) {
+    place::picture(this, image, place::at(0, 50), 1);
+  } else {
+    place::frame(this, image, place::at(0, 50), 1);
+  }
+  okBtn = place::frame(this, "dialog_ok1.png", place::at(-168, -150), 1);
+  cancelBtn = place::frame(this, "dialog_cancle1.png", place::at(152, -150), 1);
   if (kind >= 1) {
-    okBtn->setPosition(c + engine::Point(-8, -150) * data->scale);
+    okBtn->setPosition(place::at(-8, -150));
     cancelBtn->setVisible(false);
   }
-}
 
-void MyDialog::focusTargets(std::vector<FocusTarget>& out) const {
-  addFocus(out, okBtn);
-  addFocus(out, cancelBtn);
-}
-
-bool MyDialog::onTouchBegan(engine::Touch* touch) {
-  const engine::Point p = convertTouchToNodeSpace(touch);
-  const float pressed = kPressedScale * Data::sharedData()->scale / Data::sharedData()->scaleBase;
-  for (engine::Sprite* btn : {okBtn, cancelBtn}) {
-    if (btn != nullptr && btn->isVisible() && btn->boundingBox().containsPoint(p)) {
-      btn->setScale(pressed);
-    }
-  }
-  return true;
-}
-
-void MyDialog::onTouchEnded(engine::Touch* touch) {
-  Data* data = Data::sharedData();
-  const float normal = data->scale / data->scaleBase;
-  for (engine::Sprite* btn : {okBtn, cancelBtn}) {
-    if (btn != nullptr) btn->setScale(normal);
-  }
-  if (kind == 1) {
-    close();
-    return;
-  }
-  const engine::Point p = convertTouchToNodeSpace(touch);
-  const float m = std::trunc(20 * data->scale);
-  const engine::Rect grow(-m, -m, m, m);
-  if (okBtn != nullptr && okBtn->isVisible() &&
-      data->getRect(okBtn->boundingBox(), grow).containsPoint(p)) {
-    okCallback();
-  } else if (cancelBtn != nullptr && cancelBtn->isVisible() &&
-             data->getRect(cancelBtn->boundingBox(), grow).containsPoint(p)) {
-    close();
-  }
+  // Every button under the finger shows pressed, over its picture alone; the press itself
+  // counts in the picture grown by whole pixels. A message (kind 1) closes at any tap.
+  buttons.press = ButtonTable::Press::every;
+  const auto closes = [this] { close(); };
+  buttons.add({.node = okBtn,
+               .grow = {kGrow, kGrow},
+               .look = ButtonLook::shrunk(kPressed),
+               .action = kind == 1 ? std::function<void()>(closes) : [this] { okCallback(); },
+               .click = Click::none,
+               .pressOnPicture = true,
+               .wholePixels = true});
+  buttons.add({.node = cancelBtn,
+               .grow = {kGrow, kGrow},
+               .look = ButtonLook::shrunk(kPressed),
+               .action = closes,
+               .click = Click::none,
+               .pressOnPicture = true,
+               .wholePixels = true});
+  if (kind == 1) buttons.anywhere = closes;
 }
 
 void MyDialog::okCallback() {
@@ -108,11 +76,9 @@ void MyDialog::okCallback() {
 void MyDialog::close() {
   releaseFlag();
   Data::sharedData()->releaseCache(kDialogSheet);
-  // Closing happens inside this dialog's own touch handler: keep it alive to the end of the frame.
-  retain();
-  autorelease();
-  removeFromParentAndCleanup(true);
+  ScreenLayer::close();
   removeAllChildrenWithCleanup(true);
+  buttons.clear();
   okBtn = cancelBtn = nullptr;
   target.reset();
 }
@@ -127,5 +93,5 @@ void MyDialog::onExit() {
   // A dialog taken away with its screen (a scene switch, the loading screen) must not leave the
   // flag set, or no dialog could open again.
   releaseFlag();
-  engine::LayerColor::onExit();
+  ScreenLayer::onExit();
 }

@@ -5,27 +5,23 @@
 #include <string>
 
 #include "engine/base/Ref.h"
-#include "engine/core/Layer.h"
 #include "engine/gfx/Sprite.h"
-#include "widgets/Focus.h"
+#include "widgets/ScreenLayer.h"
 
-class MyDialog : public engine::LayerColor, public Focusable {
+class MyDialog : public ScreenLayer {
  public:
   static MyDialog* create();
   bool init() override;
 
   // kind 0: OK and cancel; 1: OK only, any tap closes and never confirms; 2 or more: OK only,
   // the message picture read from a file. `onOk` runs on the next tick, after the dialog is gone;
-  // `target` is kept alive until then.
+  // `target` is kept alive until then. Keys focus OK first; the back key does nothing here, so
+  // a question is only left by a choice.
   void initDialog(const std::string& image, std::function<void()> onOk, engine::Ref* target,
                   int kind);
   void okCallback();
 
-  bool onTouchBegan(engine::Touch* touch) override;
-  void onTouchEnded(engine::Touch* touch) override;
   void onExit() override;
-  // OK first; the back key does nothing here, so a question is only left by a choice.
-  void focusTargets(std::vector<FocusTarget>& out) const override;
 
   int getKind() const { return kind; }
   engine::Sprite* getOkBtn() const { return okBtn; }
@@ -33,7 +29,7 @@ class MyDialog : public engine::LayerColor, public Focusable {
   const char* typeName() const override { return "MyDialog"; }
 
  private:
-  void close();
+  void close() override;
   void releaseFlag();
 
   engine::RefPtr<engine::Ref> target;

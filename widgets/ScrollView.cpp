@@ -6,6 +6,7 @@
 #include "engine/base/Log.h"
 #include "engine/core/Actions.h"
 #include "engine/core/Touch.h"
+#include "widgets/ScreenKit.h"
 
 namespace {
 constexpr float kTapDistanceSquared = 225;  // under 15 units the finger tapped
@@ -21,7 +22,7 @@ bool ScrollView::init() {
   page = curPage = 0;
   isBusy = false;
   isEnabled = true;
-  setTouchPriority(-10);
+  setTouchPriority(kModalPriority);
   setSwallowsTouches(false);
   setTouchEnabled(true);
   return true;
