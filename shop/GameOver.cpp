@@ -14,7 +14,6 @@
 namespace {
 
 constexpr int kResultSheets = 8;
-constexpr int kReviveCost = 500;
 constexpr const char* kClick = "Music/mp3/btn.mp3";
 constexpr const char* kDigits = "Util/number_huang.png";
 constexpr int kRightAligned = 1;
