@@ -11,6 +11,7 @@
 #include "battle/Player.h"
 #include "battle/StopView.h"
 #include "data/Data.h"
+#include "data/EndRules.h"
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
@@ -50,8 +51,6 @@ constexpr int kStuckActs = 400;
 // replays at most before it is tried again.
 constexpr int kReplayAfter = 3;
 constexpr int kMaxReplays = 12;
-// The revive question costs this much when no token is left.
-constexpr int kReviveMoney = 500;
 // Revives spent on one attempt at most: past that the battle is better lost and retried.
 constexpr int kMaxRevives = 2;
 // A battle with no end after this much game time means the bot cannot finish it.
@@ -459,11 +458,11 @@ void Autoplay::onResult(engine::Node* n) {
     // more than one more try.
     const int goal = gearGoal(*data);
     const int keep = goal >= 0 ? shopPrice(*data, goal) : 0;
-    const bool spare = data->m_CurMoney >= kReviveMoney + keep;
+    const bool spare = data->m_CurMoney >= kReviveCost + keep;
     if (revives_ < kMaxRevives && (token || spare)) {
       ++revives_;
       if (!token) {
-        spent_ += kReviveMoney;
+        spent_ += kReviveCost;
         wantOk_ = true;
       }
       reviving_ = true;

@@ -9,6 +9,9 @@
 // Tower floors, 0-based: 0..11.
 constexpr int kTowerFloors = 12;
 
+// The money the result screen's revive asks for when no revive token is left.
+constexpr int kReviveCost = 500;
+
 // The level record a battle shows for m_CurLevel: held within the table (after the last level
 // is won, m_CurLevel is one past it). A table with no levels gives 0.
 int storyLevelIndex(int level, int levelCount);

@@ -2,11 +2,9 @@
 
 #include "data/Data.h"
 #include "data/ScreenSwitch.h"
-#include "engine/core/Director.h"
-#include "engine/core/Touch.h"
 #include "engine/gfx/SpriteFrameCache.h"
-#include "shop/PanelKit.h"
 #include "shop/ShopRules.h"
+#include "widgets/FramePanel.h"
 
 namespace {
 
@@ -19,21 +17,13 @@ struct DaySlot {
 };
 constexpr DaySlot kDays[] = {{-218, 60}, {0, 60}, {228, 60}, {-110, -125}, {110, -125}};
 
-bool initChainLayer(engine::LayerColor* layer) {
-  const engine::Size size = engine::Director::getInstance()->getFrameSize();
-  if (!layer->initWithColor(engine::Color4B{255, 255, 255, 0}, size.width, size.height)) {
-    return false;
-  }
-  layer->setTouchPriority(-10);
-  layer->setSwallowsTouches(true);
-  layer->setTouchEnabled(true);
-  return true;
-}
+// The chain's layers are clear: the menu shows through around their frames.
+constexpr engine::Color4B kClear{255, 255, 255, 0};
 
 void frameHalves(engine::Node* parent, const char* file, float x, float y, float k) {
-  engine::Sprite* left = panel::file(parent, file, x, y, 1, k);
+  engine::Sprite* left = place::picture(parent, file, place::at(x, y), 1, k);
   left->setAnchorPoint(engine::Point(0, 0.5f));
-  engine::Sprite* right = panel::file(parent, file, x, y, 1, k);
+  engine::Sprite* right = place::picture(parent, file, place::at(x, y), 1, k);
   right->setAnchorPoint(engine::Point(1, 0.5f));
   right->setFlipX(true);
 }
@@ -45,17 +35,17 @@ void frameHalves(engine::Node* parent, const char* file, float x, float y, float
 DayView* DayView::create() { return engine::createWith(&DayView::init); }
 
 bool DayView::init() {
-  if (!initChainLayer(this)) return false;
+  if (!initScreen(kClear)) return false;
   const Data* data = Data::sharedData();
-  panel::backdrop(this, -10, 5, 1);
-  engine::Sprite* frame = panel::file(this, "bg/kuang11.png", 7, -30, 1);
-  frame->setScale(panel::spriteScale(2.0f), panel::spriteScale(1.9f));
+  addFramePanel(this, place::at(-10, 5), place::spriteScale(), 1);
+  engine::Sprite* frame = place::picture(this, "bg/kuang11.png", place::at(7, -30), 1);
+  frame->setScale(place::spriteScale(2.0f), place::spriteScale(1.9f));
   engine::SpriteFrameCache::getInstance().addSpriteFramesWithFile("ui_plist/every_day.plist");
   for (size_t i = 0; i < std::size(kDays); ++i) {
-    panel::frame(this, "day_" + std::to_string(i + 1) + ".png", kDays[i].x, kDays[i].y, 1);
+    place::frame(this, "day_" + std::to_string(i + 1) + ".png", place::at(kDays[i].x, kDays[i].y), 1);
   }
   for (size_t i = 0; i < marks.size(); ++i) {
-    marks[i] = panel::frame(this, "day_no.png", kDays[i].x, kDays[i].y, 1);
+    marks[i] = place::frame(this, "day_no.png", place::at(kDays[i].x, kDays[i].y), 1);
     const int n = static_cast<int>(i);
     if (n < data->day_index) {
       marks[i]->setDisplayFrameName(kClaimed);
@@ -65,34 +55,30 @@ bool DayView::init() {
       marks[i]->setVisible(false);
     }
   }
-  panel::frame(this, "day_title.png", 5, 231, 1);
-  claimBtn = panel::frame(this, "day_btn0.png", -6, -275, 1);
+  place::frame(this, "day_title.png", place::at(5, 231), 1);
+  claimBtn = place::frame(this, "day_btn0.png", place::at(-6, -275), 1);
+  // The chain's buttons are hit on their pictures alone and make no click.
+  buttons.add({.node = claimBtn,
+               .look = ButtonLook::frames("day_btn0.png", "day_btn1.png"),
+               .action =
+                   [this] {
+                     Data* data = Data::sharedData();
+                     const int before = data->day_index;
+                     const DailyReward* reward = claimDay(*data);
+                     if (reward == nullptr) return;  // claimed already today
+                     const int mark = ((before % 5) + 5) % 5;
+                     marks[static_cast<size_t>(mark)]->setDisplayFrameName(kClaimed);
+                     marks[static_cast<size_t>(mark)]->setVisible(true);
+                     data->toDialog(reward->picture, &DayView::okCallback, this,
+                                    kPictureFromFile);
+                   },
+               .click = Click::none});
   return true;
-}
-
-bool DayView::onTouchBegan(engine::Touch* touch) {
-  if (panel::hit(claimBtn, convertTouchToNodeSpace(touch))) {
-    claimBtn->setDisplayFrameName("day_btn1.png");
-  }
-  return true;
-}
-
-void DayView::onTouchEnded(engine::Touch* touch) {
-  claimBtn->setDisplayFrameName("day_btn0.png");
-  if (!panel::hit(claimBtn, convertTouchToNodeSpace(touch))) return;
-  Data* data = Data::sharedData();
-  const int before = data->day_index;
-  const DailyReward* reward = claimDay(*data);
-  if (reward == nullptr) return;  // claimed already today
-  const int mark = ((before % 5) + 5) % 5;
-  marks[static_cast<size_t>(mark)]->setDisplayFrameName(kClaimed);
-  marks[static_cast<size_t>(mark)]->setVisible(true);
-  data->toDialog(reward->picture, &DayView::okCallback, this, kPictureFromFile);
 }
 
 void DayView::okCallback() {
   screenSwitch().tolife();
-  panel::closeLayer(this);
+  close();
 }
 
 // --- LifeView -----------------------------------------------------------------------------------
@@ -100,29 +86,25 @@ void DayView::okCallback() {
 LifeView* LifeView::create() { return engine::createWith(&LifeView::init); }
 
 bool LifeView::init() {
-  if (!initChainLayer(this)) return false;
-  panel::backdrop(this, -10, 5, 0, 0.65f);
+  if (!initScreen(kClear)) return false;
+  addFramePanel(this, place::at(-10, 5), place::spriteScale(0.65f), 0);
   frameHalves(this, "bg/kuang12.png", -15, -14, 0.65f);
-  panel::file(this, "bg/kuang11.png", -12, -9, 1);
-  panel::file(this, "bg/kuang06.png", -16, 64, 1, 1.9f);
-  panel::frame(this, "every_title1.png", -12, 187, 2);
-  panel::frame(this, "every_life_icon.png", -16, 64, 2);
-  panel::frame(this, "every_life_title.png", -5, -74, 2);
-  panel::frame(this, "every_btnbg.png", -5, -153, 2);
-  button = panel::frame(this, "every_btn00.png", -5, -153, 3);
+  place::picture(this, "bg/kuang11.png", place::at(-12, -9), 1);
+  place::picture(this, "bg/kuang06.png", place::at(-16, 64), 1, 1.9f);
+  place::frame(this, "every_title1.png", place::at(-12, 187), 2);
+  place::frame(this, "every_life_icon.png", place::at(-16, 64), 2);
+  place::frame(this, "every_life_title.png", place::at(-5, -74), 2);
+  place::frame(this, "every_btnbg.png", place::at(-5, -153), 2);
+  button = place::frame(this, "every_btn00.png", place::at(-5, -153), 3);
+  buttons.add({.node = button,
+               .look = ButtonLook::frames("every_btn00.png", "every_btn01.png"),
+               .action =
+                   [this] {
+                     screenSwitch().toEvery();
+                     close();
+                   },
+               .click = Click::none});
   return true;
-}
-
-bool LifeView::onTouchBegan(engine::Touch* touch) {
-  if (panel::hit(button, convertTouchToNodeSpace(touch))) button->setDisplayFrameName("every_btn01.png");
-  return true;
-}
-
-void LifeView::onTouchEnded(engine::Touch* touch) {
-  button->setDisplayFrameName("every_btn00.png");
-  if (!panel::hit(button, convertTouchToNodeSpace(touch))) return;
-  screenSwitch().toEvery();
-  panel::closeLayer(this);
 }
 
 // --- EveryView ----------------------------------------------------------------------------------
@@ -130,41 +112,32 @@ void LifeView::onTouchEnded(engine::Touch* touch) {
 EveryView* EveryView::create() { return engine::createWith(&EveryView::init); }
 
 bool EveryView::init() {
-  if (!initChainLayer(this)) return false;
+  if (!initScreen(kClear)) return false;
   Data* data = Data::sharedData();
-  panel::backdrop(this, -10, 5);
-  engine::Sprite* frame = panel::file(this, "bg/kuang11.png", -135, -30, 1);
-  frame->setScale(panel::spriteScale(1.1f), panel::spriteScale(1.67f));
-  panel::frame(this, "every_title2.png", 8, 205, 1);
-  panel::frame(this, "every_bg.png", 206, -36, 1);
+  addFramePanel(this, place::at(-10, 5), place::spriteScale(), 0);
+  engine::Sprite* frame = place::picture(this, "bg/kuang11.png", place::at(-135, -30), 1);
+  frame->setScale(place::spriteScale(1.1f), place::spriteScale(1.67f));
+  place::frame(this, "every_title2.png", place::at(8, 205), 1);
+  place::frame(this, "every_bg.png", place::at(206, -36), 1);
   const DayBonus& bonus = dayBonus(data->day_index);
-  bonusTitle = panel::frame(this, bonus.title, 211, -123, 2);
-  bonusIcon = panel::frame(this, bonus.icon, 207, 23, 2);
-  bonusText = panel::frame(this, bonus.text, -127, -22, 2);
+  bonusTitle = place::frame(this, bonus.title, place::at(211, -123), 2);
+  bonusIcon = place::frame(this, bonus.icon, place::at(207, 23), 2);
+  bonusText = place::frame(this, bonus.text, place::at(-127, -22), 2);
   if (bonus.buffState != 0) data->buffState = bonus.buffState;
-  panel::frame(this, "every_btnbg.png", -181, -280, 1);
-  closeBtn = panel::frame(this, "every_btn20.png", -181, -280, 2);
-  panel::frame(this, "every_btnbg.png", 222, -280, 1);
-  startBtn = panel::frame(this, "every_btn10.png", 222, -280, 2);
+  place::frame(this, "every_btnbg.png", place::at(-181, -280), 1);
+  closeBtn = place::frame(this, "every_btn20.png", place::at(-181, -280), 2);
+  place::frame(this, "every_btnbg.png", place::at(222, -280), 1);
+  startBtn = place::frame(this, "every_btn10.png", place::at(222, -280), 2);
+  // Keys reach close first: a player going through the chain with Enter lands on the title,
+  // not in a battle; back closes too.
+  buttons.add({.node = closeBtn, .action = [this] { close(); }, .back = true, .click = Click::none});
+  buttons.add({.node = startBtn,
+               .action =
+                   [] {
+                     Data* data = Data::sharedData();
+                     startDailyChallenge(*data);
+                     data->toLoading(kTowerTarget);
+                   },
+               .click = Click::none});
   return true;
-}
-
-EveryView::Button EveryView::buttonAt(engine::Point p) const {
-  if (panel::hit(closeBtn, p)) return Button::close;
-  if (panel::hit(startBtn, p)) return Button::start;
-  return Button::none;
-}
-
-void EveryView::onTouchEnded(engine::Touch* touch) { press(buttonAt(convertTouchToNodeSpace(touch))); }
-
-void EveryView::press(Button b) {
-  Data* data = Data::sharedData();
-  switch (b) {
-    case Button::none: return;
-    case Button::close: panel::closeLayer(this); return;
-    case Button::start:
-      startDailyChallenge(*data);
-      data->toLoading(kTowerTarget);
-      return;
-  }
 }

@@ -4,20 +4,16 @@
 // (`EveryView`). Each replaces the one before over the running scene.
 #include <array>
 
-#include "engine/core/Layer.h"
 #include "engine/gfx/Sprite.h"
-#include "widgets/Focus.h"
+#include "widgets/ScreenLayer.h"
 
-class DayView : public engine::LayerColor, public Focusable {
+class DayView : public ScreenLayer {
  public:
   static DayView* create();
   bool init() override;
   // The reward dialog was confirmed: the lives panel follows.
   void okCallback();
-  bool onTouchBegan(engine::Touch* touch) override;
-  void onTouchEnded(engine::Touch* touch) override;
   const char* typeName() const override { return "DayView"; }
-  void focusTargets(std::vector<FocusTarget>& out) const override { addFocus(out, claimBtn); }
 
   engine::Sprite* getClaimButton() const { return claimBtn; }
   engine::Sprite* getMark(int i) const { return marks[static_cast<size_t>(i)]; }
@@ -27,14 +23,11 @@ class DayView : public engine::LayerColor, public Focusable {
   std::array<engine::Sprite*, 5> marks{};
 };
 
-class LifeView : public engine::LayerColor, public Focusable {
+class LifeView : public ScreenLayer {
  public:
   static LifeView* create();
   bool init() override;
-  bool onTouchBegan(engine::Touch* touch) override;
-  void onTouchEnded(engine::Touch* touch) override;
   const char* typeName() const override { return "LifeView"; }
-  void focusTargets(std::vector<FocusTarget>& out) const override { addFocus(out, button); }
 
   engine::Sprite* getButton() const { return button; }
 
@@ -42,23 +35,11 @@ class LifeView : public engine::LayerColor, public Focusable {
   engine::Sprite* button = nullptr;
 };
 
-class EveryView : public engine::LayerColor, public Focusable {
+class EveryView : public ScreenLayer {
  public:
   static EveryView* create();
   bool init() override;
-  bool onTouchBegan(engine::Touch*) override { return true; }
-  void onTouchEnded(engine::Touch* touch) override;
   const char* typeName() const override { return "EveryView"; }
-  // Keys close first: a player going through the chain with Enter lands on the title, not in
-  // a battle; back closes too.
-  void focusTargets(std::vector<FocusTarget>& out) const override {
-    addFocus(out, closeBtn, true);
-    addFocus(out, startBtn);
-  }
-
-  enum class Button { none, close, start };
-  Button buttonAt(engine::Point p) const;
-  void press(Button b);
 
   engine::Sprite* getCloseButton() const { return closeBtn; }
   engine::Sprite* getStartButton() const { return startBtn; }

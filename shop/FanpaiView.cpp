@@ -5,8 +5,6 @@
 #include "data/Data.h"
 #include "engine/base/Log.h"
 #include "engine/core/Actions.h"
-#include "engine/core/Director.h"
-#include "engine/core/Touch.h"
 #include "shop/Rewards.h"
 #include "widgets/MKNumber.h"
 #include "widgets/VisibleRect.h"
@@ -17,7 +15,9 @@ constexpr int kResultSheets = 8;
 constexpr float kBackScale = 1.5f;
 constexpr float kBackPressed = 1.2f;
 constexpr float kHalfTurn = 0.2f;
-constexpr const char* kClick = "Music/mp3/btn.mp3";
+constexpr float kBackGrow = 50;
+// Darker than the panels: the cards stand out.
+constexpr engine::Color4B kDarker{0, 0, 0, 200};
 
 }  // namespace
 
@@ -36,12 +36,8 @@ int FanpaiView::getMoney() {
 }
 
 bool FanpaiView::init() {
-  const engine::Size frame = engine::Director::getInstance()->getFrameSize();
-  if (!initWithColor(engine::Color4B{0, 0, 0, 200}, frame.width, frame.height)) return false;
+  if (!initScreen(kDarker)) return false;
   Data* data = Data::sharedData();
-  setTouchPriority(-10);
-  setSwallowsTouches(true);
-  setTouchEnabled(true);
   data->initCache(kResultSheets);
 
   for (Card& c : cards) c.value = getMoney();
@@ -90,7 +86,26 @@ bool FanpaiView::init() {
     c.okMark = engine::Sprite::createWithSpriteFrameName("pai_ok.png");
     part(c.card, c.okMark, 110, 60, true);
   }
+  initButtons();
   return true;
+}
+
+// The cards first, on their pictures: a tap on one after the turn only brings the way on. Back,
+// once shown, counts 50 units grown and is drawn at 1.2 instead of 1.5 while pressed. The card
+// and back make their own click (a card only when it turns).
+void FanpaiView::initButtons() {
+  buttons.press = ButtonTable::Press::every;  // back shows pressed over a card too
+  for (int i = 0; i < kCards; ++i) {
+    buttons.add({.node = cards[static_cast<size_t>(i)].card,
+                 .action = [this, i] { pai(i); },
+                 .click = Click::none});
+  }
+  buttons.add({.node = backBtn,
+               .grow = {kBackGrow, kBackGrow},
+               .look = ButtonLook::shrunk(kBackPressed / kBackScale),
+               .action = [this] { toResult(); },
+               .back = true,
+               .click = Click::none});
 }
 
 void FanpaiView::pai(int i) {
@@ -115,7 +130,7 @@ void FanpaiView::pai(int i) {
   // Saved with the floor's reward and progress when the result screen is built: the card flip
   // is part of the won floor, and a save of the card alone would pay it without the floor.
   data->m_CurMoney = addCapped(data->m_CurMoney, c.value, kMaxMoney);
-  data->toPlayMusic(kClick, false);
+  playClick();
 }
 
 void FanpaiView::callback(engine::Node* node) {
@@ -137,41 +152,12 @@ void FanpaiView::focusTargets(std::vector<FocusTarget>& out) const {
   for (const Card& c : cards) addFocus(out, c.card);
 }
 
-bool FanpaiView::backHit(engine::Point p) const {
-  Data* data = Data::sharedData();
-  const float m = 50 * data->scale;
-  return data->getRect(backBtn->boundingBox(), engine::Rect(-m, -m, m, m)).containsPoint(p);
-}
-
-bool FanpaiView::onTouchBegan(engine::Touch* touch) {
-  Data* data = Data::sharedData();
-  if (backHit(convertTouchToNodeSpace(touch))) {
-    backBtn->setScale(kBackPressed * data->scale / data->scaleBase);
-  }
-  return true;
-}
-
-void FanpaiView::onTouchEnded(engine::Touch* touch) {
-  Data* data = Data::sharedData();
-  backBtn->setScale(kBackScale * data->scale / data->scaleBase);
-  const engine::Point p = convertTouchToNodeSpace(touch);
-  for (int i = 0; i < kCards; ++i) {
-    if (cards[static_cast<size_t>(i)].card->boundingBox().containsPoint(p)) {
-      pai(i);
-      return;
-    }
-  }
-  if (backBtn->isVisible() && backHit(p)) toResult();
-}
-
 void FanpaiView::toResult() {
   Data* data = Data::sharedData();
   // The card and the result screen's payout reach the save together, in one write.
   const Data::SaveScope oneSave(*data);
   data->setDate();
-  data->toPlayMusic(kClick, false);
-  retain();
-  autorelease();
-  removeFromParentAndCleanup(true);
+  playClick();
+  close();
   BattleScreens::openResultOverScene(battle_);
 }

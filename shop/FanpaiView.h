@@ -4,15 +4,14 @@
 // back button, which appears once a card is turned, for the result screen.
 #include <array>
 
-#include "engine/core/Layer.h"
 #include "engine/gfx/Sprite.h"
-#include "widgets/Focus.h"
+#include "widgets/ScreenLayer.h"
 
 class MKNumber;
 
 class BattleLink;
 
-class FanpaiView : public engine::LayerColor, public Focusable {
+class FanpaiView : public ScreenLayer {
  public:
   static constexpr int kCards = 6;
 
@@ -31,8 +30,6 @@ class FanpaiView : public engine::LayerColor, public Focusable {
   // The six cards until one is turned; then only the way on (also the back key's).
   void focusTargets(std::vector<FocusTarget>& out) const override;
 
-  bool onTouchBegan(engine::Touch* touch) override;
-  void onTouchEnded(engine::Touch* touch) override;
   const char* typeName() const override { return "FanpaiView"; }
 
   struct Card {
@@ -50,7 +47,7 @@ class FanpaiView : public engine::LayerColor, public Focusable {
 
  private:
   BattleLink* battle_ = nullptr;  // the battle under it, or null
-  bool backHit(engine::Point p) const;
+  void initButtons();
   // Leaves for the result screen; stays alive until the caller returns.
   void toResult();
 };

@@ -5,7 +5,6 @@
 #include "data/EndRules.h"
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
-#include "engine/core/Touch.h"
 #include "shop/Rewards.h"
 #include "widgets/FramePanel.h"
 #include "widgets/MKNumber.h"
@@ -14,8 +13,7 @@
 namespace {
 
 constexpr int kResultSheets = 8;
-constexpr int kReviveCost = 500;
-constexpr const char* kClick = "Music/mp3/btn.mp3";
+constexpr float kButtonGrow = 20;
 constexpr const char* kDigits = "Util/number_huang.png";
 constexpr int kRightAligned = 1;
 constexpr int kLeftAligned = 2;
@@ -32,12 +30,8 @@ bool GameOver::initWith(BattleLink* battle) {
 }
 
 bool GameOver::init() {
-  const engine::Size frame = engine::Director::getInstance()->getFrameSize();
-  if (!initWithColor(engine::Color4B{0, 0, 0, 100}, frame.width, frame.height)) return false;
+  if (!initScreen(kDim)) return false;
   Data* data = Data::sharedData();
-  setTouchPriority(-10);
-  setSwallowsTouches(true);
-  setTouchEnabled(true);
   data->initCache(kResultSheets);
 
   if (battle_ == nullptr) ENGINE_WARN("GameOver: no battle to report; shown as a defeat");
@@ -54,6 +48,7 @@ bool GameOver::init() {
   hasNext = nextBattleAfter(outcome, static_cast<int>(data->mapInfos.size()));
 
   initUI(report.playMinutes, report.playSeconds, outcome.maxCombo);
+  initButtons();
 
   // Paid and saved here, once: the buttons only lead on.
   if (isWin) {
@@ -136,44 +131,27 @@ void GameOver::initUI(int minutes, int seconds, int combo) {
   rightBtn = frame(isWin ? "over_next1.png" : "over_rest1.png", at(240, -205));
 }
 
-void GameOver::focusTargets(std::vector<FocusTarget>& out) const {
-  addFocus(out, rightBtn);
-  addFocus(out, mapBtn, true);
+// The map button, then next (or revive), hit 20 units grown; keys reach next first and the back
+// key is the map's. The map goes without a click; next clicks once it has acted.
+void GameOver::initButtons() {
+  const char* right1 = isWin ? "over_next1.png" : "over_rest1.png";
+  const char* right2 = isWin ? "over_next2.png" : "over_rest2.png";
+  buttons.add({.node = mapBtn,
+               .grow = {kButtonGrow, kButtonGrow},
+               .look = ButtonLook::frames("over_map1.png", "over_map2.png"),
+               .action = [] { Data::sharedData()->toMap(); },
+               .back = true,
+               .click = Click::none});
+  buttons.add({.node = rightBtn,
+               .grow = {kButtonGrow, kButtonGrow},
+               .look = ButtonLook::frames(right1, right2),
+               .action = [this] { toRight(); },
+               .click = Click::none,
+               .focusRank = -1});
 }
 
-GameOver::Button GameOver::buttonAt(engine::Point p) const {
+void GameOver::toRight() {
   Data* data = Data::sharedData();
-  const float m = 20 * data->scale;
-  const engine::Rect grow(-m, -m, m, m);
-  if (data->getRect(mapBtn->boundingBox(), grow).containsPoint(p)) return Button::map;
-  if (data->getRect(rightBtn->boundingBox(), grow).containsPoint(p)) return Button::right;
-  return Button::none;
-}
-
-bool GameOver::onTouchBegan(engine::Touch* touch) {
-  switch (buttonAt(convertTouchToNodeSpace(touch))) {
-    case Button::map: mapBtn->setDisplayFrameName("over_map2.png"); break;
-    case Button::right:
-      rightBtn->setDisplayFrameName(isWin ? "over_next2.png" : "over_rest2.png");
-      break;
-    case Button::none: break;
-  }
-  return true;
-}
-
-void GameOver::onTouchEnded(engine::Touch* touch) {
-  mapBtn->setDisplayFrameName("over_map1.png");
-  rightBtn->setDisplayFrameName(isWin ? "over_next1.png" : "over_rest1.png");
-  pressButton(buttonAt(convertTouchToNodeSpace(touch)));
-}
-
-void GameOver::pressButton(Button b) {
-  Data* data = Data::sharedData();
-  if (b == Button::map) {
-    data->toMap();
-    return;
-  }
-  if (b != Button::right) return;
   const engine::RefPtr<GameOver> keep(this);
   if (isWin) {
     if (!hasNext) {
@@ -191,14 +169,13 @@ void GameOver::pressButton(Button b) {
     engine::Director::getInstance()->resume();
     data->toDialog("d_t_money_to_life.png", &GameOver::tolife, this, 0);
   }
-  data->toPlayMusic(kClick, false);
+  playClick();
 }
 
 void GameOver::leave() {
   Data::sharedData()->releaseCache(kResultSheets);
-  retain();
-  autorelease();
-  removeFromParentAndCleanup(true);
+  close();
+  buttons.clear();
   removeAllChildrenWithCleanup(true);
   mapBtn = rightBtn = nullptr;
   minutesNumber = secondsNumber = comboNumber = rewardNumber = nullptr;

@@ -5,15 +5,14 @@
 // battle in the same layer (after a victory) or revive the hero (after a defeat: a token, else
 // 500 money after a question).
 #include "data/BattleLink.h"
-#include "engine/core/Layer.h"
 #include "engine/gfx/Sprite.h"
-#include "widgets/Focus.h"
+#include "widgets/ScreenLayer.h"
 
 class MKNumber;
 
 class BattleLink;
 
-class GameOver : public engine::LayerColor, public Focusable, public NextBattle {
+class GameOver : public ScreenLayer, public NextBattle {
  public:
   // Over `battle`, whose link it keeps (the services' running battle when null).
   static GameOver* create(BattleLink* battle = nullptr);
@@ -27,16 +26,10 @@ class GameOver : public engine::LayerColor, public Focusable, public NextBattle 
   // The revive question's OK: 500 money, saved at once, then the revive; too little does nothing.
   void tolife();
 
-  // The screen's two buttons.
-  enum class Button { none, map, right };
-  Button buttonAt(engine::Point p) const;
-  void pressButton(Button b);
+  // Next after a victory (the hub after the last one); revive after a defeat, by a token or
+  // after the question.
+  void toRight();
 
-  // Next (or revive) first; the map button is the back key's.
-  void focusTargets(std::vector<FocusTarget>& out) const override;
-
-  bool onTouchBegan(engine::Touch* touch) override;
-  void onTouchEnded(engine::Touch* touch) override;
   const char* typeName() const override { return "GameOver"; }
 
   int reward = 0;
@@ -52,6 +45,7 @@ class GameOver : public engine::LayerColor, public Focusable, public NextBattle 
  private:
   BattleLink* battle_ = nullptr;  // the battle just ended, or null
   void initUI(int minutes, int seconds, int combo);
+  void initButtons();
   // Leaves the result screen: it goes from its parent, and stays alive until the caller returns.
   void leave();
 };

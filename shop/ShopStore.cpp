@@ -3,20 +3,19 @@
 #include "data/Data.h"
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
-#include "engine/core/Touch.h"
 #include "engine/media/MessageBox.h"
-#include "shop/PanelKit.h"
 #include "shop/ShopRules.h"
 #include "shop/ShopView.h"
 #include "widgets/MKNumber.h"
 
 namespace {
 
-constexpr const char* kClick = "Music/mp3/btn.mp3";
 constexpr const char* kBuy = "shop_buy.png";
 constexpr const char* kBought = "shop_buy2.png";
 constexpr const char* kRelease = "tofankui";
 constexpr float kPressed = 0.9f;
+constexpr float kBuyGrow = 20;
+constexpr float kButtonGrow = 20;
 constexpr float kPressTime = 0.2f;
 constexpr int kRightAligned = 1;
 constexpr int kDialogSheets = 16;
@@ -30,10 +29,19 @@ MKNumber* addNumber(engine::Node* parent, int value, const char* digits, float x
   MKNumber* n = MKNumber::create();
   n->setNumber(value, digits, 0, false);
   if (anchor != 0) n->setAnchor(anchor);
-  n->setPosition(panel::at(x, y));
-  n->setScale(panel::spriteScale(k));
+  n->setPosition(place::at(x, y));
+  n->setScale(place::spriteScale(k));
   parent->addChild(n, 3);
   return n;
+}
+
+// A page's taps come from the strip, in the page's own space: its buttons are tested here.
+bool hitGrown(const engine::Node* node, engine::Point p, float grow) {
+  return node != nullptr && node->isVisible() &&
+         grownBox(node->boundingBox(), grow, grow).containsPoint(p);
+}
+bool hit(const engine::Node* node, engine::Point p) {
+  return node != nullptr && node->isVisible() && node->boundingBox().containsPoint(p);
 }
 
 bool armourPage(int tag) { return tag >= 6 && tag < kSkillPagesFrom; }
@@ -70,22 +78,22 @@ void store::initItems() {
     const float X = 240.0f * static_cast<float>(k);
     s.index = shopGoodsIndex(*data, tag, k);
     s.goods = data->getGoodsInfo(s.index);
-    s.title = panel::frame(this, data->getGoodsStr(type, k, tier, 1), X - 262, 95, 1);
-    s.selection = panel::frame(this, "shop_at.png", X - 262, -35, 2);
+    s.title = place::frame(this, data->getGoodsStr(type, k, tier, 1), place::at(X - 262, 95), 1);
+    s.selection = place::frame(this, "shop_at.png", place::at(X - 262, -35), 2);
     s.selection->setVisible(false);
-    s.card = panel::frame(this, "shopbg3.png", X - 260, -33, 0);
+    s.card = place::frame(this, "shopbg3.png", place::at(X - 260, -33), 0);
     const std::string icon = data->getGoodsStr(type, k, tier, 0);
-    s.icon = tag >= kSkillPagesFrom ? panel::file(this, icon, X - 262, -33, 1)
-                                    : panel::frame(this, icon, X - 262, -33, 1);
-    s.levelLabel = panel::frame(this, "shop_s_level.png", X - 266, -109, 1);
+    s.icon = tag >= kSkillPagesFrom ? place::picture(this, icon, place::at(X - 262, -33), 1)
+                                    : place::frame(this, icon, place::at(X - 262, -33), 1);
+    s.levelLabel = place::frame(this, "shop_s_level.png", place::at(X - 266, -109), 1);
     s.level = addNumber(this, s.goods.limit, "Util/number_lv.png", X - 193, -110, 1, 0);
     if (!isDirectGrant(s.goods)) {
-      s.priceLabel = panel::file(this, "Util/txt_gouyu.png", X - 261, -174, 1);
+      s.priceLabel = place::picture(this, "Util/txt_gouyu.png", place::at(X - 261, -174), 1);
       s.price = addNumber(this, static_cast<int>(shopPrice(s.goods)), "Util/number_huang.png",
                           X - 201, -174, 0.5f, kRightAligned);
     }
-    s.buy = panel::frame(this, isBought(k) ? kBought : kBuy, X - 265, -237, 1);
-    if (!armourPage(tag)) s.classLabel = panel::frame(this, kClassLabels[k], X - 262, 40, 1);
+    s.buy = place::frame(this, isBought(k) ? kBought : kBuy, place::at(X - 265, -237), 1);
+    if (!armourPage(tag)) s.classLabel = place::frame(this, kClassLabels[k], place::at(X - 262, 40), 1);
   }
 }
 
@@ -97,21 +105,21 @@ void store::initOffers() {
     const ShopOffer& offer = *shopOffer(tag, k);
     Slot& s = slots[static_cast<size_t>(k)];
     const float X = kOfferX[k];
-    s.title = panel::frame(this, offer.title, X, 95, 1);
-    s.selection = panel::frame(this, "shop_at.png", X, -35, 2);
+    s.title = place::frame(this, offer.title, place::at(X, 95), 1);
+    s.selection = place::frame(this, "shop_at.png", place::at(X, -35), 2);
     s.selection->setVisible(false);
     if (first) {
-      s.icon = panel::file(this, offer.icon, X, -33, 1);
+      s.icon = place::picture(this, offer.icon, place::at(X, -33), 1);
     } else {
-      s.card = panel::frame(this, "shopbg3.png", X + 2, -33, 0);
-      s.icon = panel::file(this, offer.icon, X, -25, 1, offer.limit == OfferLimit::once ? 1.6f : 1);
+      s.card = place::frame(this, "shopbg3.png", place::at(X + 2, -33), 0);
+      s.icon = place::picture(this, offer.icon, place::at(X, -25), 1, offer.limit == OfferLimit::once ? 1.6f : 1);
     }
     const int remaining = offerRemaining(*data, offer);
     if (remaining >= 0) {
-      s.levelLabel = panel::frame(this, "shop_s_level2.png", X - 4, -109, 1);
+      s.levelLabel = place::frame(this, "shop_s_level2.png", place::at(X - 4, -109), 1);
       s.remaining = addNumber(this, remaining, "Util/number_lv.png", X + 69, -110, 1, 0);
     }
-    s.buy = panel::frame(this, offerExhausted(*data, offer) ? kBought : kBuy, X - 3, -237, 1);
+    s.buy = place::frame(this, offerExhausted(*data, offer) ? kBought : kBuy, place::at(X - 3, -237), 1);
   }
 }
 
@@ -133,7 +141,7 @@ void store::updateQH() {
 
 void store::tofankui() {
   for (Slot& s : slots) {
-    if (s.buy != nullptr) s.buy->setScale(panel::spriteScale());
+    if (s.buy != nullptr) s.buy->setScale(place::spriteScale());
   }
   unschedule(kRelease);
 }
@@ -146,7 +154,7 @@ void store::markHeld(int slot) {
 }
 
 void store::pressBuy(int k) {
-  slots[static_cast<size_t>(k)].buy->setScale(panel::spriteScale(kPressed));
+  slots[static_cast<size_t>(k)].buy->setScale(place::spriteScale(kPressed));
   scheduleOnce(kRelease, [this](float) { tofankui(); }, kPressTime);
 }
 
@@ -165,7 +173,7 @@ bool store::tapGuide(engine::Point p) {
   const Slot& first = slots[0];
   if (!isOfferPage() && first.card != nullptr && first.card->boundingBox().containsPoint(p)) {
     Store_Dialog::open(first.index, Store_Dialog::kInfo, nullptr);
-    data->toPlayMusic(kClick, false);
+    playClick();
     data->isOneShop = true;
   }
   data->setDate();
@@ -176,7 +184,7 @@ bool store::tapItem(int k, engine::Point p) {
   Data* data = Data::sharedData();
   Slot& s = slots[static_cast<size_t>(k)];
   if (s.buy == nullptr) return false;
-  if (panel::hitGrown(s.buy, p, 20, 20)) {
+  if (hitGrown(s.buy, p, kBuyGrow)) {
     if (isBought(k)) return true;
     pressBuy(k);
     if (isDirectGrant(s.goods)) {
@@ -186,7 +194,7 @@ bool store::tapItem(int k, engine::Point p) {
     }
     if (shopPrice(s.goods) > data->m_CurMoney) return true;
     Store_Dialog::open(s.index, Store_Dialog::kBuy, this);
-    data->toPlayMusic(kClick, false);
+    playClick();
     return true;
   }
   bool acted = false;
@@ -194,12 +202,12 @@ bool store::tapItem(int k, engine::Point p) {
   if (s.selection->boundingBox().containsPoint(p)) {
     data->shopPage = k + getTag() * kSlotsPerPage;
     ENGINE_LOG("shop: %s", s.goods.goodsName.c_str());
-    data->toPlayMusic(kClick, false);
+    playClick();
     acted = true;
   }
   if (s.card->boundingBox().containsPoint(p)) {
     Store_Dialog::open(s.index, Store_Dialog::kInfo, nullptr);
-    data->toPlayMusic(kClick, false);
+    playClick();
     acted = true;
   }
   return acted;
@@ -210,18 +218,18 @@ bool store::tapOffer(int k, engine::Point p) {
   if (offer == nullptr) return false;
   Data* data = Data::sharedData();
   Slot& s = slots[static_cast<size_t>(k)];
-  if (panel::hit(s.icon, p)) {
+  if (hit(s.icon, p)) {
     Store_Dialog::open(offerDialogTag(getTag(), k), Store_Dialog::kInfo, nullptr);
-    data->toPlayMusic(kClick, false);
+    playClick();
     return true;
   }
-  if (!panel::hitGrown(s.buy, p, 20, 20)) return false;
+  if (!hitGrown(s.buy, p, kBuyGrow)) return false;
   // The offer and the page's refresh both save: one write of the two.
   const Data::SaveScope oneSave(*data);
   if (!applyOffer(*data, *offer)) return true;  // exhausted: no press, no sound
   updateQH();
   pressBuy(k);
-  if (offer->limit != OfferLimit::none) data->toPlayMusic(kClick, false);
+  if (offer->limit != OfferLimit::none) playClick();
   return true;
 }
 
@@ -229,14 +237,7 @@ bool store::tapOffer(int k, engine::Point p) {
 
 Store_Dialog* Store_Dialog::create() { return engine::createWith(&Store_Dialog::init); }
 
-bool Store_Dialog::init() {
-  const engine::Size size = engine::Director::getInstance()->getFrameSize();
-  if (!initWithColor(engine::Color4B{0, 0, 0, 0}, size.width, size.height)) return false;
-  setTouchPriority(-11);
-  setSwallowsTouches(true);
-  setTouchEnabled(true);
-  return true;
-}
+bool Store_Dialog::init() { return initScreen(engine::Color4B{0, 0, 0, 0}, kDialogPriority); }
 
 Store_Dialog* Store_Dialog::open(int tag, int mode, store* page) {
   engine::Node* scene = engine::Director::getInstance()->getRunningScene();
@@ -253,23 +254,44 @@ void Store_Dialog::initDialog(int m) {
   Data* data = Data::sharedData();
   mode = m;
   data->initCache(kDialogSheets);
-  panel::frame(this, "dialog_frame.png", 0, 0);
+  place::frame(this, "dialog_frame.png", place::at(0, 0));
   const int tag = getTag();
   const ShopOffer* offer = offerByDialogTag(tag);
   std::string picture = "d_t_buy.png";
   if (mode == kInfo) picture = offer != nullptr ? offer->text : data->getGoodsStr(tag, 2);
-  text = panel::frame(this, picture, 0, 50, 1);
-  okBtn = panel::frame(this, "dialog_ok1.png", -168, -150, 1);
-  cancelBtn = panel::frame(this, "dialog_cancle1.png", 152, -150, 1);
-  if (mode != kInfo) return;
-  if (tag < kOfferDialogTag) {
+  text = place::frame(this, picture, place::at(0, 50), 1);
+  okBtn = place::frame(this, "dialog_ok1.png", place::at(-168, -150), 1);
+  cancelBtn = place::frame(this, "dialog_cancle1.png", place::at(152, -150), 1);
+  if (mode == kInfo) {
+    if (tag < kOfferDialogTag) {
     const StatLine line = statLine(data->getGoodsInfo(tag));
-    statLabel = panel::file(this, line.label, 0, -68, 1);
-    statNumber = addNumber(this, line.value, "Util/number_huang.png", 15, -70, 0.6f, 0);
-    text->setScale(panel::spriteScale(1.5f));
+      statLabel = place::picture(this, line.label, place::at(0, -68), 1);
+      statNumber = addNumber(this, line.value, "Util/number_huang.png", 15, -70, 0.6f, 0);
+      text->setScale(place::spriteScale(1.5f));
+    }
+    okBtn->setPosition(place::at(0, -130));
+    cancelBtn->setVisible(false);
   }
-  okBtn->setPosition(panel::at(0, -130));
-  cancelBtn->setVisible(false);
+  // Both buttons under the finger show pressed; no click. Keys: OK first; back is cancel, or
+  // OK on an information card, which has no cancel.
+  buttons.press = ButtonTable::Press::every;
+  buttons.add({.node = okBtn,
+               .grow = {kButtonGrow, kButtonGrow},
+               .look = ButtonLook::shrunk(kPressed),
+               .action =
+                   [this] {
+                     const engine::RefPtr<Store_Dialog> keep(this);
+                     okCallback();
+                     close();
+                   },
+               .back = mode == kInfo,
+               .click = Click::none});
+  buttons.add({.node = cancelBtn,
+               .grow = {kButtonGrow, kButtonGrow},
+               .look = ButtonLook::shrunk(kPressed),
+               .action = [this] { close(); },
+               .back = true,
+               .click = Click::none});
 }
 
 void Store_Dialog::okCallback() {
@@ -287,22 +309,8 @@ void Store_Dialog::okCallback() {
   if (page != nullptr) page->markHeld(data->getGoodsInfo(index).goodsClass);
 }
 
-bool Store_Dialog::onTouchBegan(engine::Touch* touch) {
-  const engine::Point p = convertTouchToNodeSpace(touch);
-  if (panel::hitGrown(okBtn, p, 20, 20)) okBtn->setScale(panel::spriteScale(kPressed));
-  if (panel::hitGrown(cancelBtn, p, 20, 20)) cancelBtn->setScale(panel::spriteScale(kPressed));
-  return true;
-}
-
-void Store_Dialog::onTouchEnded(engine::Touch* touch) {
-  okBtn->setScale(panel::spriteScale());
-  cancelBtn->setScale(panel::spriteScale());
-  const engine::Point p = convertTouchToNodeSpace(touch);
-  const bool ok = panel::hitGrown(okBtn, p, 20, 20);
-  if (!ok && !panel::hitGrown(cancelBtn, p, 20, 20)) return;
-  const engine::RefPtr<Store_Dialog> keep(this);
-  if (ok) okCallback();
+void Store_Dialog::close() {
   Data::sharedData()->releaseCache(kDialogSheets);
   page = nullptr;
-  panel::closeLayer(this);
+  ScreenLayer::close();
 }

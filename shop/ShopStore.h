@@ -8,7 +8,7 @@
 #include "engine/base/Ref.h"
 #include "engine/core/Layer.h"
 #include "engine/gfx/Sprite.h"
-#include "widgets/Focus.h"
+#include "widgets/ScreenLayer.h"
 
 class MKNumber;
 
@@ -66,7 +66,7 @@ class store : public engine::Layer {
   std::array<Slot, 3> slots{};
 };
 
-class Store_Dialog : public engine::LayerColor, public Focusable {
+class Store_Dialog : public ScreenLayer {
  public:
   enum Mode { kBuy = 0, kInfo = 1 };
   static Store_Dialog* create();
@@ -80,14 +80,9 @@ class Store_Dialog : public engine::LayerColor, public Focusable {
   // Opens a dialog over the running scene.
   static Store_Dialog* open(int tag, int mode, store* page);
 
-  bool onTouchBegan(engine::Touch* touch) override;
-  void onTouchEnded(engine::Touch* touch) override;
+  // Lets go of the dialog's sheets and the page, then leaves.
+  void close() override;
   const char* typeName() const override { return "Store_Dialog"; }
-  // Keys: OK first; back is cancel, or OK on an information card, which has no cancel.
-  void focusTargets(std::vector<FocusTarget>& out) const override {
-    addFocus(out, okBtn, mode == kInfo);
-    addFocus(out, cancelBtn, true);
-  }
 
   int getMode() const { return mode; }
   engine::Sprite* getOkBtn() const { return okBtn; }

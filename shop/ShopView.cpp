@@ -2,19 +2,16 @@
 
 #include "data/Counters.h"
 #include "data/Data.h"
-#include "engine/core/Director.h"
-#include "engine/core/Touch.h"
-#include "shop/PanelKit.h"
 #include "shop/ShopRules.h"
 #include "shop/ShopStore.h"
 #include "widgets/ClipLayer.h"
+#include "widgets/FramePanel.h"
 #include "widgets/MKNumber.h"
 #include "widgets/ScrollView.h"
 
 namespace {
 
 constexpr int kShopSheets = 5;
-constexpr const char* kClick = "Music/mp3/btn.mp3";
 constexpr int kRightAligned = 1;
 
 struct Tab {
@@ -41,48 +38,44 @@ bool ShopView::guideActive() {
 }
 
 bool ShopView::init() {
-  const engine::Size size = engine::Director::getInstance()->getFrameSize();
-  if (!initWithColor(engine::Color4B{0, 0, 0, 100}, size.width, size.height)) return false;
+  if (!initScreen(kDim)) return false;
   Data* data = Data::sharedData();
-  setTouchPriority(-10);
-  setSwallowsTouches(true);
-  setTouchEnabled(true);
   data->initCache(kShopSheets);
 
-  panel::backdrop(this, -20, 0);
+  addFramePanel(this, place::at(-20, 0), place::spriteScale(), 0);
   // The frame's two halves sit in a node 15 units to the left.
   engine::Node* frameNode = engine::Node::create();
-  frameNode->setPosition(panel::offset(-15, 0));
+  frameNode->setPosition(place::offset(-15, 0));
   addChild(frameNode);
-  engine::Sprite* left = panel::file(frameNode, "bg/kuang12.png", -15, -60);
+  engine::Sprite* left = place::picture(frameNode, "bg/kuang12.png", place::at(-15, -60));
   left->setAnchorPoint(engine::Point(1, 0.5f));
   left->setFlipX(true);
-  engine::Sprite* right = panel::file(frameNode, "bg/kuang12.png", -15, -60);
+  engine::Sprite* right = place::picture(frameNode, "bg/kuang12.png", place::at(-15, -60));
   right->setAnchorPoint(engine::Point(0, 0.5f));
 
-  panel::frame(this, "shop_tie.png", -231, 330);
-  panel::frame(this, "shop_tie.png", 170, 333);
-  panel::frame(this, "shop_title.png", -35, 238);
+  place::frame(this, "shop_tie.png", place::at(-231, 330));
+  place::frame(this, "shop_tie.png", place::at(170, 333));
+  place::frame(this, "shop_title.png", place::at(-35, 238));
 
   for (size_t t = 0; t < tabBtns.size(); ++t) {
-    tabBtns[t] = panel::frame(this, kTabs[t].off, kTabs[t].x, 150, 1);
+    tabBtns[t] = place::frame(this, kTabs[t].off, place::at(kTabs[t].x, 150), 1);
   }
-  backBtn = panel::file(this, "Util/tuichu1.png", 342, 250, 1);
+  backBtn = place::picture(this, "Util/tuichu1.png", place::at(342, 250), 1);
 
   auto counter = [&](const char* label, float y, const char* digits, float ny) {
-    panel::file(this, label, 232, y, 1);
+    place::picture(this, label, place::at(232, y), 1);
     MKNumber* n = MKNumber::create();
     n->setNumber(0, digits, 0, false);
     n->setAnchor(kRightAligned);
-    n->setPosition(panel::at(297, ny));
-    n->setScale(panel::spriteScale(0.5f));
+    n->setPosition(place::at(297, ny));
+    n->setScale(place::spriteScale(0.5f));
     addChild(n, 1);
     return n;
   };
   relifeNumber = counter("Util/txt_jinbi.png", 190, "Util/number_hong.png", 195);
   moneyNumber = counter("Util/txt_gouyu.png", 230, "Util/number_huang.png", 230);
 
-  const engine::Point clipAt = panel::at(-386, -270);
+  const engine::Point clipAt = place::at(-386, -270);
   ClipLayer* clip = ClipLayer::create(engine::Size(732, 380) * data->scale);
   clip->setPosition(clipAt);
   addChild(clip, 1);
@@ -92,11 +85,12 @@ bool ShopView::init() {
   clip->addChild(content);
 
   for (size_t i = 0; i < dots.size(); ++i) {
-    dots[i] = panel::frame(this, "dian.png", kDotX[i], -300, 1);
+    dots[i] = place::frame(this, "dian.png", place::at(kDotX[i], -300), 1);
   }
-  guide[0] = panel::file(this, "teach/rw_frame.png", 0, -100, 2);
-  guide[1] = panel::file(this, "teach/teach_shop.png", 0, -100, 2);
+  guide[0] = place::picture(this, "teach/rw_frame.png", place::at(0, -100), 2);
+  guide[1] = place::picture(this, "teach/teach_shop.png", place::at(0, -100), 2);
 
+  initButtons();
   change(0);
   schedule("updateNumber", [this](float) { updateNumber(); }, 0.2f);
   updateNumber();
@@ -140,7 +134,7 @@ void ShopView::updateNumber() {
     dots[i]->setVisible(visible);
     // The enhancement tab's two pages show on the middle dots.
     const int dotPage = tab == 3 ? n - 2 : n;
-    dots[i]->setScale(panel::spriteScale(dotPage == shown ? 1.5f : 1));
+    dots[i]->setScale(place::spriteScale(dotPage == shown ? 1.5f : 1));
   }
 }
 
@@ -168,14 +162,7 @@ void ShopView::focusTargets(std::vector<FocusTarget>& out) const {
     if (out.empty()) addTapAnywhere(out, this);
     return;
   }
-  if (page != nullptr) {
-    for (int k = 0; k < slotCount(page); ++k) {
-      addFocus(out, slotNode(page, k, false));
-      addFocus(out, slotNode(page, k, true));
-    }
-  }
-  for (const engine::Sprite* t : tabBtns) addFocus(out, t);
-  addFocus(out, backBtn, true);
+  ScreenLayer::focusTargets(out);
 }
 
 const engine::Node* ShopView::focusTurn(const FocusTarget& from, FocusMove move) {
@@ -195,41 +182,38 @@ const engine::Node* ShopView::focusTurn(const FocusTarget& from, FocusMove move)
   return nullptr;
 }
 
-ShopView::Button ShopView::buttonAt(engine::Point p) const {
+// The tabs, then back; no pressed look but back's. While the first-visit guide is up the tabs
+// are not there and back only shows its press: the guide's tap on the first card is the way on.
+void ShopView::initButtons() {
   for (size_t t = 0; t < tabBtns.size(); ++t) {
-    if (panel::hitGrown(tabBtns[t], p, 50, 20)) return static_cast<Button>(t + 1);
+    buttons.add({.node = tabBtns[t],
+                 .grow = {50, 20},
+                 .action = [this, t] { change(static_cast<int>(t)); },
+                 .when = [] { return !guideActive(); }});
   }
-  if (panel::hitGrown(backBtn, p, 50, 30)) return Button::back;
-  return Button::none;
+  buttons.add({.node = backBtn,
+               .grow = {50, 30},
+               .look = ButtonLook::pictures("Util/tuichu1.png", "Util/tuichu2.png"),
+               .action = [this] { toBack(); },
+               .back = true,
+               .click = Click::none});
+  buttons.addFocusSource(-1, [this](std::vector<FocusTarget>& out) {
+    const store* page = shownPage();
+    if (page == nullptr) return;
+    for (int k = 0; k < slotCount(page); ++k) {
+      addFocus(out, slotNode(page, k, false));
+      addFocus(out, slotNode(page, k, true));
+    }
+  });
 }
 
-bool ShopView::onTouchBegan(engine::Touch* touch) {
-  if (buttonAt(convertTouchToNodeSpace(touch)) == Button::back) {
-    backBtn->setTextureFile("Util/tuichu2.png");
-  }
-  return true;
-}
-
-void ShopView::onTouchEnded(engine::Touch* touch) {
-  backBtn->setTextureFile("Util/tuichu1.png");
+void ShopView::toBack() {
   if (guideActive()) return;
-  press(buttonAt(convertTouchToNodeSpace(touch)));
-}
-
-void ShopView::press(Button b) {
-  Data* data = Data::sharedData();
-  switch (b) {
-    case Button::none: return;
-    case Button::back:
-      data->setDate();
-      data->toPlayMusic(kClick, false);
-      panel::closeLayer(this);
-      removeAllChildren();
-      scroll = nullptr;
-      return;
-    default:
-      change(static_cast<int>(b) - 1);
-      data->toPlayMusic(kClick, false);
-      return;
-  }
+  Data::sharedData()->setDate();
+  playClick();
+  close();
+  // The pages go with the screen at once; nothing of the table is pressed again.
+  buttons.clear();
+  removeAllChildren();
+  scroll = nullptr;
 }

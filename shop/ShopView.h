@@ -4,15 +4,14 @@
 // first-visit guide. Pages and dialogs are `store` and `Store_Dialog` (shop/ShopStore.h).
 #include <array>
 
-#include "engine/core/Layer.h"
 #include "engine/gfx/Sprite.h"
-#include "widgets/Focus.h"
+#include "widgets/ScreenLayer.h"
 
 class MKNumber;
 class ScrollView;
 class store;
 
-class ShopView : public engine::LayerColor, public Focusable {
+class ShopView : public ScreenLayer {
  public:
   static ShopView* create();
   bool init() override;
@@ -22,8 +21,6 @@ class ShopView : public engine::LayerColor, public Focusable {
   // Counters, guide and page dots; every 0.2 s.
   void updateNumber();
 
-  bool onTouchBegan(engine::Touch* touch) override;
-  void onTouchEnded(engine::Touch* touch) override;
   const char* typeName() const override { return "ShopView"; }
   // Keys: the shown page's cards and buy buttons, the tabs, back; only the guided card while
   // the guide is up.
@@ -31,10 +28,8 @@ class ShopView : public engine::LayerColor, public Focusable {
   // An arrow past a page's first or last slot turns the page.
   const engine::Node* focusTurn(const FocusTarget& from, FocusMove move) override;
 
-  enum class Button { none, tab0, tab1, tab2, tab3, back };
-  Button buttonAt(engine::Point p) const;
-  // The one place that acts on a button.
-  void press(Button b);
+  // Back: saves and leaves (not while the guide is up).
+  void toBack();
   // The first-visit guide is up: only its tap on the first card counts.
   static bool guideActive();
   // The page the strip shows now.
@@ -50,6 +45,7 @@ class ShopView : public engine::LayerColor, public Focusable {
   engine::Sprite* getGuide() const { return guide[1]; }
 
  private:
+  void initButtons();
   int tab = 0;
   ScrollView* scroll = nullptr;
   engine::Node* content = nullptr;
