@@ -49,16 +49,16 @@ void GameEngine::gameover() {
 }
 
 void GameEngine::closeFightOverlays() {
-  // A buff panel still up goes as its own close would, but the battle stays paused: what was
-  // bought in it is saved. A guide still waiting comes in a later fight.
+  // A guide still waiting comes in a later fight. A buff panel still up goes as its own close
+  // would, but the battle stays paused: what was bought in it is saved.
   Data* data = Data::sharedData();
+  if (data->view_equip_index == 1) data->view_equip_index = 0;
+  if (guideCircle != nullptr) guideCircle->setVisible(false);
+  if (guideArrow != nullptr) guideArrow->setVisible(false);
   if (engine::Node* panel = getChildByTag(kBuffViewTag)) {
     closeSafely(panel);
     data->setDate();
   }
-  if (data->view_equip_index == 1) data->view_equip_index = 0;
-  if (guideCircle != nullptr) guideCircle->setVisible(false);
-  if (guideArrow != nullptr) guideArrow->setVisible(false);
 }
 
 void GameEngine::relife() {

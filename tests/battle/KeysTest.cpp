@@ -703,13 +703,13 @@ TEST_F(KeysTest, NothingOfTheFightOpensOnceTheBattleIsDecided) {
       if (h.guideDue && when != When::lost) {
         EXPECT_EQ(data->view_equip_index, 0) << name << ": the guide is left for a later fight";
       }
-      director()->resume();
+      director()->resume();  // a menu opened by a failing row would hold the next one
     }
   }
 }
 
 // A buff panel still up when the battle is decided (a blow already on its way lands) goes with
-// the fight; the guide's comes again in a later fight.
+// the fight, and the save says so; the guide's is left for a later fight.
 TEST_F(KeysTest, ABuffPanelUpWhenTheBattleIsDecidedCloses) {
   for (const bool guide : {false, true}) {
     data->view_equip_index = guide ? 0 : 2;
@@ -733,6 +733,7 @@ TEST_F(KeysTest, ABuffPanelUpWhenTheBattleIsDecidedCloses) {
     EXPECT_NE(over<GameOver>(), nullptr) << guide;
     EXPECT_TRUE(battle->isPaused) << guide << ": the panel's going resumes nothing";
     EXPECT_EQ(data->view_equip_index, guide ? 0 : 2);
+    EXPECT_EQ(savedOnDisk().getIntegerForKey("view_equip_index", -1), guide ? 0 : 2);
     EXPECT_FALSE(battle->guideCircle->isVisible()) << guide;
   }
 }
