@@ -23,7 +23,7 @@ engine::Rect touchArea(engine::Rect box, float margin, float scale) {
                       box.size.height + m);
 }
 
-bool opensOverlay(BattleButton b) { return b == BattleButton::pause || b == BattleButton::buff; }
+bool opensOverlay(BattleButton b) { return b == BattleButton::buff; }
 
 int skillSlotOf(BattleButton b) {
   switch (b) {

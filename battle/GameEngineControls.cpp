@@ -62,7 +62,7 @@ engine::Sprite* controlNode(const GameEngine& g, BattleButton b) {
 }
 
 // Whether a control takes a press now: skills only with a skill in the slot and no cooldown left,
-// the potion only when it has recharged, the pause and buff buttons only while the fight is on.
+// the potion only when it has recharged, the buff button only while the fight is on.
 bool isAvailable(const GameEngine& g, BattleButton b) {
   const Data* data = Data::sharedData();
   if (opensOverlay(b) && g.battleState != kFighting) return false;

@@ -467,7 +467,7 @@ TEST_F(BattleEndTest, AHeroKilledWithASkillInFlightAndRevivedCastsTheNextSkill) 
   EXPECT_EQ(battle->player->state, RoleState::skill);
 }
 
-TEST_F(BattleEndTest, RestartFromThePauseMenuReplaysTheSameFloorOnTheSavedState) {
+TEST_F(BattleEndTest, RestartFromThePauseMenuDuringTheFinishReplaysTheSameFloorAtFullSpeed) {
   data->m_MaxWushen = 5;
   data->m_CurMoney = 800;
   data->isMusic = true;
@@ -475,6 +475,9 @@ TEST_F(BattleEndTest, RestartFromThePauseMenuReplaysTheSameFloorOnTheSavedState)
   playTower(3);
   seconds(1.25);
   ASSERT_TRUE(battle->boss);
+  killEverything();
+  seconds(0.4);
+  ASSERT_FLOAT_EQ(timeScale(), 0.25f);
   data->m_CurMoney = 99999;     // what this battle changed and did not save
   data->setMusic(false);        // flipped, not saved
 
@@ -486,6 +489,8 @@ TEST_F(BattleEndTest, RestartFromThePauseMenuReplaysTheSameFloorOnTheSavedState)
   step();
   EXPECT_EQ(over<StopView>(), nullptr);
   EXPECT_FALSE(director()->isPaused());
+  EXPECT_FLOAT_EQ(timeScale(), 1.0f);
+  EXPECT_EQ(battle->getChildByTag(battletag::kTopBar), nullptr);
   EXPECT_EQ(battle->battleState, kFighting);
   EXPECT_EQ(data->m_CurWushen, 3) << "the same floor, not the first";
   EXPECT_EQ(data->m_CurMoney, 800);
@@ -500,25 +505,24 @@ TEST_F(BattleEndTest, RestartFromThePauseMenuReplaysTheSameFloorOnTheSavedState)
   seconds(1.25);
   ASSERT_TRUE(battle->boss);
   EXPECT_EQ(battle->boss->roleType, 23);
+  step(100);
+  EXPECT_FLOAT_EQ(timeScale(), 1.0f);
+  EXPECT_EQ(battle->battleState, kFighting) << "no end left over from the last run";
 }
 
-// Once the boss is down the floor is decided: the pause button takes no press during the
-// slow-motion finish, which ends at full speed in the card flip.
-TEST_F(BattleEndTest, ThePauseButtonDuringTheFinishOpensNothingAndTheFloorEndsAtFullSpeed) {
-  data->m_CurMoney = 800;
+TEST_F(BattleEndTest, LeavingForTheMapDuringTheFinishLeavesTheGameAtFullSpeed) {
   playTower(0);
   seconds(1.25);
   killEverything();
   seconds(0.4);
   ASSERT_FLOAT_EQ(timeScale(), 0.25f);
   tap(battle->pauseButton);
-  EXPECT_EQ(over<StopView>(), nullptr);
-  EXPECT_FALSE(director()->isPaused());
-  EXPECT_NE(stepUntilOver<FanpaiView>(6), nullptr);
+  StopView* menu = over<StopView>();
+  ASSERT_NE(menu, nullptr);
+  tap(menu->mapButton);
   EXPECT_FLOAT_EQ(timeScale(), 1.0f);
-  EXPECT_EQ(battle->getChildByTag(battletag::kTopBar), nullptr);
-  EXPECT_EQ(battle->battleState, kWon);
-  EXPECT_EQ(data->m_CurMoney, 800) << "nothing reloaded";
+  EXPECT_NE(stepUntil<GameMap>(300), nullptr);
+  EXPECT_FLOAT_EQ(timeScale(), 1.0f);
 }
 
 TEST_F(BattleEndTest, ThePauseMenuKeepsTheStoryLevelAndItsSwitchesAct) {

@@ -624,11 +624,11 @@ TEST_F(KeysTest, ADefeatRevivesByPadAndTheResultScreensBackKeyGoesToTheHub) {
   }
 }
 
-// Once the battle is decided nothing of the fight opens, whatever the hand: in the two seconds
+// Once the battle is decided the buff panel does not open, whatever the hand: in the two seconds
 // between the win and its screens, by a press begun then and let go over the task notice, or by
-// one held as the hero falls. The buff rows have the guide fall due in those two seconds, as the
+// one held as the hero falls; nor does a pause menu come over the end's screens. The buff rows have the guide fall due in those two seconds, as the
 // battle clock passing 20 s would bring it.
-TEST_F(KeysTest, NothingOfTheFightOpensOnceTheBattleIsDecided) {
+TEST_F(KeysTest, NoBuffPanelOpensOnceTheBattleIsDecided) {
   enum class When { closing, won, lost };
   struct Hand {
     const char* name;
@@ -642,9 +642,6 @@ TEST_F(KeysTest, NothingOfTheFightOpensOnceTheBattleIsDecided) {
       {"pad A", {{}, PadButton::A}, nullptr, true},
       {"finger on the buff button, under the guide's circle", {}, &GameEngine::buffButton, true},
       {"finger on the buff button", {}, &GameEngine::buffButton, false},
-      {"key P", {Key::P}, nullptr, false},
-      {"pad Start", {{}, PadButton::Start}, nullptr, false},
-      {"finger on the pause button", {}, &GameEngine::pauseButton, false},
   };
   constexpr int kFinger = 5;
   for (const Hand& h : hands) {
