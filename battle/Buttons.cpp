@@ -23,6 +23,8 @@ engine::Rect touchArea(engine::Rect box, float margin, float scale) {
                       box.size.height + m);
 }
 
+bool opensOverlay(BattleButton b) { return b == BattleButton::buff; }
+
 int skillSlotOf(BattleButton b) {
   switch (b) {
     case BattleButton::skill0:

@@ -31,6 +31,12 @@ float buttonMargin(BattleButton b);
 // A control's touch area: the box grown by margin × scale to the left and downward.
 engine::Rect touchArea(engine::Rect box, float margin, float scale);
 
+// The controls that open a shop over the fight (the buff panel): once the battle is decided they
+// take no press, so nothing is sold for a fight that is over. The pause menu still opens in the
+// closing delay (a restart from it plays the battle again); once the end's screen is up the
+// paused battle takes no press at all.
+bool opensOverlay(BattleButton b);
+
 // The skill slot of a skill button (0..2), -1 for any other control; and back (none outside).
 int skillSlotOf(BattleButton b);
 BattleButton skillButtonFor(int slot);

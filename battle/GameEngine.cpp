@@ -227,7 +227,6 @@ void GameEngine::initRole() {
 
 void GameEngine::update(float dt) {
   if (isPaused || player == nullptr) return;
-  Data* data = Data::sharedData();
   if (healPool > 0) {
     healPool -= 1.0f;
     player->addCurrentBlood(1);
@@ -237,10 +236,7 @@ void GameEngine::update(float dt) {
   updateBoss();
   updateBossBar();
   updateExpBar();
-  if (player->getCurrentBlood() * 2 < player->getTotalBlood() && data->view_equip_index == 0) {
-    data->view_equip_index = 1;
-    updateEQ();
-  }
+  if (player->getCurrentBlood() * 2 < player->getTotalBlood()) offerGuide();
   updatingPosition(velocity, dt);
   if (trailBlood > player->getCurrentBlood()) {
     trailBlood = trailNext(trailBlood, trailStep, player->getCurrentBlood());
@@ -252,12 +248,8 @@ void GameEngine::update(float dt) {
 
 void GameEngine::updateTime(float) {
   if (isPaused) return;
-  Data* data = Data::sharedData();
   playSeconds += 1;
-  if (playSeconds > 20 && data->view_equip_index == 0) {
-    data->view_equip_index = 1;
-    updateEQ();
-  }
+  if (playSeconds > 20) offerGuide();
   if (playSeconds > 59) {
     playSeconds = 0;
     playMinutes += 1;

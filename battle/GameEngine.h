@@ -131,6 +131,7 @@ class GameEngine : public engine::Layer, public Focusable, public BattleLink, pu
   void updatelife();  // redraw of the blood bar
   void updateF() override;  // refresh of the buff icons
   void updateEQ();    // the buff guide
+  void offerGuide();  // the buff guide when it is still due and the fight is on
   void toTeach();     // the first-battle picture or the level's dialogue
 
   // --- controls (GameEngineControls.cpp) -----------------------------------------------------
@@ -158,7 +159,8 @@ class GameEngine : public engine::Layer, public Focusable, public BattleLink, pu
   // paused, so a key still held walks on when the fight resumes.
   void steer(engine::Point direction);
   engine::Point keyDirection;
-  // The buff guide's circle is up and waits for its tap (or the buff key).
+  // The buff guide's circle is up and waits for its tap (or the buff key); never once the battle
+  // is decided.
   bool isGuideShown() const;
   void takeGuide();  // the circle's answer: it goes and the buff panel opens
   void openBuffView();  // the buff panel over the battle, unless one is up already
@@ -222,6 +224,8 @@ class GameEngine : public engine::Layer, public Focusable, public BattleLink, pu
   void toJuqing();     // the level's dialogue
   // --- end, revive and pause (GameEngineEnd.cpp) -------------------------------------------
   void gameover();
+  // Nothing of the fight stays over its end: the buff panel and the guide go.
+  void closeFightOverlays();
   void relife() override;
   void toViewSlow();
   void toSeepSlow();

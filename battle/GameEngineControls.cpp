@@ -62,9 +62,10 @@ engine::Sprite* controlNode(const GameEngine& g, BattleButton b) {
 }
 
 // Whether a control takes a press now: skills only with a skill in the slot and no cooldown left,
-// the potion only when it has recharged.
+// the potion only when it has recharged, the buff button only while the fight is on.
 bool isAvailable(const GameEngine& g, BattleButton b) {
   const Data* data = Data::sharedData();
+  if (opensOverlay(b) && g.battleState != kFighting) return false;
   if (const int j = skillSlotOf(b); j >= 0) {
     const int w = clampWeapon(data->weapon_id);
     const int id = data->skill_used[w][j];
@@ -114,7 +115,8 @@ void restoreLooks(GameEngine& g) {
 // --- the buff panel --------------------------------------------------------------------------------
 
 void GameEngine::openBuffView() {
-  if (getChildByTag(kBuffViewTag) != nullptr) return;
+  // A decided battle sells nothing: its end is on its way or already up.
+  if (battleState != kFighting || getChildByTag(kBuffViewTag) != nullptr) return;
   if (screens_ != nullptr && screens_->openBuffPanel(*this, *this)) {
     Data::sharedData()->toPlayMusic(kClick, false);
   }
@@ -181,8 +183,8 @@ void GameEngine::steer(engine::Point direction) {
 }
 
 bool GameEngine::isGuideShown() const {
-  return isPaused && Data::sharedData()->view_equip_index == 1 && guideCircle != nullptr &&
-         guideCircle->isVisible();
+  return battleState == kFighting && isPaused && Data::sharedData()->view_equip_index == 1 &&
+         guideCircle != nullptr && guideCircle->isVisible();
 }
 
 void GameEngine::takeGuide() {
@@ -329,6 +331,8 @@ void GameEngine::releaseButton(BattleButton b) {
     return;
   }
   if (isPaused) return;
+  // A press begun in the fight and let go after its end opens nothing over the end.
+  if (opensOverlay(b) && battleState != kFighting) return;
 
   if (const int j = skillSlotOf(b); j >= 0) {
     const int w = clampWeapon(data->weapon_id);
@@ -351,7 +355,7 @@ void GameEngine::releaseButton(BattleButton b) {
       data->toPlayMusic(kClick, false);
       break;
     case BattleButton::buff:
-      if (battleState == kFighting) openBuffView();
+      openBuffView();
       break;
     case BattleButton::potion: {
       if (potionCooldownLeft != 0 || data->m_xue <= 0) break;

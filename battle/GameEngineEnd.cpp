@@ -10,6 +10,7 @@
 #include "engine/core/Director.h"
 #include "engine/core/Scheduler.h"
 #include "engine/gfx/Sprite.h"
+#include "widgets/ScreenKit.h"
 #include "widgets/VisibleRect.h"
 
 namespace {
@@ -32,6 +33,7 @@ void GameEngine::gameover() {
     ENGINE_LOG("hp===%d/%d", player->getCurrentBlood(), player->totalBlood);
   }
   onEnemyPause();
+  closeFightOverlays();
   const bool won = battleState == kWon;
   // A screen that could not be built leaves the battle paused but says so.
   if (!won) {
@@ -44,6 +46,19 @@ void GameEngine::gameover() {
     reportOpened(screens_ != nullptr && screens_->openTaskNotice(*this, *this), "task notice");
   }
   data->toPlayMusic(won ? "Music/mp3/win.mp3" : "Music/mp3/lose.mp3", false);
+}
+
+void GameEngine::closeFightOverlays() {
+  // A guide still waiting comes in a later fight. A buff panel still up goes as its own close
+  // would, but the battle stays paused: what was bought in it is saved.
+  Data* data = Data::sharedData();
+  if (data->view_equip_index == 1) data->view_equip_index = 0;
+  if (guideCircle != nullptr) guideCircle->setVisible(false);
+  if (guideArrow != nullptr) guideArrow->setVisible(false);
+  if (engine::Node* panel = getChildByTag(kBuffViewTag)) {
+    closeSafely(panel);
+    data->setDate();
+  }
 }
 
 void GameEngine::relife() {

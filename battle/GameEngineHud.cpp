@@ -5,7 +5,7 @@
 //
 //   building    initHud, clearHud, initSkills
 //   bars        updatelife, updateTrailBar, updateExpBar, updateBossBar, updatePotionCount
-//   buffs       updateF, updateEQ
+//   buffs       updateF, offerGuide, updateEQ
 //   skills      initskill, cdupdate, skillremove, toSkill, skillback
 #include <cmath>
 
@@ -281,6 +281,14 @@ void GameEngine::updateF() {
     statusSlots[next]->setVisible(true);
     ++next;
   }
+}
+
+void GameEngine::offerGuide() {
+  Data* data = Data::sharedData();
+  // Once the battle is decided (its closing delay included) the guide waits for a later fight.
+  if (battleState != kFighting || data->view_equip_index != 0) return;
+  data->view_equip_index = 1;
+  updateEQ();
 }
 
 void GameEngine::updateEQ() {

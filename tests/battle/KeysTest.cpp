@@ -1,6 +1,7 @@
 // The battle played with a keyboard and with a pad, through the director's input queue as a host
 // delivers it: movement, the held combo, a skill and its cooldown, the potion, the buff panel,
-// the pause menu, a pad pulled out, the first battle's pictures, and the screens at the end.
+// the pause menu, a pad pulled out, the first battle's pictures, the screens at the end, and
+// nothing of the fight coming up over its end.
 #include <cmath>
 #include <memory>
 #include <optional>
@@ -11,6 +12,7 @@
 #include "app/Loading.h"
 #include "battle/StopView.h"
 #include "engine/core/Director.h"
+#include "screens/TaskView1.h"
 #include "shop/BuffView.h"
 #include "shop/FanpaiView.h"
 #include "shop/GameOver.h"
@@ -619,5 +621,116 @@ TEST_F(KeysTest, ADefeatRevivesByPadAndTheResultScreensBackKeyGoesToTheHub) {
       settle(3);
       EXPECT_NE(find<Loading>(), nullptr);
     }
+  }
+}
+
+// Once the battle is decided the buff panel does not open, whatever the hand: in the two seconds
+// between the win and its screens, by a press begun then and let go over the task notice, or by
+// one held as the hero falls; nor does a pause menu come over the end's screens. The buff rows have the guide fall due in those two seconds, as the
+// battle clock passing 20 s would bring it.
+TEST_F(KeysTest, NoBuffPanelOpensOnceTheBattleIsDecided) {
+  enum class When { closing, won, lost };
+  struct Hand {
+    const char* name;
+    Input in;
+    engine::Sprite* GameEngine::*touched;  // a finger on this control instead of a key
+    bool guideDue;
+  };
+  const Hand hands[] = {
+      {"key B", {Key::B}, nullptr, true},
+      {"pad trigger", {{}, PadButton::LeftTrigger}, nullptr, true},
+      {"pad A", {{}, PadButton::A}, nullptr, true},
+      {"finger on the buff button, under the guide's circle", {}, &GameEngine::buffButton, true},
+      {"finger on the buff button", {}, &GameEngine::buffButton, false},
+  };
+  constexpr int kFinger = 5;
+  for (const Hand& h : hands) {
+    for (When when : {When::closing, When::won, When::lost}) {
+      const std::string name = std::string(h.name) +
+                               (when == When::closing ? ", in the closing delay"
+                                : when == When::won   ? ", let go over the task notice"
+                                                      : ", let go after a defeat");
+      data->view_equip_index = 2;
+      startLevel(0);
+      auto hold = [&](bool down) {
+        if (h.touched == nullptr) return send(h.in, down);
+        const Point at = screenCentre(battle->*h.touched);
+        down ? touchDown(kFinger, at) : touchUp(kFinger, at);
+        step();
+      };
+
+      if (when == When::lost) {
+        Robot* e = dummyInReach();
+        ASSERT_NE(e, nullptr) << name;
+        e->setDirection(RoleDirection::left);
+        e->damage = 10000000;
+        hold(true);
+        battle->hitcallback2(e);
+        ASSERT_EQ(battle->battleState, kLost) << name;
+        ASSERT_NE(over<GameOver>(), nullptr) << name;
+        hold(false);
+      } else {
+        battle->enemiesLeft = 0;
+        killEverything();
+        if (h.guideDue) {
+          data->view_equip_index = 0;
+          battle->playSeconds = 20;
+        }
+        seconds(1.1);
+        ASSERT_EQ(over<TaskView1>(), nullptr) << name << ": still in the closing delay";
+        hold(true);
+        if (when == When::won) {
+          for (int i = 0; i < 120 && over<TaskView1>() == nullptr; ++i) step();
+          ASSERT_NE(over<TaskView1>(), nullptr) << name;
+        }
+        hold(false);
+      }
+      EXPECT_EQ(buffPanel(), nullptr) << name;
+      EXPECT_EQ(over<StopView>(), nullptr) << name;
+      EXPECT_FALSE(director()->isPaused()) << name;
+      EXPECT_FALSE(battle->guideCircle->isVisible()) << name;
+      // The end's screen comes, and nothing follows over it.
+      seconds(1.5);
+      EXPECT_NE(when == When::lost ? static_cast<engine::Node*>(over<GameOver>())
+                                   : static_cast<engine::Node*>(over<TaskView1>()),
+                nullptr)
+          << name;
+      EXPECT_EQ(buffPanel(), nullptr) << name;
+      EXPECT_EQ(over<StopView>(), nullptr) << name;
+      if (h.guideDue && when != When::lost) {
+        EXPECT_EQ(data->view_equip_index, 0) << name << ": the guide is left for a later fight";
+      }
+      director()->resume();  // a menu opened by a failing row would hold the next one
+    }
+  }
+}
+
+// A buff panel still up when the battle is decided (a blow already on its way lands) goes with
+// the fight, and the save says so; the guide's is left for a later fight.
+TEST_F(KeysTest, ABuffPanelUpWhenTheBattleIsDecidedCloses) {
+  for (const bool guide : {false, true}) {
+    data->view_equip_index = guide ? 0 : 2;
+    startLevel(0);
+    Robot* e = dummyInReach();
+    ASSERT_NE(e, nullptr);
+    e->setDirection(RoleDirection::left);
+    e->damage = 10000000;
+    if (guide) {
+      battle->player->currentBlood = battle->player->getTotalBlood() / 3;
+      step();
+      ASSERT_TRUE(battle->isGuideShown());
+    }
+    press(kKeyboard.buff);
+    ASSERT_NE(buffPanel(), nullptr) << guide;
+    ASSERT_EQ(buffPanel()->isGuide, guide);
+    battle->hitcallback2(e);
+    ASSERT_EQ(battle->battleState, kLost);
+    step();
+    EXPECT_EQ(buffPanel(), nullptr) << guide;
+    EXPECT_NE(over<GameOver>(), nullptr) << guide;
+    EXPECT_TRUE(battle->isPaused) << guide << ": the panel's going resumes nothing";
+    EXPECT_EQ(data->view_equip_index, guide ? 0 : 2);
+    EXPECT_EQ(savedOnDisk().getIntegerForKey("view_equip_index", -1), guide ? 0 : 2);
+    EXPECT_FALSE(battle->guideCircle->isVisible()) << guide;
   }
 }
