@@ -1,7 +1,9 @@
 #include "screens/GameMap.h"
 
 #include <algorithm>
+#include <functional>
 #include <iterator>
+#include <utility>
 
 #include "data/Counters.h"
 #include "data/Data.h"
@@ -13,10 +15,10 @@
 #include "screens/HeroView.h"
 #include "screens/MapRules.h"
 #include "screens/SkillView.h"
+#include "widgets/ScreenKit.h"
 #include "widgets/VisibleRect.h"
 
 namespace {
-constexpr const char* kClick = "Music/mp3/btn.mp3";
 constexpr const char* kMenuMusic = "Music/mp3/menu.mp3";
 constexpr float kPressed = 0.8f;
 constexpr float kStartMapScale = 0.7f;
@@ -34,7 +36,7 @@ bool GameMap::init() {
   if (!engine::Layer::init()) return false;
   Data* data = Data::sharedData();
   setTouchMode(engine::TouchMode::AllAtOnce);
-  setTouchPriority(-10);
+  setTouchPriority(kModalPriority);
   setTouchEnabled(true);
   // The wheel comes with the keys.
   setKeypadEnabled(true);
@@ -54,6 +56,7 @@ bool GameMap::init() {
   mapView->setScale(kStartMapScale);
 
   initUI();
+  addButtons();
   writeButtonRects();
   scheduleUpdate();
   data->toPlayMusic(kMenuMusic, true);
@@ -131,9 +134,8 @@ engine::Sprite* GameMap::button(Button b) const {
 
 // The box grown to the left and downward: by 50 for back and music, 20 for the others.
 engine::Rect GameMap::hitRect(Button b) const {
-  Data* data = Data::sharedData();
-  const float k = (b == Button::Back || b == Button::Music ? 50 : 20) * data->scale;
-  return data->getRect(button(b)->boundingBox(), engine::Rect(-k, -k, k, k));
+  const float k = b == Button::Back || b == Button::Music ? 50 : 20;
+  return grownBox(button(b)->boundingBox(), k, k);
 }
 
 void GameMap::writeButtonRects() {
@@ -179,13 +181,10 @@ void GameMap::onTouchesBegan(const std::vector<engine::Touch*>& touches) {
   if (touches.empty()) return;
   engine::Touch* touch = touches.front();
   const engine::Point p = convertTouchToNodeSpace(touch);
-  for (int i = 0; i < kButtonCount; ++i) {
-    const Button b = static_cast<Button>(i);
-    if (hitRect(b).containsPoint(p)) {
-      button(b)->setScale(kPressed * Data::sharedData()->scale / Data::sharedData()->scaleBase);
-      touchOwners[touch->getID()] = button(b);
-      return;
-    }
+  if (const ::Button* hit = buttons.buttonAt(touch->getLocation())) {
+    touchOwners[touch->getID()] = hit->node;
+    buttons.began(touch->getLocation());  // its pressed look
+    return;
   }
   if (touchState == 0) {
     touchState = 1;
@@ -236,9 +235,7 @@ void GameMap::endGesture(engine::Touch* touch) {
 }
 
 void GameMap::onTouchesEnded(const std::vector<engine::Touch*>& touches) {
-  Data* data = Data::sharedData();
-  const float s = data->scale / data->scaleBase;
-  for (int i = 0; i < kButtonCount; ++i) button(static_cast<Button>(i))->setScale(s);
+  buttons.restoreLooks();
   writeButtonRects();
   for (engine::Touch* touch : touches) {
     auto owner = touchOwners.find(touch->getID());
@@ -248,24 +245,14 @@ void GameMap::onTouchesEnded(const std::vector<engine::Touch*>& touches) {
       return;
     }
     if (owner != touchOwners.end()) touchOwners.erase(owner);
-    const engine::Point p = convertTouchToNodeSpace(touch);
-    for (int i = 0; i < kButtonCount; ++i) {
-      const Button b = static_cast<Button>(i);
-      if (began == button(b) && hitRect(b).containsPoint(p)) press(b);
-    }
+    const ::Button* hit = buttons.buttonAt(touch->getLocation());
+    if (began != nullptr && hit != nullptr && hit->node == began) buttons.ended(touch->getLocation());
   }
 }
 
 void GameMap::onTouchesCancelled(const std::vector<engine::Touch*>& touches) { onTouchesEnded(touches); }
 
-void GameMap::focusTargets(std::vector<FocusTarget>& out) const {
-  const int open = std::min(Data::sharedData()->m_Maxlevel, maprules::kLevelCount);
-  if (open >= 1) addFocus(out, mapView->levelIcons[open - 1]);
-  addFocus(out, musicBtn);
-  for (int v = 0; v + 1 < open; ++v) addFocus(out, mapView->levelIcons[v]);
-  addFocus(out, backBtn, true);
-  for (const engine::Sprite* b : {shopBtn, heroBtn, goodsBtn, skillBtn, wushenBtn}) addFocus(out, b);
-}
+void GameMap::focusTargets(std::vector<FocusTarget>& out) const { buttons.focusTargets(out); }
 
 void GameMap::focusReached(const FocusTarget& to) {
   const auto& icons = mapView->levelIcons;
@@ -307,44 +294,52 @@ void GameMap::openOverlay(engine::Node* overlay) {
   if (overlay != nullptr) addChild(overlay, kOverlayZ);
 }
 
-// What each hub button does. Under a level panel only back and music act.
-void GameMap::press(Button b) {
-  Data* data = Data::sharedData();
-  const bool free = data->isLevelOpen == 0;
-  switch (b) {
-    case Button::Back:
-      data->toLoading(kLoadingMenu);
-      data->toPlayMusic(kClick, false);
-      return;
-    case Button::Music:
-      data->setMusic(!data->isMusic);
-      musicBtn->setDisplayFrameName(data->isMusic ? "map_btn_music.png" : "map_btn_music2.png");
-      data->toPlayMusic(kClick, false);
-      data->toPlayMusic(kMenuMusic, true);
-      return;
-    case Button::Shop:
-      if (free) screenSwitch().toShop();
-      data->toPlayMusic(kClick, false);
-      return;
-    case Button::Hero:
-      if (!free) return;
-      openOverlay(HeroView::create());
-      data->toPlayMusic(kClick, false);
-      return;
-    case Button::Goods:
-      if (!free) return;
-      openOverlay(Equipment::create());
-      data->toPlayMusic(kClick, false);
-      return;
-    case Button::Skill:
-      if (!free) return;
-      openOverlay(SkillView::create());
-      data->toPlayMusic(kClick, false);
-      return;
-    case Button::Wushen:
-      if (!free) return;
-      openOverlay(screenSwitch().makeWushen());
-      data->toPlayMusic(kClick, false);
-      return;
-  }
+// What each hub button does; its click comes after. Under a level panel only back and music
+// act (and the shop's click sounds); the keys list the newest level, music, the other levels,
+// back, then the five function buttons.
+void GameMap::addButtons() {
+  enum Rank { kNewest, kMusic, kOlder, kBack, kFunctions };
+  auto free = [] { return Data::sharedData()->isLevelOpen == 0; };
+  // An overlay's own click sounds only when it opens.
+  auto overlay = [this, free](auto make) {
+    return [this, free, make] {
+      if (!free()) return;
+      openOverlay(make());
+      playClick();
+    };
+  };
+  auto add = [&](engine::Sprite* node, float grow, std::function<void()> action, int rank,
+                 Click click = Click::after) {
+    buttons.add({.node = node, .grow = {grow, grow}, .look = ButtonLook::shrunk(kPressed),
+                 .action = std::move(action), .back = node == backBtn, .click = click,
+                 .focusRank = rank});
+  };
+  add(backBtn, 50, [] { Data::sharedData()->toLoading(kLoadingMenu); }, kBack);
+  add(musicBtn, 50,
+      [this] {
+        Data* data = Data::sharedData();
+        data->setMusic(!data->isMusic);
+        musicBtn->setDisplayFrameName(data->isMusic ? "map_btn_music.png" : "map_btn_music2.png");
+        playClick();
+        data->toPlayMusic(kMenuMusic, true);
+      },
+      kMusic, Click::none);
+  add(shopBtn, 20, [free] { if (free()) screenSwitch().toShop(); }, kFunctions);
+  add(heroBtn, 20, overlay([] { return HeroView::create(); }), kFunctions, Click::none);
+  add(goodsBtn, 20, overlay([] { return Equipment::create(); }), kFunctions, Click::none);
+  add(skillBtn, 20, overlay([] { return SkillView::create(); }), kFunctions, Click::none);
+  add(wushenBtn, 20, overlay([] { return screenSwitch().makeWushen(); }), kFunctions, Click::none);
+
+  const auto icons = [this](bool newest) {
+    return [this, newest](std::vector<FocusTarget>& out) {
+      const int open = std::min(Data::sharedData()->m_Maxlevel, maprules::kLevelCount);
+      if (newest) {
+        if (open >= 1) addFocus(out, mapView->levelIcons[open - 1]);
+        return;
+      }
+      for (int v = 0; v + 1 < open; ++v) addFocus(out, mapView->levelIcons[v]);
+    };
+  };
+  buttons.addFocusSource(kNewest, icons(true));
+  buttons.addFocusSource(kOlder, icons(false));
 }
