@@ -85,7 +85,12 @@ engine::Rect MapView::iconHitRect(int level) const {
   return Data::sharedData()->getRect(levelIcons[level]->boundingBox(), engine::Rect(-20 * s, -10 * s, 20 * s, 10 * s));
 }
 
+// The map's own rule, unlike a button table's: the marker is pressed on its picture but let go
+// within a growth of 20; every level under the finger shows pressed and the later one is
+// chosen; the release opens only the level chosen as that touch began.
 bool MapView::onTouchBegan(engine::Touch* touch) {
+  // A touch that begins on no level chooses none, so it cannot open the last one chosen.
+  selectedLevel = kNoLevel;
   if (ignores(touch->getLocation())) return true;
   Data* data = Data::sharedData();
   const float s = data->scale / data->scaleBase;
@@ -116,7 +121,7 @@ void MapView::onTouchEnded(engine::Touch* touch) {
 
   int chosen = -1;
   const float w = 20 * data->scale;
-  if (startMarker != nullptr && selectedLevel + 1 == data->m_Maxlevel &&
+  if (startMarker != nullptr && selectedLevel != kNoLevel && selectedLevel + 1 == data->m_Maxlevel &&
       data->getRect(startMarker->boundingBox(), engine::Rect(-w, -w, w, w)).containsPoint(p)) {
     chosen = data->m_Maxlevel - 1;
   } else {

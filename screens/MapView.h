@@ -25,7 +25,9 @@ class MapView : public engine::Layer {
   engine::Sprite* levelIcons[maprules::kLevelCount] = {};
   engine::Sprite* startMarker = nullptr;
   engine::ParticleSystem* markerFire = nullptr;
-  int selectedLevel = 0;
+  // The level chosen as the present touch began; kNoLevel when it began on none.
+  static constexpr int kNoLevel = -1;
+  int selectedLevel = kNoLevel;
   engine::Point mapPosition;
 
  private:
