@@ -81,8 +81,7 @@ bool MapView::ignores(engine::Point framePoint) const {
 
 // An icon's box grown by 20 on the left and 10 at the bottom, so a finger just off it counts.
 engine::Rect MapView::iconHitRect(int level) const {
-  const float s = Data::sharedData()->scale;
-  return Data::sharedData()->getRect(levelIcons[level]->boundingBox(), engine::Rect(-20 * s, -10 * s, 20 * s, 10 * s));
+  return grownBox(levelIcons[level]->boundingBox(), 20, 10);
 }
 
 // The map's own rule, unlike a button table's: the marker is pressed on its picture but let go
@@ -120,9 +119,8 @@ void MapView::onTouchEnded(engine::Touch* touch) {
   const engine::Point p = convertTouchToNodeSpace(touch);
 
   int chosen = -1;
-  const float w = 20 * data->scale;
   if (startMarker != nullptr && selectedLevel != kNoLevel && selectedLevel + 1 == data->m_Maxlevel &&
-      data->getRect(startMarker->boundingBox(), engine::Rect(-w, -w, w, w)).containsPoint(p)) {
+      grownBox(startMarker->boundingBox(), 20, 20).containsPoint(p)) {
     chosen = data->m_Maxlevel - 1;
   } else {
     for (int v = 0; v < data->m_Maxlevel && v < maprules::kLevelCount; ++v) {
