@@ -70,52 +70,43 @@ bool GameMap::init() {
 
 void GameMap::initUI() {
   Data* data = Data::sharedData();
-  const float S = data->scale;
-  const float s = S / data->scaleBase;
-  auto at = [&](engine::Point anchor, float x, float y) { return anchor + engine::Point(x, y) * S; };
-  auto add = [&](engine::Sprite* sprite, engine::Point p) {
-    sprite->setPosition(p);
-    sprite->setScale(s);
-    addChild(sprite, 1);
-    return sprite;
-  };
-  auto frame = [&](const char* name, engine::Point p) {
-    return add(engine::Sprite::createWithSpriteFrameName(name), p);
-  };
-  const engine::Point rb = VisibleRect::rightBottom();
-  const engine::Point rt = VisibleRect::rightTop();
+  using place::From;
+  auto frame = [this](const char* name, engine::Point at) { return place::frame(this, name, at, 1); };
+  auto top = [](float x, float y) { return VisibleRect::top() + place::offset(x, y); };
+  auto rb = [](float x, float y) { return place::at(x, y, From::rightBottom); };
+  auto rt = [](float x, float y) { return place::at(x, y, From::rightTop); };
 
-  backBtn = frame("map_btn_back.png", at(VisibleRect::leftBottom(), 50, 50));
-  titleBg = frame("map_title_bg.png", at(VisibleRect::top(), 0, -60));
-  frame("map_title_vfx.png", at(VisibleRect::top(), 35, -70));
-  frame("map_title_txt.png", at(VisibleRect::top(), 0, -60));
-  musicBtn = frame(data->isMusic ? "map_btn_music.png" : "map_btn_music2.png", at(VisibleRect::leftTop(), 50, -50));
-  shopBtn = frame("map_btn_shop.png", at(rb, -580, 70));
-  shopTxt = frame("map_btn_shop_txt.png", at(rb, -580, 40));
-  heroBtn = frame("map_btn_hero.png", at(rb, -460, 70));
-  heroTxt = frame("map_btn_hero_txt.png", at(rb, -460, 40));
-  goodsBtn = frame("map_btn_goods.png", at(rb, -340, 70));
-  goodsTxt = frame("map_btn_goods_txt.png", at(rb, -340, 40));
-  skillBtn = frame("map_btn_skill.png", at(rb, -220, 70));
-  skillTxt = frame("map_btn_skill_txt.png", at(rb, -220, 40));
-  wushenBtn = frame("map_btn_wushenbg.png", at(rb, -100, 70));
-  wushenVfx = frame("map_btn_wushenvfx.png", at(rb, -100, 70));
+  backBtn = frame("map_btn_back.png", place::at(50, 50, From::leftBottom));
+  titleBg = frame("map_title_bg.png", top(0, -60));
+  frame("map_title_vfx.png", top(35, -70));
+  frame("map_title_txt.png", top(0, -60));
+  musicBtn = frame(data->isMusic ? "map_btn_music.png" : "map_btn_music2.png", place::at(50, -50, From::leftTop));
+  shopBtn = frame("map_btn_shop.png", rb(-580, 70));
+  shopTxt = frame("map_btn_shop_txt.png", rb(-580, 40));
+  heroBtn = frame("map_btn_hero.png", rb(-460, 70));
+  heroTxt = frame("map_btn_hero_txt.png", rb(-460, 40));
+  goodsBtn = frame("map_btn_goods.png", rb(-340, 70));
+  goodsTxt = frame("map_btn_goods_txt.png", rb(-340, 40));
+  skillBtn = frame("map_btn_skill.png", rb(-220, 70));
+  skillTxt = frame("map_btn_skill_txt.png", rb(-220, 40));
+  wushenBtn = frame("map_btn_wushenbg.png", rb(-100, 70));
+  wushenVfx = frame("map_btn_wushenvfx.png", rb(-100, 70));
   wushenVfx->runAction(engine::RepeatForever::create(engine::RotateBy::create(0.2f, 30)));
-  wushenTxt = frame("map_btn_wushen_txt.png", at(rb, -100, 40));
+  wushenTxt = frame("map_btn_wushen_txt.png", rb(-100, 40));
 
-  add(engine::Sprite::create("Util/txt_gouyu.png"), at(rt, -140, -40))->setScaleX(1.5f * s);
+  place::picture(this, "Util/txt_gouyu.png", rt(-140, -40), 1)->setScaleX(place::spriteScale(1.5f));
   moneyNumber = MKNumber::create();
   moneyNumber->setNumber(data->m_CurMoney, "Util/number_huang.png", 0, false);
   moneyNumber->setAnchor(2);
-  moneyNumber->setPosition(at(rt, -110, -40));
-  moneyNumber->setScale(0.6f * s);
+  moneyNumber->setPosition(rt(-110, -40));
+  moneyNumber->setScale(place::spriteScale(0.6f));
   addChild(moneyNumber, 1);
-  add(engine::Sprite::create("Util/txt_jinbi.png"), at(rt, -140, -80));
+  place::picture(this, "Util/txt_jinbi.png", rt(-140, -80), 1);
   relifeNumber = MKNumber::create();
   relifeNumber->setNumber(truncToInt(data->buff_relife), "Util/number_hong.png", 0, false);
   relifeNumber->setAnchor(2);
-  relifeNumber->setPosition(at(rt, -110, -80));
-  relifeNumber->setScale(0.6f * s);
+  relifeNumber->setPosition(rt(-110, -80));
+  relifeNumber->setScale(place::spriteScale(0.6f));
   addChild(relifeNumber, 1);
 }
 
