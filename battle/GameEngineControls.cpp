@@ -16,6 +16,7 @@
 #include "data/Counters.h"
 #include "data/Data.h"
 #include "data/SkillTable.h"
+#include "data/Sounds.h"
 #include "engine/core/Actions.h"
 #include "engine/core/Director.h"
 #include "engine/core/Touch.h"
@@ -27,7 +28,6 @@ namespace {
 constexpr float kPressed = 0.8f;
 constexpr float kWeaponPressed = 1.2f;
 constexpr float kWeaponScale = 1.5f;
-constexpr const char* kClick = "Music/mp3/btn.mp3";
 constexpr const char* kSkillLockKey = "skillremove";
 constexpr int kWeaponClasses = 3;
 constexpr int kTeachShrinkTag = 7701;  // the teaching picture's shrink, so a second tap starts none
@@ -118,7 +118,7 @@ void GameEngine::openBuffView() {
   // A decided battle sells nothing: its end is on its way or already up.
   if (battleState != kFighting || getChildByTag(kBuffViewTag) != nullptr) return;
   if (screens_ != nullptr && screens_->openBuffPanel(*this, *this)) {
-    Data::sharedData()->toPlayMusic(kClick, false);
+    Data::sharedData()->toPlayMusic(kClickSound, false);
   }
 }
 
@@ -352,7 +352,7 @@ void GameEngine::releaseButton(BattleButton b) {
     case BattleButton::pause:
       onPause();
       if (screens_ != nullptr) screens_->openPauseMenu(*this, *this);
-      data->toPlayMusic(kClick, false);
+      data->toPlayMusic(kClickSound, false);
       break;
     case BattleButton::buff:
       openBuffView();

@@ -5,6 +5,7 @@
 #include "data/BattleLink.h"
 #include "data/Data.h"
 #include "data/ScreenSwitch.h"
+#include "data/Sounds.h"
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "engine/core/Layer.h"
@@ -15,7 +16,6 @@ namespace {
 
 constexpr int kLoadingZ = 9999;
 constexpr int kDialogZ = kOverlayZ;
-constexpr const char* kClick = "Music/mp3/btn.mp3";
 
 void addSheets(std::initializer_list<const char*> names) {
   engine::SpriteFrameCache& cache = engine::SpriteFrameCache::getInstance();
@@ -59,7 +59,7 @@ void Data::toLoading(int target) {
 void Data::toMap() {
   releaseCache(8);
   toLoading(9);
-  toPlayMusic(kClick, false);
+  toPlayMusic(kClickSound, false);
 }
 
 void Data::toNext(engine::Layer* layer, int kind) {
@@ -80,7 +80,7 @@ void Data::toNext(engine::Layer* layer, int kind) {
     return;
   }
   isLevelOpen = 0;
-  toPlayMusic(kClick, false);
+  toPlayMusic(kClickSound, false);
   toLoading(6);
 }
 
@@ -91,7 +91,7 @@ void Data::toExit(GameMenu* menu) {
     return;
   }
   screenSwitch().askExit(menu);
-  toPlayMusic(kClick, false);
+  toPlayMusic(kClickSound, false);
 }
 
 MyDialog* Data::toDialog(const std::string& image, std::function<void()> onOk, engine::Ref* target,

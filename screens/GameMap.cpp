@@ -1,7 +1,9 @@
 #include "screens/GameMap.h"
 
 #include <algorithm>
+#include <functional>
 #include <iterator>
+#include <utility>
 
 #include "data/Counters.h"
 #include "data/Data.h"
@@ -13,10 +15,10 @@
 #include "screens/HeroView.h"
 #include "screens/MapRules.h"
 #include "screens/SkillView.h"
+#include "widgets/ScreenKit.h"
 #include "widgets/VisibleRect.h"
 
 namespace {
-constexpr const char* kClick = "Music/mp3/btn.mp3";
 constexpr const char* kMenuMusic = "Music/mp3/menu.mp3";
 constexpr float kPressed = 0.8f;
 constexpr float kStartMapScale = 0.7f;
@@ -34,7 +36,7 @@ bool GameMap::init() {
   if (!engine::Layer::init()) return false;
   Data* data = Data::sharedData();
   setTouchMode(engine::TouchMode::AllAtOnce);
-  setTouchPriority(-10);
+  setTouchPriority(kModalPriority);
   setTouchEnabled(true);
   // The wheel comes with the keys.
   setKeypadEnabled(true);
@@ -54,6 +56,7 @@ bool GameMap::init() {
   mapView->setScale(kStartMapScale);
 
   initUI();
+  addButtons();
   writeButtonRects();
   scheduleUpdate();
   data->toPlayMusic(kMenuMusic, true);
@@ -67,52 +70,43 @@ bool GameMap::init() {
 
 void GameMap::initUI() {
   Data* data = Data::sharedData();
-  const float S = data->scale;
-  const float s = S / data->scaleBase;
-  auto at = [&](engine::Point anchor, float x, float y) { return anchor + engine::Point(x, y) * S; };
-  auto add = [&](engine::Sprite* sprite, engine::Point p) {
-    sprite->setPosition(p);
-    sprite->setScale(s);
-    addChild(sprite, 1);
-    return sprite;
-  };
-  auto frame = [&](const char* name, engine::Point p) {
-    return add(engine::Sprite::createWithSpriteFrameName(name), p);
-  };
-  const engine::Point rb = VisibleRect::rightBottom();
-  const engine::Point rt = VisibleRect::rightTop();
+  using place::From;
+  auto frame = [this](const char* name, engine::Point at) { return place::frame(this, name, at, 1); };
+  auto top = [](float x, float y) { return VisibleRect::top() + place::offset(x, y); };
+  auto rb = [](float x, float y) { return place::at(x, y, From::rightBottom); };
+  auto rt = [](float x, float y) { return place::at(x, y, From::rightTop); };
 
-  backBtn = frame("map_btn_back.png", at(VisibleRect::leftBottom(), 50, 50));
-  titleBg = frame("map_title_bg.png", at(VisibleRect::top(), 0, -60));
-  frame("map_title_vfx.png", at(VisibleRect::top(), 35, -70));
-  frame("map_title_txt.png", at(VisibleRect::top(), 0, -60));
-  musicBtn = frame(data->isMusic ? "map_btn_music.png" : "map_btn_music2.png", at(VisibleRect::leftTop(), 50, -50));
-  shopBtn = frame("map_btn_shop.png", at(rb, -580, 70));
-  shopTxt = frame("map_btn_shop_txt.png", at(rb, -580, 40));
-  heroBtn = frame("map_btn_hero.png", at(rb, -460, 70));
-  heroTxt = frame("map_btn_hero_txt.png", at(rb, -460, 40));
-  goodsBtn = frame("map_btn_goods.png", at(rb, -340, 70));
-  goodsTxt = frame("map_btn_goods_txt.png", at(rb, -340, 40));
-  skillBtn = frame("map_btn_skill.png", at(rb, -220, 70));
-  skillTxt = frame("map_btn_skill_txt.png", at(rb, -220, 40));
-  wushenBtn = frame("map_btn_wushenbg.png", at(rb, -100, 70));
-  wushenVfx = frame("map_btn_wushenvfx.png", at(rb, -100, 70));
+  backBtn = frame("map_btn_back.png", place::at(50, 50, From::leftBottom));
+  titleBg = frame("map_title_bg.png", top(0, -60));
+  frame("map_title_vfx.png", top(35, -70));
+  frame("map_title_txt.png", top(0, -60));
+  musicBtn = frame(data->isMusic ? "map_btn_music.png" : "map_btn_music2.png", place::at(50, -50, From::leftTop));
+  shopBtn = frame("map_btn_shop.png", rb(-580, 70));
+  shopTxt = frame("map_btn_shop_txt.png", rb(-580, 40));
+  heroBtn = frame("map_btn_hero.png", rb(-460, 70));
+  heroTxt = frame("map_btn_hero_txt.png", rb(-460, 40));
+  goodsBtn = frame("map_btn_goods.png", rb(-340, 70));
+  goodsTxt = frame("map_btn_goods_txt.png", rb(-340, 40));
+  skillBtn = frame("map_btn_skill.png", rb(-220, 70));
+  skillTxt = frame("map_btn_skill_txt.png", rb(-220, 40));
+  wushenBtn = frame("map_btn_wushenbg.png", rb(-100, 70));
+  wushenVfx = frame("map_btn_wushenvfx.png", rb(-100, 70));
   wushenVfx->runAction(engine::RepeatForever::create(engine::RotateBy::create(0.2f, 30)));
-  wushenTxt = frame("map_btn_wushen_txt.png", at(rb, -100, 40));
+  wushenTxt = frame("map_btn_wushen_txt.png", rb(-100, 40));
 
-  add(engine::Sprite::create("Util/txt_gouyu.png"), at(rt, -140, -40))->setScaleX(1.5f * s);
+  place::picture(this, "Util/txt_gouyu.png", rt(-140, -40), 1)->setScaleX(place::spriteScale(1.5f));
   moneyNumber = MKNumber::create();
   moneyNumber->setNumber(data->m_CurMoney, "Util/number_huang.png", 0, false);
   moneyNumber->setAnchor(2);
-  moneyNumber->setPosition(at(rt, -110, -40));
-  moneyNumber->setScale(0.6f * s);
+  moneyNumber->setPosition(rt(-110, -40));
+  moneyNumber->setScale(place::spriteScale(0.6f));
   addChild(moneyNumber, 1);
-  add(engine::Sprite::create("Util/txt_jinbi.png"), at(rt, -140, -80));
+  place::picture(this, "Util/txt_jinbi.png", rt(-140, -80), 1);
   relifeNumber = MKNumber::create();
   relifeNumber->setNumber(truncToInt(data->buff_relife), "Util/number_hong.png", 0, false);
   relifeNumber->setAnchor(2);
-  relifeNumber->setPosition(at(rt, -110, -80));
-  relifeNumber->setScale(0.6f * s);
+  relifeNumber->setPosition(rt(-110, -80));
+  relifeNumber->setScale(place::spriteScale(0.6f));
   addChild(relifeNumber, 1);
 }
 
@@ -131,9 +125,8 @@ engine::Sprite* GameMap::button(Button b) const {
 
 // The box grown to the left and downward: by 50 for back and music, 20 for the others.
 engine::Rect GameMap::hitRect(Button b) const {
-  Data* data = Data::sharedData();
-  const float k = (b == Button::Back || b == Button::Music ? 50 : 20) * data->scale;
-  return data->getRect(button(b)->boundingBox(), engine::Rect(-k, -k, k, k));
+  const float k = b == Button::Back || b == Button::Music ? 50 : 20;
+  return grownBox(button(b)->boundingBox(), k, k);
 }
 
 void GameMap::writeButtonRects() {
@@ -179,13 +172,10 @@ void GameMap::onTouchesBegan(const std::vector<engine::Touch*>& touches) {
   if (touches.empty()) return;
   engine::Touch* touch = touches.front();
   const engine::Point p = convertTouchToNodeSpace(touch);
-  for (int i = 0; i < kButtonCount; ++i) {
-    const Button b = static_cast<Button>(i);
-    if (hitRect(b).containsPoint(p)) {
-      button(b)->setScale(kPressed * Data::sharedData()->scale / Data::sharedData()->scaleBase);
-      touchOwners[touch->getID()] = button(b);
-      return;
-    }
+  if (const ::Button* hit = buttons.buttonAt(touch->getLocation())) {
+    touchOwners[touch->getID()] = hit->node;
+    buttons.began(touch->getLocation());  // its pressed look
+    return;
   }
   if (touchState == 0) {
     touchState = 1;
@@ -236,9 +226,7 @@ void GameMap::endGesture(engine::Touch* touch) {
 }
 
 void GameMap::onTouchesEnded(const std::vector<engine::Touch*>& touches) {
-  Data* data = Data::sharedData();
-  const float s = data->scale / data->scaleBase;
-  for (int i = 0; i < kButtonCount; ++i) button(static_cast<Button>(i))->setScale(s);
+  buttons.restoreLooks();
   writeButtonRects();
   for (engine::Touch* touch : touches) {
     auto owner = touchOwners.find(touch->getID());
@@ -248,24 +236,14 @@ void GameMap::onTouchesEnded(const std::vector<engine::Touch*>& touches) {
       return;
     }
     if (owner != touchOwners.end()) touchOwners.erase(owner);
-    const engine::Point p = convertTouchToNodeSpace(touch);
-    for (int i = 0; i < kButtonCount; ++i) {
-      const Button b = static_cast<Button>(i);
-      if (began == button(b) && hitRect(b).containsPoint(p)) press(b);
-    }
+    const ::Button* hit = buttons.buttonAt(touch->getLocation());
+    if (began != nullptr && hit != nullptr && hit->node == began) buttons.ended(touch->getLocation());
   }
 }
 
 void GameMap::onTouchesCancelled(const std::vector<engine::Touch*>& touches) { onTouchesEnded(touches); }
 
-void GameMap::focusTargets(std::vector<FocusTarget>& out) const {
-  const int open = std::min(Data::sharedData()->m_Maxlevel, maprules::kLevelCount);
-  if (open >= 1) addFocus(out, mapView->levelIcons[open - 1]);
-  addFocus(out, musicBtn);
-  for (int v = 0; v + 1 < open; ++v) addFocus(out, mapView->levelIcons[v]);
-  addFocus(out, backBtn, true);
-  for (const engine::Sprite* b : {shopBtn, heroBtn, goodsBtn, skillBtn, wushenBtn}) addFocus(out, b);
-}
+void GameMap::focusTargets(std::vector<FocusTarget>& out) const { buttons.focusTargets(out); }
 
 void GameMap::focusReached(const FocusTarget& to) {
   const auto& icons = mapView->levelIcons;
@@ -307,44 +285,52 @@ void GameMap::openOverlay(engine::Node* overlay) {
   if (overlay != nullptr) addChild(overlay, kOverlayZ);
 }
 
-// What each hub button does. Under a level panel only back and music act.
-void GameMap::press(Button b) {
-  Data* data = Data::sharedData();
-  const bool free = data->isLevelOpen == 0;
-  switch (b) {
-    case Button::Back:
-      data->toLoading(kLoadingMenu);
-      data->toPlayMusic(kClick, false);
-      return;
-    case Button::Music:
-      data->setMusic(!data->isMusic);
-      musicBtn->setDisplayFrameName(data->isMusic ? "map_btn_music.png" : "map_btn_music2.png");
-      data->toPlayMusic(kClick, false);
-      data->toPlayMusic(kMenuMusic, true);
-      return;
-    case Button::Shop:
-      if (free) screenSwitch().toShop();
-      data->toPlayMusic(kClick, false);
-      return;
-    case Button::Hero:
-      if (!free) return;
-      openOverlay(HeroView::create());
-      data->toPlayMusic(kClick, false);
-      return;
-    case Button::Goods:
-      if (!free) return;
-      openOverlay(Equipment::create());
-      data->toPlayMusic(kClick, false);
-      return;
-    case Button::Skill:
-      if (!free) return;
-      openOverlay(SkillView::create());
-      data->toPlayMusic(kClick, false);
-      return;
-    case Button::Wushen:
-      if (!free) return;
-      openOverlay(screenSwitch().makeWushen());
-      data->toPlayMusic(kClick, false);
-      return;
-  }
+// What each hub button does; its click comes after. Under a level panel only back and music
+// act (and the shop's click sounds); the keys list the newest level, music, the other levels,
+// back, then the five function buttons.
+void GameMap::addButtons() {
+  enum Rank { kNewest, kMusic, kOlder, kBack, kFunctions };
+  auto free = [] { return Data::sharedData()->isLevelOpen == 0; };
+  // An overlay's own click sounds only when it opens.
+  auto overlay = [this, free](auto make) {
+    return [this, free, make] {
+      if (!free()) return;
+      openOverlay(make());
+      playClick();
+    };
+  };
+  auto add = [&](engine::Sprite* node, float grow, std::function<void()> action, int rank,
+                 Click click = Click::after) {
+    buttons.add({.node = node, .grow = {grow, grow}, .look = ButtonLook::shrunk(kPressed),
+                 .action = std::move(action), .back = node == backBtn, .click = click,
+                 .focusRank = rank});
+  };
+  add(backBtn, 50, [] { Data::sharedData()->toLoading(kLoadingMenu); }, kBack);
+  add(musicBtn, 50,
+      [this] {
+        Data* data = Data::sharedData();
+        data->setMusic(!data->isMusic);
+        musicBtn->setDisplayFrameName(data->isMusic ? "map_btn_music.png" : "map_btn_music2.png");
+        playClick();
+        data->toPlayMusic(kMenuMusic, true);
+      },
+      kMusic, Click::none);
+  add(shopBtn, 20, [free] { if (free()) screenSwitch().toShop(); }, kFunctions);
+  add(heroBtn, 20, overlay([] { return HeroView::create(); }), kFunctions, Click::none);
+  add(goodsBtn, 20, overlay([] { return Equipment::create(); }), kFunctions, Click::none);
+  add(skillBtn, 20, overlay([] { return SkillView::create(); }), kFunctions, Click::none);
+  add(wushenBtn, 20, overlay([] { return screenSwitch().makeWushen(); }), kFunctions, Click::none);
+
+  const auto icons = [this](bool newest) {
+    return [this, newest](std::vector<FocusTarget>& out) {
+      const int open = std::min(Data::sharedData()->m_Maxlevel, maprules::kLevelCount);
+      if (newest) {
+        if (open >= 1) addFocus(out, mapView->levelIcons[open - 1]);
+        return;
+      }
+      for (int v = 0; v + 1 < open; ++v) addFocus(out, mapView->levelIcons[v]);
+    };
+  };
+  buttons.addFocusSource(kNewest, icons(true));
+  buttons.addFocusSource(kOlder, icons(false));
 }

@@ -8,6 +8,7 @@
 #include "engine/core/Layer.h"
 #include "engine/gfx/Sprite.h"
 #include "screens/MapView.h"
+#include "widgets/ButtonTable.h"
 #include "widgets/Focus.h"
 #include "widgets/MKNumber.h"
 #include "widgets/TeachHub.h"
@@ -16,7 +17,6 @@ class GameMap : public engine::Layer, public Focusable, public TeachHub {
  public:
   // The hub's buttons, in the order a touch tests them.
   enum class Button { Back, Music, Shop, Hero, Goods, Skill, Wushen };
-  static constexpr int kButtonCount = 7;
   // The tutorial overlay's tag among the hub's children.
   static constexpr int kTeachTag = 7001;
 
@@ -77,11 +77,16 @@ class GameMap : public engine::Layer, public Focusable, public TeachHub {
   engine::Rect hitRect(Button b) const;
   // Writes the areas the map leaves to the hub into Data.
   void writeButtonRects();
-  void press(Button b);
+  // The hub's buttons: looks, what each does and the keys' order.
+  void addButtons();
   void openOverlay(engine::Node* overlay);
   void endGesture(engine::Touch* touch);
   engine::Point clampedOffset(engine::Point offset) const;
 
+  // A finger is taken by the button it began on and presses it only if it ends there, so the
+  // table gives the buttons and their looks while the touches stay the hub's (several fingers,
+  // the map's drag and pinch).
+  ButtonTable buttons{this};
   // Which node each finger began on (a button, mapView or titleBg); this hub's alone.
   std::map<int, engine::Node*> touchOwners;
   engine::Size rectsFrame;  // the frame size the button areas were written for

@@ -1,7 +1,8 @@
 #include "screens/GameMenu.h"
 
-#include <cmath>
 #include <cstdio>
+#include <functional>
+#include <utility>
 
 #include "data/Data.h"
 #include "data/ScreenSwitch.h"
@@ -9,29 +10,27 @@
 #include "engine/base/Random.h"
 #include "engine/core/Actions.h"
 #include "engine/core/Director.h"
-#include "engine/core/Touch.h"
 #include "engine/gfx/Animation.h"
 #include "engine/gfx/SpriteFrameCache.h"
 #include "engine/media/Audio.h"
 #include "widgets/VisibleRect.h"
 
 namespace {
-constexpr const char* kClick = "Music/mp3/btn.mp3";
 constexpr const char* kMenuMusic = "Music/mp3/menu.mp3";
 constexpr float kButtonScale = 0.8f;
 // The story intro counts its panels in view_story_index; up to 3 it has not been watched.
 constexpr int kStoryPanels = 3;
+// The loading screen's target that ends in the world hub.
+constexpr int kLoadingHub = 9;
 }  // namespace
 
 GameMenu* GameMenu::create() { return engine::createWith(&GameMenu::init); }
 
 bool GameMenu::init() {
-  const engine::Size frame = engine::Director::getInstance()->getFrameSize();
-  if (!initWithColor(engine::Color4B{0, 0, 0, 255}, frame.width, frame.height)) return false;
+  if (!initScreen(engine::Color4B{0, 0, 0, 255}, kOrdinaryPriority)) return false;
   isReady = false;
   Data* data = Data::sharedData();
 
-  setTouchEnabled(true);
   setKeypadEnabled(true);
   setPosition(0, 0);
   data->isDialog = 0;
@@ -41,6 +40,7 @@ bool GameMenu::init() {
   data->toPlayMusic(kMenuMusic, true);
   const float a = data->scaleMax / data->scaleBase;
   for (engine::Sprite* btn : {newBtn, continueBtn, helpBtn}) btn->setScale(kButtonScale * a);
+  addButtons();
 
   showDay();
   firstStart();
@@ -48,7 +48,7 @@ bool GameMenu::init() {
   return true;
 }
 
-engine::Sprite* GameMenu::place(engine::Sprite* sprite, engine::Point at, float scale, int z) {
+engine::Sprite* GameMenu::put(engine::Sprite* sprite, engine::Point at, float scale, int z) {
   sprite->setPosition(at);
   sprite->setScale(scale);
   addChild(sprite, z);
@@ -56,11 +56,11 @@ engine::Sprite* GameMenu::place(engine::Sprite* sprite, engine::Point at, float 
 }
 
 engine::Sprite* GameMenu::addPicture(const char* file, engine::Point at, float scale, int z) {
-  return place(engine::Sprite::create(file), at, scale, z);
+  return put(engine::Sprite::create(file), at, scale, z);
 }
 
 engine::Sprite* GameMenu::addFrame(const char* frame, engine::Point at, float scale, int z) {
-  return place(engine::Sprite::createWithSpriteFrameName(frame), at, scale, z);
+  return put(engine::Sprite::createWithSpriteFrameName(frame), at, scale, z);
 }
 
 // A looping animation of the four frames of `pattern` (%d = 0..3), each with its own pace.
@@ -145,68 +145,43 @@ void GameMenu::firstStart() {
   }
 }
 
-bool GameMenu::onTouchBegan(engine::Touch* touch) {
-  Data* data = Data::sharedData();
-  const float a = data->scaleMax / data->scaleBase;
-  const float s = data->scale / data->scaleBase;
-  const engine::Point p = convertTouchToNodeSpace(touch);
-  if (musicBtn->boundingBox().containsPoint(p)) musicBtn->setScale(kButtonScale * s);
-  if (newBtn->boundingBox().containsPoint(p)) newBtn->setDisplayFrameName("menu_new2.png");
-  if (continueBtn->boundingBox().containsPoint(p)) {
-    continueBtn->setDisplayFrameName("menu_continue2.png");
-  }
-  if (helpBtn->boundingBox().containsPoint(p)) helpBtn->setDisplayFrameName("menu_help2.png");
-  if (aboutBtn->boundingBox().containsPoint(p)) aboutBtn->setScale(kButtonScale * a);
-  return true;
+// The menu's buttons are pressed on their picture and hit a little to the left and below it
+// (whole pixels); nothing acts before the menu is ready. The keys start at continue.
+void GameMenu::addButtons() {
+  auto ready = [this] { return isReady; };
+  auto add = [&](engine::Sprite* node, ButtonLook look, std::function<void()> action,
+                 Click click = Click::after, int rank = 1) {
+    buttons.add({.node = node, .grow = {20, 5}, .look = std::move(look), .action = std::move(action),
+                 .click = click, .focusRank = rank, .pressOnPicture = true, .wholePixels = true,
+                 .when = ready});
+  };
+  buttons.press = ButtonTable::Press::every;
+  add(newBtn, ButtonLook::frames("menu_new1.png", "menu_new2.png"), [this] { pressNew(); },
+      Click::none);
+  add(continueBtn, ButtonLook::frames("menu_continue1.png", "menu_continue2.png"),
+      [] {
+        if (Data::sharedData()->view_story_index <= kStoryPanels) {
+          screenSwitch().toStory();
+        } else {
+          Data::sharedData()->toLoading(kLoadingHub);
+        }
+      },
+      Click::after, 0);
+  add(helpBtn, ButtonLook::frames("menu_help1.png", "menu_help2.png"), [] { screenSwitch().toHelp(); });
+  add(aboutBtn, ButtonLook::shrunk(kButtonScale), [] { screenSwitch().toAbout(); });
+  add(musicBtn, ButtonLook::shrunk(kButtonScale), [this] { toggleMusic(); });
 }
 
-void GameMenu::onTouchEnded(engine::Touch* touch) {
+// New game: the intro when it was never watched, else the question (unless one is open).
+void GameMenu::pressNew() {
   Data* data = Data::sharedData();
-  const float a = data->scaleMax / data->scaleBase;
-  const float s = data->scale / data->scaleBase;
-  newBtn->setDisplayFrameName("menu_new1.png");
-  continueBtn->setDisplayFrameName("menu_continue1.png");
-  helpBtn->setDisplayFrameName("menu_help1.png");
-  aboutBtn->setScale(a);
-  musicBtn->setScale(s);
-  if (!isReady) return;
-
-  // Hit boxes grow to the left and downward only.
-  const float e = std::trunc(20 * data->scale);
-  const float f = std::trunc(5 * data->scale);
-  const engine::Rect grow(-e, -f, e, f);
-  const engine::Point p = convertTouchToNodeSpace(touch);
-  auto hit = [&](engine::Sprite* btn) { return data->getRect(btn->boundingBox(), grow).containsPoint(p); };
-
-  if (hit(newBtn)) {
-    if (data->view_story_index <= kStoryPanels) {
-      screenSwitch().toStory();
-      data->toPlayMusic(kClick, false);
-    } else if (data->isDialog == 0) {
-      dialogKind = 0;
-      data->toDialog("d_t_new_game.png", &GameMenu::okCallback, this, 0);
-      data->toPlayMusic(kClick, false);
-    }
-  }
-  if (hit(continueBtn)) {
-    if (data->view_story_index <= kStoryPanels) {
-      screenSwitch().toStory();
-    } else {
-      data->toLoading(9);
-    }
-    data->toPlayMusic(kClick, false);
-  }
-  if (hit(helpBtn)) {
-    screenSwitch().toHelp();
-    data->toPlayMusic(kClick, false);
-  }
-  if (hit(aboutBtn)) {
-    screenSwitch().toAbout();
-    data->toPlayMusic(kClick, false);
-  }
-  if (hit(musicBtn)) {
-    toggleMusic();
-    data->toPlayMusic(kClick, false);
+  if (data->view_story_index <= kStoryPanels) {
+    screenSwitch().toStory();
+    playClick();
+  } else if (data->isDialog == 0) {
+    dialogKind = 0;
+    data->toDialog("d_t_new_game.png", &GameMenu::okCallback, this, 0);
+    playClick();
   }
 }
 
@@ -217,13 +192,6 @@ void GameMenu::toggleMusic() {
   // A menu entered with the music off never started its tune: turning it on starts it.
   if (data->isMusic && !engine::Audio::getInstance().isBackgroundMusicPlaying()) {
     data->toPlayMusic(kMenuMusic, true);
-  }
-}
-
-void GameMenu::focusTargets(std::vector<FocusTarget>& out) const {
-  if (!isReady) return;
-  for (const engine::Sprite* b : {continueBtn, newBtn, helpBtn, aboutBtn, musicBtn}) {
-    addFocus(out, b);
   }
 }
 

@@ -1,11 +1,10 @@
 #pragma once
 // The title screen: animated backdrop, new game, continue, help, about, the music toggle, the
 // first-start set-up, the daily check and the exit question on the back key.
-#include "engine/core/Layer.h"
 #include "engine/gfx/Sprite.h"
-#include "widgets/Focus.h"
+#include "widgets/ScreenLayer.h"
 
-class GameMenu : public engine::LayerColor, public Focusable {
+class GameMenu : public ScreenLayer {
  public:
   static GameMenu* create();
   bool init() override;
@@ -17,10 +16,7 @@ class GameMenu : public engine::LayerColor, public Focusable {
   // by a launch that goes straight to a battle.
   static void firstStart();
 
-  bool onTouchBegan(engine::Touch* touch) override;
-  void onTouchEnded(engine::Touch* touch) override;
   void keyBackClicked() override;
-  void focusTargets(std::vector<FocusTarget>& out) const override;
   const char* typeName() const override { return "GameMenu"; }
 
   engine::Sprite* newBtn = nullptr;
@@ -35,8 +31,10 @@ class GameMenu : public engine::LayerColor, public Focusable {
  private:
   void initUI();
   void toggleMusic();
+  void pressNew();
+  void addButtons();
   engine::Sprite* addFrameLoop(const char* pattern, engine::Point at, float scale, int z);
-  engine::Sprite* place(engine::Sprite* sprite, engine::Point at, float scale, int z);
+  engine::Sprite* put(engine::Sprite* sprite, engine::Point at, float scale, int z);
   engine::Sprite* addPicture(const char* file, engine::Point at, float scale, int z);
   engine::Sprite* addFrame(const char* frame, engine::Point at, float scale, int z);
 };

@@ -81,11 +81,15 @@ bool MapView::ignores(engine::Point framePoint) const {
 
 // An icon's box grown by 20 on the left and 10 at the bottom, so a finger just off it counts.
 engine::Rect MapView::iconHitRect(int level) const {
-  const float s = Data::sharedData()->scale;
-  return Data::sharedData()->getRect(levelIcons[level]->boundingBox(), engine::Rect(-20 * s, -10 * s, 20 * s, 10 * s));
+  return grownBox(levelIcons[level]->boundingBox(), 20, 10);
 }
 
+// The map's own rule, unlike a button table's: the marker is pressed on its picture but let go
+// within a growth of 20; every level under the finger shows pressed and the later one is
+// chosen; the release opens only the level chosen as that touch began.
 bool MapView::onTouchBegan(engine::Touch* touch) {
+  // A touch that begins on no level chooses none, so it cannot open the last one chosen.
+  selectedLevel = kNoLevel;
   if (ignores(touch->getLocation())) return true;
   Data* data = Data::sharedData();
   const float s = data->scale / data->scaleBase;
@@ -115,9 +119,8 @@ void MapView::onTouchEnded(engine::Touch* touch) {
   const engine::Point p = convertTouchToNodeSpace(touch);
 
   int chosen = -1;
-  const float w = 20 * data->scale;
-  if (startMarker != nullptr && selectedLevel + 1 == data->m_Maxlevel &&
-      data->getRect(startMarker->boundingBox(), engine::Rect(-w, -w, w, w)).containsPoint(p)) {
+  if (startMarker != nullptr && selectedLevel != kNoLevel && selectedLevel + 1 == data->m_Maxlevel &&
+      grownBox(startMarker->boundingBox(), 20, 20).containsPoint(p)) {
     chosen = data->m_Maxlevel - 1;
   } else {
     for (int v = 0; v < data->m_Maxlevel && v < maprules::kLevelCount; ++v) {

@@ -25,6 +25,9 @@ class MapView : public engine::Layer {
   engine::Sprite* levelIcons[maprules::kLevelCount] = {};
   engine::Sprite* startMarker = nullptr;
   engine::ParticleSystem* markerFire = nullptr;
+  // The level chosen as the present touch began (kNoLevel when it began on none); 0 before the
+  // first touch.
+  static constexpr int kNoLevel = -1;
   int selectedLevel = 0;
   engine::Point mapPosition;
 

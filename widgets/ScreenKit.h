@@ -8,6 +8,7 @@
 //   ScreenLayer   (widgets/ScreenLayer.h)   the full-frame layer a screen or panel is built on
 #include <string>
 
+#include "data/Sounds.h"
 #include "engine/base/Geometry.h"
 
 namespace engine {
@@ -22,8 +23,7 @@ enum TouchPriority : int {
   kDialogPriority = -11,  // the question box and the dialogs that open over panels
 };
 
-// The sound of a pressed button.
-constexpr const char* kClickSound = "Music/mp3/btn.mp3";
+// Plays kClickSound (data/Sounds.h), the sound of a pressed button.
 void playClick();
 
 // The game's one hit rule: a button's box (x, y, w, h) grown to (x - a, y - b, w + a, h + b)

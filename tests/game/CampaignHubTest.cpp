@@ -94,6 +94,14 @@ TEST_F(HubTest, AButtonReleasedOffItDoesNothingAndComesBack) {
   step();
   EXPECT_FLOAT_EQ(hub->musicBtn->getScale(), 1.0f);
   EXPECT_EQ(data->isMusic, music);
+  // Let go on another button: that one was not pressed, so neither acts.
+  touchDown(0, screenCentre(hub->heroBtn));
+  step();
+  touchUp(0, screenCentre(hub->goodsBtn));
+  step();
+  EXPECT_FLOAT_EQ(hub->heroBtn->getScale(), 1.0f);
+  EXPECT_FALSE(overHub<HeroView>(hub));
+  EXPECT_FALSE(overHub<Equipment>(hub));
 }
 
 TEST_F(HubTest, AFingerLeftOnAnOldHubMeansNothingToTheNext) {

@@ -153,6 +153,35 @@ TEST_F(CampaignTest, TheMarkerOpensTheNewestLevelAndATapMustEndWhereItBegan) {
   EXPECT_EQ(data->m_CurLevel, 2);
 }
 
+TEST_F(CampaignTest, ATouchBegunOffEveryLevelOpensNoneWhereverItEnds) {
+  GameMap* hub = openHub(5);
+  tap(hub->mapView->levelIcons[2]);
+  LevelView* panel = find<LevelView>();
+  ASSERT_NE(panel, nullptr);
+  tap(panel->closeBtn);
+  ASSERT_EQ(find<LevelView>(), nullptr);
+  // Just right of level 3's icon (its growth is to the left and below) and on the music button.
+  const engine::Rect icon = hub->mapView->levelIcons[2]->worldBoundingBox();
+  const Point beside(icon.origin.x + icon.size.width + 4, icon.origin.y + icon.size.height / 2);
+  for (int v = 0; v < 5; ++v) {
+    ASSERT_FALSE(hub->mapView->levelIcons[v]->worldBoundingBox().containsPoint(beside)) << v;
+  }
+  for (const Point from : {beside, screenCentre(hub->musicBtn)}) {
+    const bool music = data->isMusic;
+    touchDown(0, from);
+    step();
+    touchUp(0, iconOnScreen(hub, 2));
+    step();
+    EXPECT_EQ(find<LevelView>(), nullptr) << from.x << "," << from.y;
+    EXPECT_EQ(data->isLevelOpen, 0);
+    EXPECT_EQ(data->isMusic, music) << "the music button was let go elsewhere";
+  }
+  // A tap on the level still opens it.
+  tap(hub->mapView->levelIcons[2]);
+  ASSERT_NE(find<LevelView>(), nullptr);
+  EXPECT_EQ(data->m_CurLevel, 2);
+}
+
 TEST_F(CampaignTest, ThePanelShowsTheLevelsPictures) {
   struct Case {
     int level;
