@@ -271,5 +271,5 @@ void HeroView::openPanel(int goodsIndex, bool slot) {
   panel->setTag(goodsIndex);
   panel->initEqui(this);
   addChild(panel, progression::kOverlayZ);
-  Data::sharedData()->toPlayMusic(progression::kClick, false);
+  playClick();
 }
