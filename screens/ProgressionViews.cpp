@@ -12,12 +12,6 @@
 
 namespace progression {
 
-engine::Rect widened(const engine::Node* node, float a, float b) {
-  return grownBox(node->boundingBox(), a, b);
-}
-
-void closeOverlay(engine::Node* overlay) { closeSafely(overlay); }
-
 MKNumber* addNumber(engine::Node* parent, int value, const char* digits, float x, float y,
                     float k) {
   Data* data = Data::sharedData();

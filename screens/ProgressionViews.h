@@ -15,15 +15,10 @@ class Sprite;
 namespace progression {
 
 constexpr int kOverlayZ = 999;
-constexpr const char* kClick = kClickSound;
 constexpr const char* kClose = "Util/tuichu1.png";
 constexpr const char* kClosePressed = "Util/tuichu2.png";
 constexpr const char* kDigitsGold = "Util/number_huang.png";
 
-// The node's box changed to (x - a, y - b, w + a, h + b), a and b in design units.
-engine::Rect widened(const engine::Node* node, float a, float b);
-// Removes the overlay; it stays alive until the handler that closed it returns.
-void closeOverlay(engine::Node* overlay);
 // A number at the visible centre + (x, y) x scale, drawn at k x scale.
 MKNumber* addNumber(engine::Node* parent, int value, const char* digits, float x, float y,
                     float k);
