@@ -1,17 +1,17 @@
 #include "screens/Equipemnt_Dialog.h"
 
-#include <cmath>
-
 #include "data/Data.h"
 #include "engine/core/Touch.h"
 #include "screens/ProgressionRules.h"
 #include "screens/ProgressionViews.h"
-#include "screens/TaskViews.h"
 #include "widgets/MKNumber.h"
+#include "widgets/ScreenKit.h"
 
 namespace {
 constexpr int kDialogSheets = 16;
-}
+constexpr float kGrow = 20;
+constexpr float kPressed = 0.9f;
+}  // namespace
 
 Equipemnt_Dialog* Equipemnt_Dialog::create() {
   return engine::createWith(&Equipemnt_Dialog::init);
@@ -20,7 +20,7 @@ Equipemnt_Dialog* Equipemnt_Dialog::create() {
 bool Equipemnt_Dialog::init() {
   if (!engine::Layer::init()) return false;
   Data::sharedData()->initCache(kDialogSheets);
-  setTouchPriority(-11);
+  setTouchPriority(kDialogPriority);
   setSwallowsTouches(true);
   setTouchEnabled(true);
   return true;
@@ -28,41 +28,49 @@ bool Equipemnt_Dialog::init() {
 
 void Equipemnt_Dialog::initDialog(int) {
   Data* data = Data::sharedData();
-  taskviews::addFrame(this, "dialog_frame.png", 0, 0, 1);
-  taskviews::addFrame(this, "d_t_buy.png", 0, 50, 1);
+  using place::at;
+  place::frame(this, "dialog_frame.png", at(0, 0), 1);
+  place::frame(this, "d_t_buy.png", at(0, 50), 1);
   price = progression::cellPrice(data->myPageSize);
-  if (data->m_CurMoney >= price) taskviews::addPicture(this, "Util/txt_gouyu.png", 0, -68, 1);
+  if (data->m_CurMoney >= price) place::picture(this, "Util/txt_gouyu.png", at(0, -68), 1);
   progression::addNumber(this, price, progression::kDigitsGold, 15, -70, 0.6f);
-  okBtn = taskviews::addFrame(this, "dialog_ok1.png", -168, -150, 1);
-  cancelBtn = taskviews::addFrame(this, "dialog_cancle1.png", 152, -150, 1);
+  okBtn = place::frame(this, "dialog_ok1.png", at(-168, -150), 1);
+  cancelBtn = place::frame(this, "dialog_cancle1.png", at(152, -150), 1);
+
+  // As the question box: pressed over the picture alone, the press counted in the picture
+  // grown by whole pixels; no click.
+  buttons.press = ButtonTable::Press::every;
+  buttons.add({.node = okBtn,
+               .grow = {kGrow, kGrow},
+               .look = ButtonLook::shrunk(kPressed),
+               .action = [this] {
+                 okCallback();
+                 close();
+               },
+               .click = Click::none,
+               .pressOnPicture = true,
+               .wholePixels = true});
+  buttons.add({.node = cancelBtn,
+               .grow = {kGrow, kGrow},
+               .look = ButtonLook::shrunk(kPressed),
+               .action = [this] { close(); },
+               .back = true,
+               .click = Click::none,
+               .pressOnPicture = true,
+               .wholePixels = true});
 }
 
 bool Equipemnt_Dialog::onTouchBegan(engine::Touch* touch) {
-  if (okBtn == nullptr) return true;
-  Data* data = Data::sharedData();
-  const engine::Point p = convertTouchToNodeSpace(touch);
-  for (engine::Sprite* b : {okBtn, cancelBtn}) {
-    if (b->boundingBox().containsPoint(p)) b->setScale(0.9f * data->scale / data->scaleBase);
-  }
-  return true;
+  return buttons.began(touch->getLocation());
 }
 
-void Equipemnt_Dialog::onTouchEnded(engine::Touch* touch) {
-  if (okBtn == nullptr) return;
-  Data* data = Data::sharedData();
-  const float s = data->scale / data->scaleBase;
-  okBtn->setScale(s);
-  cancelBtn->setScale(s);
-  const engine::Point p = convertTouchToNodeSpace(touch);
-  const float e = std::trunc(20 * data->scale / data->scaleBase);
-  auto area = [&](engine::Sprite* b) {
-    return data->getRect(b->boundingBox(), engine::Rect(-e, -e, e, e));
-  };
-  const bool ok = area(okBtn).containsPoint(p);
-  if (!ok && !area(cancelBtn).containsPoint(p)) return;
-  if (ok) okCallback();
-  data->releaseCache(kDialogSheets);
-  progression::closeOverlay(this);
+void Equipemnt_Dialog::onTouchEnded(engine::Touch* touch) { buttons.ended(touch->getLocation()); }
+
+void Equipemnt_Dialog::onTouchCancelled(engine::Touch*) { buttons.cancelled(); }
+
+void Equipemnt_Dialog::close() {
+  Data::sharedData()->releaseCache(kDialogSheets);
+  closeSafely(this);
 }
 
 void Equipemnt_Dialog::okCallback() {

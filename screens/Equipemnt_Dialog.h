@@ -3,8 +3,10 @@
 #include "engine/core/Layer.h"
 #include "engine/gfx/Sprite.h"
 #include "screens/HeroView.h"
+#include "widgets/ButtonTable.h"
 #include "widgets/Focus.h"
 
+// A plain layer, not a screen layer: the offer draws no colour of its own over the hero screen.
 class Equipemnt_Dialog : public engine::Layer, public Focusable {
  public:
   static Equipemnt_Dialog* create();
@@ -15,15 +17,18 @@ class Equipemnt_Dialog : public engine::Layer, public Focusable {
 
   bool onTouchBegan(engine::Touch* touch) override;
   void onTouchEnded(engine::Touch* touch) override;
+  void onTouchCancelled(engine::Touch* touch) override;
   const char* typeName() const override { return "Equipemnt_Dialog"; }
-  void focusTargets(std::vector<FocusTarget>& out) const override {
-    addFocus(out, okBtn);
-    addFocus(out, cancelBtn, true);
-  }
+  // OK, then cancel, which the back key presses.
+  void focusTargets(std::vector<FocusTarget>& out) const override { buttons.focusTargets(out); }
 
   int price = 0;
   engine::Sprite* okBtn = nullptr;
   engine::Sprite* cancelBtn = nullptr;
   // The screen to refresh after a purchase; it may have closed meanwhile.
   engine::RefPtr<HeroView> hero;
+
+ private:
+  void close();
+  ButtonTable buttons{this};
 };

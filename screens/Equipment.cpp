@@ -1,11 +1,9 @@
 #include "screens/Equipment.h"
 
 #include "data/Data.h"
-#include "engine/core/Touch.h"
 #include "engine/gfx/SpriteFrameCache.h"
 #include "screens/ProgressionRules.h"
 #include "screens/ProgressionViews.h"
-#include "screens/TaskViews.h"
 #include "widgets/FramePanel.h"
 #include "widgets/MKNumber.h"
 #include "widgets/VisibleRect.h"
@@ -25,7 +23,7 @@ constexpr const char* kClassFrames[2][3] = {
 Equipment* Equipment::create() { return engine::createWith(&Equipment::init); }
 
 bool Equipment::init() {
-  if (!taskviews::initLayer(this)) return false;
+  if (!initScreen(kDim)) return false;
   Data* data = Data::sharedData();
   const float k = data->scale;
   const float s = k / data->scaleBase;
@@ -39,21 +37,24 @@ bool Equipment::init() {
   engine::Node* holder = engine::Node::create();
   holder->setPosition(engine::Point(40, 15) * k);
   addChild(holder, 1);
-  taskviews::addPicture(holder, "bg/kuang11.png", -158, -11, 1)->setScale(0.952f * s, 2.356f * s);
-  taskviews::addPicture(holder, "bg/kuang11.png", 214, 134, 1);
-  taskviews::addPicture(holder, "bg/kuang11.png", 209, -130, 1)->setScale(s, 1.261f * s);
+  using place::at;
+  place::picture(holder, "bg/kuang11.png", at(-158, -11), 1)->setScale(0.952f * s, 2.356f * s);
+  place::picture(holder, "bg/kuang11.png", at(214, 134), 1);
+  place::picture(holder, "bg/kuang11.png", at(209, -130), 1)->setScale(s, 1.261f * s);
 
-  closeBtn = taskviews::addPicture(this, progression::kClose, 427, 260, 1);
+  closeBtn = place::picture(this, progression::kClose, at(427, 260), 1);
   static constexpr float kClassY[3] = {15, -76, -163};
-  for (int t = 0; t < 3; ++t) classTabs[t] = taskviews::addFrame(this, kClassFrames[0][t], -335, kClassY[t], 1);
-  typeTabs[0] = taskviews::addFrame(this, "equipment_wuqi1.png", -204, 207, 1);
-  typeTabs[1] = taskviews::addFrame(this, "equipment_zhuangbei1.png", -39, 209, 1);
-  taskviews::addPicture(this, "bg/kuang04.png", 180, 150, 1);
-  upgradeBtn = taskviews::addFrame(this, "equipment_update.png", 157, -201, 1);
-  useBtn = taskviews::addFrame(this, "equipment_use.png", 340, -198, 1);
-  selectMarker = taskviews::addFrame(this, "update_bg.png", -200, 96, 1);
+  for (int t = 0; t < 3; ++t) {
+    classTabs[t] = place::frame(this, kClassFrames[0][t], at(-335, kClassY[t]), 1);
+  }
+  typeTabs[0] = place::frame(this, "equipment_wuqi1.png", at(-204, 207), 1);
+  typeTabs[1] = place::frame(this, "equipment_zhuangbei1.png", at(-39, 209), 1);
+  place::picture(this, "bg/kuang04.png", at(180, 150), 1);
+  upgradeBtn = place::frame(this, "equipment_update.png", at(157, -201), 1);
+  useBtn = place::frame(this, "equipment_use.png", at(340, -198), 1);
+  selectMarker = place::frame(this, "update_bg.png", at(-200, 96), 1);
   selectMarker->setVisible(false);
-  for (const auto& b : kBoxPlaces) taskviews::addFrame(this, "equipment_boxbg.png", b[0], b[1], 1);
+  for (const auto& b : kBoxPlaces) place::frame(this, "equipment_boxbg.png", at(b[0], b[1]), 1);
   for (int i = 0; i < 6; ++i) {
     itemIcons[i] = engine::Sprite::create();
     itemIcons[i]->setPosition(c + engine::Point(kIconPlaces[i][0], kIconPlaces[i][1]) * k);
@@ -64,15 +65,16 @@ bool Equipment::init() {
   bigIcon->setPosition(c + engine::Point(180, 150) * k);
   bigIcon->setScale(1.4f * s);
   addChild(bigIcon, 1);
-  nameImage = taskviews::addFrame(this, "agt_jian6_txt.png", 242, -67, 1);
-  levelImage = taskviews::addPicture(this, "Util/txt_level1.png", 332, 180, 1);
+  nameImage = place::frame(this, "agt_jian6_txt.png", at(242, -67), 1);
+  levelImage = place::picture(this, "Util/txt_level1.png", at(332, 180), 1);
   levelImage->setScale(1.4f * s);
-  priceLabel = taskviews::addPicture(this, "Util/txt_gouyu.png", 333, 91, 1);
+  priceLabel = place::picture(this, "Util/txt_gouyu.png", at(333, 91), 1);
   priceNumber = progression::addNumber(this, 0, progression::kDigitsGold, 357, 91, 0.6f);
-  figureLabel = taskviews::addPicture(this, "Util/txt_mofa.png", 333, 132, 1);
+  figureLabel = place::picture(this, "Util/txt_mofa.png", at(333, 132), 1);
   figureNumber = progression::addNumber(this, 0, progression::kDigitsGold, 357, 130, 0.6f);
   progression::addUpgradeEffect(this, 180, 151, 1.17f, &upgradeFlash, &upgradeAnim);
   updateEQ();
+  initButtons();
   return true;
 }
 
@@ -121,123 +123,90 @@ void Equipment::updateEQ() {
   levelImage->setTextureFile(progression::levelPicture(g.level));
 }
 
-Equipment::Hit Equipment::beganAt(engine::Point p) const {
-  using progression::widened;
-  if (widened(closeBtn, 50, 50).containsPoint(p)) return {Target::close, 0};
+// Close, the class tabs, upgrade, wear, the type tabs and the kinds, hit in that order; the tabs
+// and the kinds act as the touch begins. Keys go upgrade, the type and class tabs, the kinds,
+// wear; back is the close button.
+void Equipment::initButtons() {
+  const ButtonLook unchanged;
+  buttons.add({.node = closeBtn,
+               .grow = {50, 50},
+               .look = ButtonLook::pictures(progression::kClose, progression::kClosePressed),
+               .action = [this] { close(); },
+               .back = true,
+               .click = Click::before,
+               .focusRank = 5});
   for (int t = 0; t < 3; ++t) {
-    if (widened(classTabs[t], 10, 10).containsPoint(p)) return {Target::classTab, t};
+    buttons.add({.node = classTabs[t],
+                 .grow = {10, 10},
+                 .look = unchanged,
+                 .action =
+                     [this, t] {
+                       goodsClass = t;
+                       selected = 0;
+                       updateEQ();
+                     },
+                 .onBegan = true,
+                 .focusRank = 2});
   }
-  if (widened(upgradeBtn, 30, 30).containsPoint(p)) return {Target::upgrade, 0};
-  if (widened(useBtn, 30, 30).containsPoint(p)) return {Target::use, 0};
-  if (widened(typeTabs[0], 30, 30).containsPoint(p)) return {Target::weaponsTab, 0};
-  if (widened(typeTabs[1], 30, 20).containsPoint(p)) return {Target::armourTab, 1};
+  buttons.add({.node = upgradeBtn,
+               .grow = {30, 30},
+               .look = ButtonLook::frames("equipment_update.png", "equipment_updated.png"),
+               .action = [this] { upgrade(); },
+               .click = Click::none});
+  buttons.add({.node = useBtn,
+               .grow = {30, 30},
+               .look = ButtonLook::frames("equipment_use.png", "equipment_used.png"),
+               .action = [this] { use(); },
+               .click = Click::none,
+               .focusRank = 4});
+  static constexpr float kTypeGrowDown[2] = {30, 20};
+  for (int type : {progression::kWeapon, progression::kArmour}) {
+    buttons.add({.node = typeTabs[type],
+                 .grow = {30, kTypeGrowDown[type]},
+                 .look = unchanged,
+                 .action =
+                     [this, type] {
+                       goodsType = type;
+                       selected = 0;
+                       updateEQ();
+                     },
+                 .onBegan = true,
+                 .focusRank = 1});
+  }
   for (int i = 0; i < 6; ++i) {
-    if (itemIcons[i]->isVisible() && widened(itemIcons[i], 30, 20).containsPoint(p)) {
-      return {Target::item, i};
-    }
+    buttons.add({.node = itemIcons[i],
+                 .grow = {30, 20},
+                 .look = unchanged,
+                 .action =
+                     [this, i] {
+                       selected = i;
+                       updateEQ();
+                     },
+                 .onBegan = true,
+                 .focusRank = 3});
   }
-  return {};
-}
-
-Equipment::Hit Equipment::endedAt(engine::Point p) const {
-  using progression::widened;
-  if (widened(closeBtn, 50, 50).containsPoint(p)) return {Target::close, 0};
-  if (widened(upgradeBtn, 30, 30).containsPoint(p)) return {Target::upgrade, 0};
-  if (widened(useBtn, 30, 30).containsPoint(p)) return {Target::use, 0};
-  return {};
-}
-
-bool Equipment::onTouchBegan(engine::Touch* touch) {
-  const Hit hit = beganAt(convertTouchToNodeSpace(touch));
-  switch (hit.target) {
-    case Target::close: closeBtn->setTextureFile(progression::kClosePressed); break;
-    case Target::upgrade: upgradeBtn->setDisplayFrameName("equipment_updated.png"); break;
-    case Target::use: useBtn->setDisplayFrameName("equipment_used.png"); break;
-    default: press(hit); break;
-  }
-  return true;
-}
-
-void Equipment::onTouchEnded(engine::Touch* touch) {
-  closeBtn->setTextureFile(progression::kClose);
-  upgradeBtn->setDisplayFrameName("equipment_update.png");
-  useBtn->setDisplayFrameName("equipment_use.png");
-  press(endedAt(convertTouchToNodeSpace(touch)));
-}
-
-void Equipment::press(const Hit& hit) {
-  Data* data = Data::sharedData();
-  switch (hit.target) {
-    case Target::close:
-      data->toPlayMusic(progression::kClick, false);
-      progression::closeOverlay(this);
-      return;
-    case Target::upgrade:
-      upgrade();
-      return;
-    case Target::use:
-      use();
-      return;
-    case Target::classTab:
-      goodsClass = hit.index;
-      selected = 0;
-      break;
-    case Target::weaponsTab:
-    case Target::armourTab:
-      goodsType = hit.target == Target::weaponsTab ? progression::kWeapon : progression::kArmour;
-      selected = 0;
-      break;
-    case Target::item:
-      selected = hit.index;
-      break;
-    case Target::none:
-      return;
-  }
-  updateEQ();
-  data->toPlayMusic(progression::kClick, false);
-}
-
-void Equipment::focusTargets(std::vector<FocusTarget>& out) const {
-  addFocus(out, upgradeBtn);
-  for (const engine::Sprite* tab : typeTabs) addFocus(out, tab);
-  for (const engine::Sprite* tab : classTabs) addFocus(out, tab);
-  for (const engine::Sprite* icon : itemIcons) addFocus(out, icon);
-  addFocus(out, useBtn);
-  addFocus(out, closeBtn, true);
 }
 
 void Equipment::upgrade() {
   const int item = selectedItem();
   if (item < 0) return;
   Data* data = Data::sharedData();
-  data->toPlayMusic(progression::kClick, false);
+  playClick();
   if (goodsType != progression::kWeapon) {
     data->toDialog("teach/d_t_notused.png", nullptr, this, 2);
     return;
   }
-  if (data->getGoodsInfo(item).level >= progression::kMaxLevel) {
-    data->toDialog("d_t_maxupdate.png", nullptr, this, 1);
-    return;
-  }
-  // One upgrade at a time: a second tap while the effect plays would pay twice for one look.
-  if (pendingItem >= 0) return;
-  pendingItem = item;
-  progression::playUpgradeEffect(upgradeFlash, upgradeAnim, levelImage, [this] { addlevel(); },
-                                 [this] { addlevel2(); });
+  progression::startUpgrade(this, item, pendingItem, upgradeFlash, upgradeAnim, levelImage,
+                            [this] { addlevel(); }, [this] { addlevel2(); });
 }
 
 void Equipment::addlevel() {
-  const int item = pendingItem;
-  pendingItem = -1;
-  // Checked again now: the item was taken at the tap, whatever the tabs show since.
-  progression::upgradeItem(*Data::sharedData(), item, progression::kWeapon);
+  // The item taken at the tap, whatever the tabs show since.
+  progression::payUpgrade(pendingItem, progression::kWeapon);
   updateEQ();
 }
 
-void Equipment::addlevel2() {
-  upgradeFlash->setVisible(false);
-  upgradeAnim->setVisible(false);
-}
+void Equipment::addlevel2() { progression::hideUpgradeEffect(upgradeFlash, upgradeAnim); }
 
 void Equipment::use() {
   const int item = selectedItem();
@@ -246,5 +215,5 @@ void Equipment::use() {
   const progression::WearResult r = progression::wearItem(*data, item);  // saves, when worn
   updateEQ();
   if (r != progression::WearResult::refused) data->toDialog("d_t_usedok.png", nullptr, this, 1);
-  data->toPlayMusic(progression::kClick, false);
+  playClick();
 }

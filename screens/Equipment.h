@@ -2,13 +2,12 @@
 // Equipment: the upgrade screen. It browses the six kinds of one goods type (weapons or armour)
 // and class, shows which the player owns, and for the selected kind its figure, level and next
 // price; it upgrades weapons (paid, up to level 4) and wears the selected kind at once.
-#include "engine/core/Layer.h"
 #include "engine/gfx/Sprite.h"
-#include "widgets/Focus.h"
+#include "widgets/ScreenLayer.h"
 
 class MKNumber;
 
-class Equipment : public engine::LayerColor, public Focusable {
+class Equipment : public ScreenLayer {
  public:
   static Equipment* create();
   bool init() override;
@@ -19,21 +18,7 @@ class Equipment : public engine::LayerColor, public Focusable {
   // Hides the upgrade effect.
   void addlevel2();
 
-  enum class Target { none, close, classTab, upgrade, use, weaponsTab, armourTab, item };
-  struct Hit {
-    Target target = Target::none;
-    int index = -1;
-  };
-  // Touch begin's targets (selection and tabs) and touch end's (buttons) in their orders.
-  Hit beganAt(engine::Point p) const;
-  Hit endedAt(engine::Point p) const;
-  void press(const Hit& hit);
-
-  bool onTouchBegan(engine::Touch* touch) override;
-  void onTouchEnded(engine::Touch* touch) override;
   const char* typeName() const override { return "Equipment"; }
-  // Keys: upgrade first, then the tabs, the kinds and wear; back is the close button.
-  void focusTargets(std::vector<FocusTarget>& out) const override;
 
   // The goods index of the kind selected now, or -1.
   int selectedItem() const;
@@ -59,6 +44,7 @@ class Equipment : public engine::LayerColor, public Focusable {
   engine::Sprite* upgradeAnim = nullptr;
 
  private:
+  void initButtons();
   void upgrade();
   void use();
   int pendingItem = -1;  // the item whose upgrade effect is playing

@@ -2,12 +2,10 @@
 
 #include "data/Data.h"
 #include "engine/core/Director.h"
-#include "engine/core/Touch.h"
 #include "screens/Equipemnt.h"
 #include "screens/Equipemnt_Dialog.h"
 #include "screens/ProgressionRules.h"
 #include "screens/ProgressionViews.h"
-#include "screens/TaskViews.h"
 #include "widgets/FramePanel.h"
 #include "widgets/MKNumber.h"
 #include "widgets/VisibleRect.h"
@@ -20,6 +18,12 @@ constexpr int kLockedTag = -2;  // a cell not bought yet
 constexpr int kLeftAligned = 2;
 constexpr const char* kPageFrames[3][2] = {
     {"rw_n00.png", "rw_n01.png"}, {"rw_n10.png", "rw_n11.png"}, {"rw_n20.png", "rw_n21.png"}};
+// The keys' order: the slots in their two columns, read row by row, then the rest.
+constexpr int kSlotRanks[6] = {0, 2, 4, 3, 1, 5};
+constexpr int kCellsRank = 6;
+constexpr int kClassTabsRank = 7;
+constexpr int kPageTabsRank = 8;
+constexpr int kCloseRank = 9;
 constexpr float kSlotPlaces[6][2] = {{-318, 190}, {-318, 108}, {-318, 24},
                                      {-83, 108},  {-83, 190},  {-83, 24}};
 
@@ -32,7 +36,7 @@ float itemScale(int goodsIndex) {
 HeroView* HeroView::create() { return engine::createWith(&HeroView::init); }
 
 bool HeroView::init() {
-  if (!taskviews::initLayer(this)) return false;
+  if (!initScreen(kDim)) return false;
   Data* data = Data::sharedData();
   const float k = data->scale;
   const float s = k / data->scaleBase;
@@ -55,13 +59,13 @@ bool HeroView::init() {
       {"Util/txt_fangyu.png", -160, 5}, {"bg/zi00.png", -190, -45},
       {"bg/kuang06.png", -286, -142},   {"bg/kuang06.png", -95, -142},
       {"bg/zi01.png", 52, 259}};
-  for (const Picture& p : kPictures) taskviews::addPicture(holder, p.file, p.x, p.y, 1);
+  for (const Picture& p : kPictures) place::picture(holder, p.file, place::at(p.x, p.y), 1);
 
-  closeBtn = taskviews::addPicture(this, progression::kClose, 352, 260, 1);
+  closeBtn = place::picture(this, progression::kClose, place::at(352, 260), 1);
   for (int i = 0; i < progression::kPageCells; ++i) {
     const float x = static_cast<float>((i % 4) * 87 + 52);
     const float y = static_cast<float>(150 - (i / 4) * 105);
-    taskviews::addPicture(this, "bg/kuang07.png", x, y, 1);
+    place::picture(this, "bg/kuang07.png", place::at(x, y), 1);
     cells[i] = engine::Sprite::create();
     cells[i]->setPosition(c + engine::Point(x, y) * k);
     addChild(cells[i], 1);
@@ -72,7 +76,7 @@ bool HeroView::init() {
   for (int slot = 0; slot < 6; ++slot) {
     const float x = kSlotPlaces[slot][0];
     const float y = kSlotPlaces[slot][1];
-    taskviews::addPicture(this, "bg/kuang05.png", x, y, 1)->setScale(0.5f * s);
+    place::picture(this, "bg/kuang05.png", place::at(x, y), 1)->setScale(0.5f * s);
     equipSlots[slot] = engine::Sprite::create();
     equipSlots[slot]->setPosition(c + engine::Point(x, y) * k);
     equipSlots[slot]->setScale(0.5f * s);
@@ -98,10 +102,11 @@ bool HeroView::init() {
   }
   static constexpr const char* kClassFrames[3] = {"rw_bishou.png", "rw_dao.png", "rw_jian.png"};
   for (int t = 0; t < 3; ++t) {
-    pageTabs[t] = taskviews::addFrame(this, kPageFrames[t][t == 0], 58 + 130.f * t, -253, 1);
-    classTabs[t] = taskviews::addFrame(this, kClassFrames[t], -308 + 110.f * t, -253, 1);
+    pageTabs[t] = place::frame(this, kPageFrames[t][t == 0], place::at(58 + 130.f * t, -253), 1);
+    classTabs[t] = place::frame(this, kClassFrames[t], place::at(-308 + 110.f * t, -253), 1);
   }
   updatePage();
+  initButtons();
   return true;
 }
 
@@ -176,96 +181,87 @@ void HeroView::updatePage() {
   }
 }
 
-HeroView::Hit HeroView::hitAt(engine::Point p) const {
-  using progression::widened;
-  for (int i = 0; i < progression::kPageCells; ++i) {
-    const int tag = cells[i]->getTag();
-    if (tag == kLockedTag && widened(cells[i], 10, 20).containsPoint(p)) {
-      return {Target::lockedCell, i};
-    }
-    if (tag != kEmpty && tag != kLockedTag && cells[i]->isVisible() &&
-        widened(cells[i], 20, 20).containsPoint(p)) {
-      return {Target::itemCell, i};
-    }
+// Hit in the order cells, slots, class tabs, page tabs, close; only close shows pressed. Keys
+// go over the worn slots row by row, then the bag's cells, the class and page tabs; back is
+// the close button.
+void HeroView::initButtons() {
+  Data* data = Data::sharedData();
+  buttons.press = ButtonTable::Press::every;
+  const ButtonLook unchanged;
+  for (engine::Sprite* cell : cells) {
+    buttons.add({.node = cell,
+                 .grow = {10, 20},
+                 .look = unchanged,
+                 .action = [this] { offerCell(); },
+                 .click = Click::none,
+                 .focusRank = kCellsRank,
+                 .when = [cell] { return cell->getTag() == kLockedTag; }});
+    buttons.add({.node = cell,
+                 .grow = {20, 20},
+                 .look = unchanged,
+                 .action = [this, cell] { openPanel(cell->getTag(), false); },
+                 .click = Click::none,
+                 .focusRank = kCellsRank,
+                 .when = [cell] {
+                   return cell->getTag() != kEmpty && cell->getTag() != kLockedTag;
+                 }});
   }
   for (int slot = 0; slot < 6; ++slot) {
-    if (equipSlots[slot]->getTag() != kEmpty && equipSlots[slot]->isVisible() &&
-        widened(equipSlots[slot], 20, 10).containsPoint(p)) {
-      return {Target::slot, slot};
-    }
+    engine::Sprite* holder = equipSlots[slot];
+    buttons.add({.node = holder,
+                 .grow = {20, 10},
+                 .look = unchanged,
+                 .action = [this, holder] { openPanel(holder->getTag(), true); },
+                 .click = Click::none,
+                 .focusRank = kSlotRanks[slot],
+                 .when = [holder] { return holder->getTag() != kEmpty; }});
   }
   for (int t = 0; t < 3; ++t) {
-    if (classTabs[t]->boundingBox().containsPoint(p)) return {Target::classTab, t};
+    buttons.add({.node = classTabs[t],
+                 .look = unchanged,
+                 .action =
+                     [this, data, t] {
+                       data->weapon_id = t;
+                       // The class in use is saved progress: keep it even if a battle is
+                       // later abandoned.
+                       data->setDate();
+                       updatePage();
+                     },
+                 .click = Click::none,
+                 .focusRank = kClassTabsRank});
   }
   for (int t = 0; t < 3; ++t) {
-    if (pageTabs[t]->boundingBox().containsPoint(p)) return {Target::pageTab, t};
+    buttons.add({.node = pageTabs[t],
+                 .look = unchanged,
+                 .action =
+                     [this, t] {
+                       page = t;
+                       updatePage();
+                     },
+                 .focusRank = kPageTabsRank});
   }
-  if (widened(closeBtn, 50, 30).containsPoint(p)) return {Target::close, 0};
-  return {};
+  buttons.add({.node = closeBtn,
+               .grow = {50, 30},
+               .look = ButtonLook::pictures(progression::kClose, progression::kClosePressed),
+               .action = [this] { close(); },
+               .back = true,
+               .click = Click::before,
+               .focusRank = kCloseRank});
 }
 
-bool HeroView::onTouchBegan(engine::Touch* touch) {
-  if (progression::widened(closeBtn, 50, 30).containsPoint(convertTouchToNodeSpace(touch))) {
-    closeBtn->setTextureFile(progression::kClosePressed);
-  }
-  return true;
-}
-
-void HeroView::onTouchEnded(engine::Touch* touch) {
-  closeBtn->setTextureFile(progression::kClose);
-  press(hitAt(convertTouchToNodeSpace(touch)));
-}
-
-void HeroView::press(const Hit& hit) {
+void HeroView::offerCell() {
   Data* data = Data::sharedData();
-  switch (hit.target) {
-    case Target::lockedCell: {
-      // Any locked cell sells the next one in order.
-      if (!progression::canBuyCell(*data) ||
-          data->m_CurMoney < progression::cellPrice(data->myPageSize)) {
-        return;
-      }
-      Equipemnt_Dialog* dialog = Equipemnt_Dialog::create();
-      engine::Node* scene = engine::Director::getInstance()->getRunningScene();
-      if (dialog == nullptr || scene == nullptr) return;
-      dialog->initDialog(1);
-      dialog->hero = this;
-      scene->addChild(dialog, progression::kOverlayZ);
-      return;
-    }
-    case Target::itemCell:
-      openPanel(cells[hit.index]->getTag(), false);
-      return;
-    case Target::slot:
-      openPanel(equipSlots[hit.index]->getTag(), true);
-      return;
-    case Target::classTab:
-      data->weapon_id = hit.index;
-      // The class in use is saved progress: keep it even if a battle is later abandoned.
-      data->setDate();
-      updatePage();
-      return;
-    case Target::pageTab:
-      page = hit.index;
-      updatePage();
-      data->toPlayMusic(progression::kClick, false);
-      return;
-    case Target::close:
-      data->toPlayMusic(progression::kClick, false);
-      progression::closeOverlay(this);
-      return;
-    case Target::none:
-      return;
+  // Any locked cell sells the next one in order.
+  if (!progression::canBuyCell(*data) ||
+      data->m_CurMoney < progression::cellPrice(data->myPageSize)) {
+    return;
   }
-}
-
-void HeroView::focusTargets(std::vector<FocusTarget>& out) const {
-  // The slots in their two columns, read row by row.
-  for (int slot : {0, 4, 1, 3, 2, 5}) addFocus(out, equipSlots[slot]);
-  for (const engine::Sprite* cell : cells) addFocus(out, cell);
-  for (const engine::Sprite* tab : classTabs) addFocus(out, tab);
-  for (const engine::Sprite* tab : pageTabs) addFocus(out, tab);
-  addFocus(out, closeBtn, true);
+  Equipemnt_Dialog* dialog = Equipemnt_Dialog::create();
+  engine::Node* scene = engine::Director::getInstance()->getRunningScene();
+  if (dialog == nullptr || scene == nullptr) return;
+  dialog->initDialog(1);
+  dialog->hero = this;
+  scene->addChild(dialog, progression::kOverlayZ);
 }
 
 void HeroView::openPanel(int goodsIndex, bool slot) {
@@ -275,5 +271,5 @@ void HeroView::openPanel(int goodsIndex, bool slot) {
   panel->setTag(goodsIndex);
   panel->initEqui(this);
   addChild(panel, progression::kOverlayZ);
-  Data::sharedData()->toPlayMusic(progression::kClick, false);
+  playClick();
 }

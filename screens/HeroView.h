@@ -3,13 +3,12 @@
 // use and the bag of three pages of 16 cells, of which myPageSize are usable. Opened over the
 // hub; a cell or a slot opens the item's panel (Equipemnt), a locked cell offers the next cell
 // for sale (Equipemnt_Dialog).
-#include "engine/core/Layer.h"
 #include "engine/gfx/Sprite.h"
-#include "widgets/Focus.h"
+#include "widgets/ScreenLayer.h"
 
 class MKNumber;
 
-class HeroView : public engine::LayerColor, public Focusable {
+class HeroView : public ScreenLayer {
  public:
   static HeroView* create();
   bool init() override;
@@ -18,20 +17,7 @@ class HeroView : public engine::LayerColor, public Focusable {
   int getDamage();
   int getDefense();
 
-  // What a touch at a point (this layer's space) lands on.
-  enum class Target { none, close, lockedCell, itemCell, slot, classTab, pageTab };
-  struct Hit {
-    Target target = Target::none;
-    int index = -1;
-  };
-  Hit hitAt(engine::Point p) const;
-  void press(const Hit& hit);
-
-  bool onTouchBegan(engine::Touch* touch) override;
-  void onTouchEnded(engine::Touch* touch) override;
   const char* typeName() const override { return "HeroView"; }
-  // Keys: the worn slots, the bag's cells, the class and page tabs; back is the close button.
-  void focusTargets(std::vector<FocusTarget>& out) const override;
 
   engine::Sprite* equipSlots[6] = {};
   engine::Sprite* cells[16] = {};
@@ -47,5 +33,7 @@ class HeroView : public engine::LayerColor, public Focusable {
   int page = 0;
 
  private:
+  void initButtons();
   void openPanel(int goodsIndex, bool slot);
+  void offerCell();
 };

@@ -3,20 +3,14 @@
 #include <cstdio>
 
 #include "data/Data.h"
+#include "screens/ProgressionRules.h"
 #include "engine/core/Actions.h"
 #include "engine/gfx/Animation.h"
 #include "engine/gfx/Sprite.h"
 #include "widgets/MKNumber.h"
-#include "widgets/ScreenKit.h"
 #include "widgets/VisibleRect.h"
 
 namespace progression {
-
-engine::Rect widened(const engine::Node* node, float a, float b) {
-  return grownBox(node->boundingBox(), a, b);
-}
-
-void closeOverlay(engine::Node* overlay) { closeSafely(overlay); }
 
 MKNumber* addNumber(engine::Node* parent, int value, const char* digits, float x, float y,
                     float k) {
@@ -63,6 +57,31 @@ void playUpgradeEffect(engine::Sprite* flash, engine::Sprite* anim, engine::Spri
   levelImage->runAction(engine::Sequence::create(
       {engine::ScaleTo::create(0.2f, 2 * s), engine::ScaleTo::create(0.1f, 1.3f * s),
        engine::CallFunc::create(std::move(atLevel)), engine::ScaleTo::create(0.1f, 1.4f * s)}));
+}
+
+void startUpgrade(engine::Node* screen, int item, int& pending, engine::Sprite* flash,
+                  engine::Sprite* anim, engine::Sprite* levelImage, std::function<void()> atLevel,
+                  std::function<void()> done) {
+  Data* data = Data::sharedData();
+  if (data->getGoodsInfo(item).level >= kMaxLevel) {
+    data->toDialog("d_t_maxupdate.png", nullptr, screen, 1);
+    return;
+  }
+  // One upgrade at a time: a second tap while the level swells would pay twice for one look.
+  if (pending >= 0) return;
+  pending = item;
+  playUpgradeEffect(flash, anim, levelImage, std::move(atLevel), std::move(done));
+}
+
+void payUpgrade(int& pending, int goodsType) {
+  const int item = pending;
+  pending = -1;
+  upgradeItem(*Data::sharedData(), item, goodsType);
+}
+
+void hideUpgradeEffect(engine::Sprite* flash, engine::Sprite* anim) {
+  flash->setVisible(false);
+  anim->setVisible(false);
 }
 
 }  // namespace progression

@@ -1,6 +1,6 @@
 #pragma once
-// What the hero screen, the upgrade screen and the skill tree share: hit areas grown to the left
-// and downward, closing an overlay from its own handler, digit numbers, and the upgrade effect.
+// What the hero screen, the upgrade screen and the skill tree share: digit numbers and the
+// upgrade button's flow with its effect.
 #include <functional>
 
 #include "engine/base/Geometry.h"
@@ -15,15 +15,10 @@ class Sprite;
 namespace progression {
 
 constexpr int kOverlayZ = 999;
-constexpr const char* kClick = kClickSound;
 constexpr const char* kClose = "Util/tuichu1.png";
 constexpr const char* kClosePressed = "Util/tuichu2.png";
 constexpr const char* kDigitsGold = "Util/number_huang.png";
 
-// The node's box changed to (x - a, y - b, w + a, h + b), a and b in design units.
-engine::Rect widened(const engine::Node* node, float a, float b);
-// Removes the overlay; it stays alive until the handler that closed it returns.
-void closeOverlay(engine::Node* overlay);
 // A number at the visible centre + (x, y) x scale, drawn at k x scale.
 MKNumber* addNumber(engine::Node* parent, int value, const char* digits, float x, float y,
                     float k);
@@ -34,5 +29,16 @@ void addUpgradeEffect(engine::Node* parent, float x, float y, float k, engine::S
 // swells and calls `atLevel` 0.3 s in.
 void playUpgradeEffect(engine::Sprite* flash, engine::Sprite* anim, engine::Sprite* levelImage,
                        std::function<void()> atLevel, std::function<void()> done);
+
+// The upgrade screen's and the skill tree's upgrade button, for `item`: at the top level the
+// message over `screen`; otherwise the effect, one at a time: `pending` takes the item now,
+// so the payment 0.3 s in (`atLevel`) is for what was shown at the tap.
+void startUpgrade(engine::Node* screen, int item, int& pending, engine::Sprite* flash,
+                  engine::Sprite* anim, engine::Sprite* levelImage, std::function<void()> atLevel,
+                  std::function<void()> done);
+// The payment of the pending upgrade, checked again now (its rules save), which forgets it.
+void payUpgrade(int& pending, int goodsType);
+// The effect's end: the flash and the frames hidden again.
+void hideUpgradeEffect(engine::Sprite* flash, engine::Sprite* anim);
 
 }  // namespace progression

@@ -2,13 +2,12 @@
 // SkillView: the skill tree. It shows the five skills of one weapon class, the class's two skill
 // slots, and for the selected skill its figure, level and upgrade price; it places the selected
 // skill into a slot, swaps the slots and upgrades skills (paid, up to level 4).
-#include "engine/core/Layer.h"
 #include "engine/gfx/Sprite.h"
-#include "widgets/Focus.h"
+#include "widgets/ScreenLayer.h"
 
 class MKNumber;
 
-class SkillView : public engine::LayerColor, public Focusable {
+class SkillView : public ScreenLayer {
  public:
   static SkillView* create();
   bool init() override;
@@ -19,21 +18,7 @@ class SkillView : public engine::LayerColor, public Focusable {
   // Hides the upgrade effect.
   void addlevel2();
 
-  enum class Target { none, close, classTab, upgrade, use, skill, swap, slot };
-  struct Hit {
-    Target target = Target::none;
-    int index = -1;
-  };
-  Hit beganAt(engine::Point p) const;
-  Hit endedAt(engine::Point p) const;
-  void press(const Hit& hit);
-
-  bool onTouchBegan(engine::Touch* touch) override;
-  void onTouchEnded(engine::Touch* touch) override;
   const char* typeName() const override { return "SkillView"; }
-  // Keys: upgrade first, then the class tabs, the skills, the slots, swap and place; back is
-  // the close button.
-  void focusTargets(std::vector<FocusTarget>& out) const override;
 
   int skillClass = 0;
   int selected = 0;
@@ -58,6 +43,7 @@ class SkillView : public engine::LayerColor, public Focusable {
   engine::Sprite* upgradeAnim = nullptr;
 
  private:
+  void initButtons();
   void upgrade();
   void use();
   void chooseSlot(int j);

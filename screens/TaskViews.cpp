@@ -3,7 +3,6 @@
 #include "data/Data.h"
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
-#include "engine/core/Layer.h"
 #include "engine/gfx/Sprite.h"
 #include "widgets/FramePanel.h"
 #include "widgets/ScreenLayer.h"
@@ -34,23 +33,6 @@ void replaceWith(ScreenLayer* current, engine::Node* next) {
   }
   scene->addChild(next, kOverlayZ);
   current->close();
-}
-
-bool initLayer(engine::LayerColor* layer) {
-  const engine::Size frame = engine::Director::getInstance()->getFrameSize();
-  if (!layer->initWithColor(ScreenLayer::kDim, frame.width, frame.height)) return false;
-  layer->setTouchPriority(kModalPriority);
-  layer->setSwallowsTouches(true);
-  layer->setTouchEnabled(true);
-  return true;
-}
-
-engine::Sprite* addFrame(engine::Node* parent, const char* frame, float x, float y, int z) {
-  return place::frame(parent, frame, place::at(x, y), z);
-}
-
-engine::Sprite* addPicture(engine::Node* parent, const char* file, float x, float y, int z) {
-  return place::picture(parent, file, place::at(x, y), z);
 }
 
 }  // namespace taskviews

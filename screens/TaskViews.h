@@ -5,9 +5,7 @@
 
 class ScreenLayer;
 namespace engine {
-class LayerColor;
 class Node;
-class Sprite;
 }  // namespace engine
 
 namespace taskviews {
@@ -24,12 +22,5 @@ void addTaskFrame(engine::Node* parent);
 // until the caller returns. A null `next` (it could not be built) logs and leaves `current`
 // where it is.
 void replaceWith(ScreenLayer* current, engine::Node* next);
-
-// The hero, skill and item screens still build their layer and place their pictures with
-// these: black at opacity 100 over the frame, a handler at the modal priority that swallows;
-// a sprite frame or picture file at the visible centre + (x, y) x scale.
-bool initLayer(engine::LayerColor* layer);
-engine::Sprite* addFrame(engine::Node* parent, const char* frame, float x, float y, int z);
-engine::Sprite* addPicture(engine::Node* parent, const char* file, float x, float y, int z);
 
 }  // namespace taskviews

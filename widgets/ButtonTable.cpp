@@ -142,7 +142,7 @@ void ButtonTable::focusTargets(std::vector<FocusTarget>& out) const {
   for (const Entry& e : order) {
     if (e.source != nullptr) {
       e.source->add(out);
-    } else if (!e.button->when || e.button->when()) {
+    } else if (e.button->focus && (!e.button->when || e.button->when())) {
       addFocus(out, e.button->node, e.button->back);
     }
   }

@@ -58,6 +58,7 @@ struct Button {
   bool pressOnPicture = false;  // the pressed look shows only over the picture, not its growth
   bool wholePixels = false;     // the growth is cut to whole frame pixels
   std::function<bool()> when;   // the button takes part only while this holds (none: always)
+  bool focus = true;  // the keys list it; false: a finger's target alone (a panel's own frame)
 
   float normalScale = 1;  // filled in by ButtonTable::add
 };

@@ -201,6 +201,13 @@ TEST_F(ScreenKitTest, KeysListTheButtonsByRankWithOtherTargetsAmongThem) {
   EXPECT_EQ(order, (std::vector<const engine::Node*>{panel->inner, panel->start, panel->closeBtn,
                                                      card}))
       << "by rank, then in table order; no tap anywhere while buttons are listed";
+  table.find(panel->start)->focus = false;
+  order.clear();
+  for (const FocusTarget& t : targets()) order.push_back(t.node);
+  EXPECT_EQ(order, (std::vector<const engine::Node*>{panel->inner, panel->closeBtn, card}))
+      << "a button the keys do not list";
+  tapAt(screenCentre(panel->start));
+  EXPECT_EQ(panel->starts, 1) << "a finger still presses it";
 
   table.clear();
   ASSERT_EQ(targets().size(), 1u);

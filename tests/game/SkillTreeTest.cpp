@@ -47,6 +47,28 @@ TEST_F(SkillTreeTest, ASkillGoesIntoTheEmptySlotFirstThenIntoTheChosenSlot) {
   EXPECT_EQ(data->skill_used[0][1], 3);
 }
 
+// Upgrade's area grows 50 to the left, over the right end of wear's picture: a finger there is
+// on wear, which shows pressed and places the skill; upgrade neither shows pressed nor pays.
+TEST_F(SkillTreeTest, AFingerOnWearsPictureUnderUpgradesGrownAreaPressesWear) {
+  give(0, {1});
+  data->m_CurMoney = 100000;
+  SkillView* view = open<SkillView>();
+  select(view, 1);
+  const engine::Rect wear = view->useBtn->worldBoundingBox();
+  const engine::Rect upgrade = view->upgradeBtn->worldBoundingBox();
+  const engine::Point p(wear.getMaxX() - 2, wear.getMidY());
+  ASSERT_GT(p.x, upgrade.getMinX() - 50 * data->scale) << "the point is in upgrade's area too";
+  touchDown(0, p);
+  step();
+  EXPECT_EQ(view->useBtn->resourceName(), "equipment_used.png");
+  EXPECT_EQ(view->upgradeBtn->resourceName(), "equipment_update.png");
+  touchUp(0, p);
+  step(75);
+  EXPECT_EQ(data->skill_used[0][1], 1);
+  EXPECT_EQ(data->m_CurMoney, 100000);
+  EXPECT_EQ(info(goods(2, 0, 1)).level, 0);
+}
+
 TEST_F(SkillTreeTest, AnUnownedSkillIsNotPlaced) {
   SkillView* view = open<SkillView>();
   tap(view->classTabs[1]);
