@@ -11,10 +11,10 @@
 #include "engine/core/Actions.h"
 #include "engine/core/Director.h"
 #include "engine/core/Touch.h"
-#include "screens/Equipment.h"
-#include "screens/HeroView.h"
 #include "screens/MapRules.h"
-#include "screens/SkillView.h"
+#include "screens/hero/HeroView.h"
+#include "screens/skills/SkillView.h"
+#include "screens/upgrade/Equipment.h"
 #include "widgets/ScreenKit.h"
 #include "widgets/VisibleRect.h"
 

@@ -7,8 +7,8 @@
 #include <ostream>
 #include <string>
 
-#include "screens/TaskView1.h"
-#include "screens/TaskView2.h"
+#include "screens/tasks/TaskView1.h"
+#include "screens/tasks/TaskView2.h"
 #include "shop/BuffView.h"
 #include "shop/FanpaiView.h"
 #include "shop/GameOver.h"

@@ -5,9 +5,9 @@
 
 #include "battle/EnemyKinds.h"
 #include "data/Counters.h"
-#include "screens/TaskView1.h"
-#include "screens/TaskView2.h"
-#include "screens/TaskView3.h"
+#include "screens/tasks/TaskView1.h"
+#include "screens/tasks/TaskView2.h"
+#include "screens/tasks/TaskView3.h"
 #include "shop/FanpaiView.h"
 #include "shop/GameOver.h"
 #include "shop/ShopRules.h"

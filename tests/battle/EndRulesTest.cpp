@@ -8,7 +8,7 @@
 #include "data/Data.h"
 #include "data/EndRules.h"
 #include "engine/base/KeyValueStore.h"
-#include "screens/TaskRules.h"
+#include "screens/tasks/TaskRules.h"
 #include "shop/Rewards.h"
 #include "tests/support/Headless.h"
 

@@ -12,7 +12,7 @@
 #include "app/Loading.h"
 #include "battle/StopView.h"
 #include "engine/core/Director.h"
-#include "screens/TaskView1.h"
+#include "screens/tasks/TaskView1.h"
 #include "shop/BuffView.h"
 #include "shop/FanpaiView.h"
 #include "shop/GameOver.h"

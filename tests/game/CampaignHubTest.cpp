@@ -1,10 +1,10 @@
 // The hub's buttons, counters and tutorial, pressed as a player would.
 #include "engine/core/Director.h"
-#include "screens/Equipment.h"
-#include "screens/HeroView.h"
-#include "screens/SkillView.h"
-#include "shop/ShopView.h"
-#include "shop/WushenT.h"
+#include "screens/hero/HeroView.h"
+#include "screens/skills/SkillView.h"
+#include "screens/upgrade/Equipment.h"
+#include "shop/store/ShopView.h"
+#include "shop/tower/WushenT.h"
 #include "tests/game/CampaignFixture.h"
 
 using engine::Point;

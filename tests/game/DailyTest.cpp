@@ -3,9 +3,9 @@
 #include <string>
 
 #include "app/Loading.h"
-#include "shop/DayView.h"
 #include "shop/Help.h"
 #include "shop/ShopRules.h"
+#include "shop/daily/DayView.h"
 #include "tests/game/ShellFixture.h"
 #include "widgets/MyDialog.h"
 

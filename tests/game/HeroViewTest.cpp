@@ -1,9 +1,9 @@
 // The hero screen by touch: buying bag cells, wearing, taking off and throwing away items, the
 // weapon-class tab, and what the save holds afterwards.
-#include "screens/Equipemnt.h"
-#include "screens/Equipemnt_Dialog.h"
-#include "screens/HeroView.h"
 #include "screens/ProgressionRules.h"
+#include "screens/hero/Equipemnt.h"
+#include "screens/hero/Equipemnt_Dialog.h"
+#include "screens/hero/HeroView.h"
 #include "tests/game/ProgressionFixture.h"
 
 namespace {

@@ -4,8 +4,8 @@
 
 #include "app/GameCenter.h"
 #include "shop/ShopRules.h"
-#include "shop/ShopStore.h"
-#include "shop/ShopView.h"
+#include "shop/store/ShopStore.h"
+#include "shop/store/ShopView.h"
 #include "tests/game/ShellFixture.h"
 #include "widgets/MKNumber.h"
 #include "widgets/MyDialog.h"

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "screens/ProgressionRules.h"
-#include "screens/SkillView.h"
+#include "screens/skills/SkillView.h"
 #include "tests/game/ProgressionFixture.h"
 
 namespace {

@@ -3,7 +3,7 @@
 
 #include "app/Controls.h"
 #include "engine/core/Director.h"
-#include "shop/ShopView.h"
+#include "shop/store/ShopView.h"
 #include "tests/game/CampaignFixture.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include "app/Loading.h"
 #include "battle/GameEngine.h"
-#include "shop/WushenT.h"
+#include "shop/tower/WushenT.h"
 #include "tests/game/ShellFixture.h"
 #include "widgets/ScrollView.h"
 

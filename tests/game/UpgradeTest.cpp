@@ -1,8 +1,8 @@
 // The upgrade screen by touch: each step's price up to the top level, the cheap kind, the
 // refusals, a tab change while the upgrade is on its way, wearing from there, and a new game
 // after upgrades.
-#include "screens/Equipment.h"
 #include "screens/ProgressionRules.h"
+#include "screens/upgrade/Equipment.h"
 #include "tests/game/ProgressionFixture.h"
 
 namespace {

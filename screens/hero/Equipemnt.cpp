@@ -1,13 +1,13 @@
-#include "screens/Equipemnt.h"
+#include "screens/hero/Equipemnt.h"
 
 #include <algorithm>
 
 #include "data/Counters.h"
 #include "data/Data.h"
 #include "engine/core/Director.h"
-#include "screens/HeroView.h"
 #include "screens/ProgressionRules.h"
 #include "screens/ProgressionViews.h"
+#include "screens/hero/HeroView.h"
 #include "widgets/MKNumber.h"
 #include "widgets/VisibleRect.h"
 

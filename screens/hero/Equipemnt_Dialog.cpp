@@ -1,4 +1,4 @@
-#include "screens/Equipemnt_Dialog.h"
+#include "screens/hero/Equipemnt_Dialog.h"
 
 #include "data/Data.h"
 #include "engine/core/Touch.h"

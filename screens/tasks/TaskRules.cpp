@@ -1,4 +1,4 @@
-#include "screens/TaskRules.h"
+#include "screens/tasks/TaskRules.h"
 
 #include "data/Counters.h"
 #include "data/Data.h"

@@ -1,4 +1,4 @@
-#include "screens/TaskViews.h"
+#include "screens/tasks/TaskViews.h"
 
 #include "data/Data.h"
 #include "engine/base/Log.h"

@@ -4,7 +4,7 @@
 #include <array>
 
 #include "engine/gfx/Sprite.h"
-#include "screens/TaskRules.h"
+#include "screens/tasks/TaskRules.h"
 #include "widgets/ScreenLayer.h"
 
 class BattleLink;

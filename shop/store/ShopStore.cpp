@@ -1,11 +1,11 @@
-#include "shop/ShopStore.h"
+#include "shop/store/ShopStore.h"
 
 #include "data/Data.h"
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "engine/media/MessageBox.h"
 #include "shop/ShopRules.h"
-#include "shop/ShopView.h"
+#include "shop/store/ShopView.h"
 #include "widgets/MKNumber.h"
 
 namespace {

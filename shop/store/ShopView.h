@@ -1,7 +1,7 @@
 #pragma once
 // The shop over the hub: four tabs (weapons, armour, skills, enhancements) whose pages sit in a
 // paged strip, the money and revive-token counters, the page dots, the back button and the
-// first-visit guide. Pages and dialogs are `store` and `Store_Dialog` (shop/ShopStore.h).
+// first-visit guide. Pages and dialogs are `store` and `Store_Dialog` (shop/store/ShopStore.h).
 #include <array>
 
 #include "engine/gfx/Sprite.h"

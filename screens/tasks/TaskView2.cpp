@@ -1,9 +1,9 @@
-#include "screens/TaskView2.h"
+#include "screens/tasks/TaskView2.h"
 
 #include "data/BattleScreens.h"
 #include "engine/base/Log.h"
-#include "screens/TaskView3.h"
-#include "screens/TaskViews.h"
+#include "screens/tasks/TaskView3.h"
+#include "screens/tasks/TaskViews.h"
 
 namespace {
 constexpr float kRowY[kTaskCount] = {120, 55, -10, -75, -140, -205};

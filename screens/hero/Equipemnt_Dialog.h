@@ -2,7 +2,7 @@
 // Equipemnt_Dialog: the offer of one more bag cell at its price, over the hero screen.
 #include "engine/core/Layer.h"
 #include "engine/gfx/Sprite.h"
-#include "screens/HeroView.h"
+#include "screens/hero/HeroView.h"
 #include "widgets/ButtonTable.h"
 #include "widgets/Focus.h"
 

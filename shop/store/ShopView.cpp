@@ -1,9 +1,9 @@
-#include "shop/ShopView.h"
+#include "shop/store/ShopView.h"
 
 #include "data/Counters.h"
 #include "data/Data.h"
 #include "shop/ShopRules.h"
-#include "shop/ShopStore.h"
+#include "shop/store/ShopStore.h"
 #include "widgets/ClipLayer.h"
 #include "widgets/FramePanel.h"
 #include "widgets/MKNumber.h"

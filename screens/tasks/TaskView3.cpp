@@ -1,9 +1,9 @@
-#include "screens/TaskView3.h"
+#include "screens/tasks/TaskView3.h"
 
 #include "data/Data.h"
-#include "screens/TaskRules.h"
-#include "screens/TaskView2.h"
-#include "screens/TaskViews.h"
+#include "screens/tasks/TaskRules.h"
+#include "screens/tasks/TaskView2.h"
+#include "screens/tasks/TaskViews.h"
 #include "widgets/MKNumber.h"
 
 namespace {

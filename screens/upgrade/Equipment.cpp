@@ -1,4 +1,4 @@
-#include "screens/Equipment.h"
+#include "screens/upgrade/Equipment.h"
 
 #include "data/Data.h"
 #include "engine/gfx/SpriteFrameCache.h"

@@ -1,10 +1,10 @@
-#include "screens/TaskView1.h"
+#include "screens/tasks/TaskView1.h"
 
 #include "data/BattleLink.h"
 #include "data/BattleScreens.h"
 #include "data/Data.h"
-#include "screens/TaskView2.h"
-#include "screens/TaskViews.h"
+#include "screens/tasks/TaskView2.h"
+#include "screens/tasks/TaskViews.h"
 
 TaskView1* TaskView1::create(BattleLink* battle) {
   return engine::createWith(&TaskView1::initWith, battle);

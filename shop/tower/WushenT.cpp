@@ -1,4 +1,4 @@
-#include "shop/WushenT.h"
+#include "shop/tower/WushenT.h"
 
 #include <string>
 

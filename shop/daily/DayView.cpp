@@ -1,4 +1,4 @@
-#include "shop/DayView.h"
+#include "shop/daily/DayView.h"
 
 #include "data/Data.h"
 #include "data/ScreenSwitch.h"

@@ -1,4 +1,4 @@
-#include "screens/SkillView.h"
+#include "screens/skills/SkillView.h"
 
 #include "data/Data.h"
 #include "engine/gfx/SpriteFrameCache.h"
