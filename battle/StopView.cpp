@@ -11,7 +11,6 @@ namespace {
 
 constexpr float kButtonGrow = 20;
 constexpr float kCloseGrow = 50;
-constexpr int kHubTarget = 9;
 
 }  // namespace
 

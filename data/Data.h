@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "data/Codes.h"
 #include "data/Records.h"
 #include "engine/base/Geometry.h"
 #include "engine/base/Ref.h"
@@ -49,8 +50,7 @@ class Data : public engine::Ref {
   // --- scene flow and caches (data/DataShell.cpp) -----------------------------------------
   // Replaces the running scene at once, without a transition; both integers are ignored.
   void toScene(int kind, engine::Scene* scene, int arg);
-  // Clears the running scene and shows the loading screen for a target (1 menu, 6 story level,
-  // 9 hub, 11 tower floor).
+  // Clears the running scene and shows the loading screen for a LoadTarget (data/Codes.h).
   void toLoading(int target);
   void toMap();
   // After a level panel (kind 2) or a battle result (kind 1).

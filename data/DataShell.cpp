@@ -58,7 +58,7 @@ void Data::toLoading(int target) {
 
 void Data::toMap() {
   releaseCache(8);
-  toLoading(9);
+  toLoading(kHubTarget);
   toPlayMusic(kClickSound, false);
 }
 
@@ -81,7 +81,7 @@ void Data::toNext(engine::Layer* layer, int kind) {
   }
   isLevelOpen = 0;
   toPlayMusic(kClickSound, false);
-  toLoading(6);
+  toLoading(kLevelTarget);
 }
 
 void Data::toExit(GameMenu* menu) {

@@ -23,7 +23,6 @@ constexpr const char* kMenuMusic = "Music/mp3/menu.mp3";
 constexpr float kPressed = 0.8f;
 constexpr float kStartMapScale = 0.7f;
 constexpr int kTeachZ = 2;
-constexpr int kLoadingMenu = 1;
 constexpr float kCounterInterval = 0.5f;
 constexpr const char* kCounterTimer = "updateN";
 // The story steps at which the hub shows its tutorial: the welcome, then the five buttons.
@@ -305,7 +304,7 @@ void GameMap::addButtons() {
                  .action = std::move(action), .back = node == backBtn, .click = click,
                  .focusRank = rank});
   };
-  add(backBtn, 50, [] { Data::sharedData()->toLoading(kLoadingMenu); }, kBack);
+  add(backBtn, 50, [] { Data::sharedData()->toLoading(kMenuTarget); }, kBack);
   add(musicBtn, 50,
       [this] {
         Data* data = Data::sharedData();

@@ -21,7 +21,6 @@ constexpr float kButtonScale = 0.8f;
 // The story intro counts its panels in view_story_index; up to 3 it has not been watched.
 constexpr int kStoryPanels = 3;
 // The loading screen's target that ends in the world hub.
-constexpr int kLoadingHub = 9;
 }  // namespace
 
 GameMenu* GameMenu::create() { return engine::createWith(&GameMenu::init); }
@@ -163,7 +162,7 @@ void GameMenu::addButtons() {
         if (Data::sharedData()->view_story_index <= kStoryPanels) {
           screenSwitch().toStory();
         } else {
-          Data::sharedData()->toLoading(kLoadingHub);
+          Data::sharedData()->toLoading(kHubTarget);
         }
       },
       Click::after, 0);

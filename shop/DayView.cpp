@@ -8,7 +8,6 @@
 
 namespace {
 
-constexpr int kTowerTarget = 11;  // Data::toLoading: the tower battle
 constexpr int kPictureFromFile = 2;  // Data::toDialog kind
 constexpr const char* kClaimed = "day_ok.png";
 

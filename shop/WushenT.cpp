@@ -14,7 +14,6 @@
 namespace {
 
 constexpr int kTowerSheets = 14;
-constexpr int kTowerTarget = 11;  // Data::toLoading: a tower floor
 constexpr int kOverlayZ = 999;
 constexpr float kGrow = 50;
 constexpr int kFloorsPerPage = 3;
