@@ -152,7 +152,7 @@ void GameEngine::retry() {
   roles.clear();
   unscheduleAllSelectors();
 
-  data->initCache(-1);
+  data->initCache(kBattleSheets);
   initUI();
   if (player == nullptr) {
     ENGINE_ERROR("GameEngine: the hero could not be built; the battle does not start");

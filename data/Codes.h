@@ -11,3 +11,22 @@ enum LoadTarget : int {
   kHubTarget = 9,     // the world hub
   kTowerTarget = 11,  // a tower floor's battle
 };
+
+// The sheet groups of Data::initCache (and releaseCache, which pairs with it). The numbers are
+// the screens' own; several share one set of sheets.
+enum CacheGroup : int {
+  kBattleSheets = -1,       // the battle layer: buff, Image_vfx_stop
+  kMenuSheets = 1,          // the main menu: menu, every_day
+  kShopSheets = 5,          // the shop: Rw_shop_equipment_jn, wushenT2, Map, Against, title_level
+  kLevelSheets = 6,         // Image_vfx_stop, as kTowerFloorSheets
+  kResultSheets = 8,        // the battle result, the card flip, the tasks: task_game_fanpai
+  kHubSheets = 9,           // the hub: Map, Against, title_level
+  kSpareShopSheets10 = 10,  // no screen asks for these two; they add the shop's set
+  kTowerFloorSheets = 11,   // Image_vfx_stop, as kLevelSheets
+  kSpareShopSheets12 = 12,
+  kUpgradeSheets = 13,      // the equipment upgrade: the shop's set
+  kTowerSheets = 14,        // the tower panel: wushent, wushenT2
+  kBuffSheets = 15,         // the buff panel: buff
+  kDialogSheets = 16,       // the question box and the confirmation dialogs: dialog
+  kDaySheets = 17,          // day
+};

@@ -8,7 +8,6 @@
 #include "widgets/ScreenKit.h"
 
 namespace {
-constexpr int kDialogSheets = 16;
 constexpr float kGrow = 20;
 constexpr float kPressed = 0.9f;
 }  // namespace

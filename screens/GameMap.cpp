@@ -42,7 +42,7 @@ bool GameMap::init() {
   data->isLevelOpen = 0;
   // A battle left through its pause menu may have paused the engine.
   engine::Director::getInstance()->resume();
-  data->initCache(9);
+  data->initCache(kHubSheets);
 
   mapView = MapView::create();
   mapView->setAnchorPoint({0, 0});

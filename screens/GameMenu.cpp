@@ -33,7 +33,7 @@ bool GameMenu::init() {
   setKeypadEnabled(true);
   setPosition(0, 0);
   data->isDialog = 0;
-  data->initCache(1);
+  data->initCache(kMenuSheets);
 
   initUI();
   data->toPlayMusic(kMenuMusic, true);

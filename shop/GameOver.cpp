@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr int kResultSheets = 8;
 constexpr float kButtonGrow = 20;
 constexpr const char* kDigits = "Util/number_huang.png";
 constexpr int kRightAligned = 1;

@@ -18,7 +18,6 @@ constexpr float kBuyGrow = 20;
 constexpr float kButtonGrow = 20;
 constexpr float kPressTime = 0.2f;
 constexpr int kRightAligned = 1;
-constexpr int kDialogSheets = 16;
 constexpr int kMessage = 1;  // Data::toDialog: OK only, any tap closes
 constexpr int kSkillPagesFrom = 12;
 constexpr float kOfferX[] = {-262, -22, 218};

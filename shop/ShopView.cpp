@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr int kShopSheets = 5;
 constexpr int kRightAligned = 1;
 
 struct Tab {

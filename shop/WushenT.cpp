@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr int kTowerSheets = 14;
 constexpr int kOverlayZ = 999;
 constexpr float kGrow = 50;
 constexpr int kFloorsPerPage = 3;

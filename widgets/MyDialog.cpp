@@ -5,7 +5,6 @@
 #include "engine/core/Director.h"
 
 namespace {
-constexpr int kDialogSheet = 16;
 constexpr float kPressed = 0.9f;
 constexpr float kGrow = 20;
 }  // namespace
@@ -14,7 +13,7 @@ MyDialog* MyDialog::create() { return engine::createWith(&MyDialog::init); }
 
 bool MyDialog::init() {
   if (!initScreen(kDim, kDialogPriority)) return false;
-  Data::sharedData()->initCache(kDialogSheet);
+  Data::sharedData()->initCache(kDialogSheets);
   return true;
 }
 
@@ -75,7 +74,7 @@ void MyDialog::okCallback() {
 
 void MyDialog::close() {
   releaseFlag();
-  Data::sharedData()->releaseCache(kDialogSheet);
+  Data::sharedData()->releaseCache(kDialogSheets);
   ScreenLayer::close();
   removeAllChildrenWithCleanup(true);
   buttons.clear();
