@@ -30,3 +30,11 @@ enum CacheGroup : int {
   kDialogSheets = 16,       // the question box and the confirmation dialogs: dialog
   kDaySheets = 17,          // day
 };
+
+// What Data::toDialog shows (MyDialog's kind).
+enum DialogKind : int {
+  kConfirmDialog = 0,      // OK and cancel
+  kMessageDialog = 1,      // OK only, and any tap closes it without confirming
+  kFileMessageDialog = 2,  // OK only, the message picture read from a file; this and every kind
+                           // above it
+};

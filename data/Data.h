@@ -57,8 +57,8 @@ class Data : public engine::Ref {
   void toNext(engine::Layer* layer, int kind);
   // The back key on the main menu: asks whether to leave.
   void toExit(GameMenu* menu);
-  // Opens the modal dialog over the running scene, unless one is up (then null). `onOk` is run
-  // on `target`, which is kept alive until then.
+  // Opens the modal dialog of a DialogKind (data/Codes.h) over the running scene, unless one is
+  // up (then null). `onOk` is run on `target`, which is kept alive until then.
   MyDialog* toDialog(const std::string& image, std::function<void()> onOk, engine::Ref* target,
                      int kind);
   template <class T>

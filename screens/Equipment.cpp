@@ -192,7 +192,7 @@ void Equipment::upgrade() {
   Data* data = Data::sharedData();
   playClick();
   if (goodsType != progression::kWeapon) {
-    data->toDialog("teach/d_t_notused.png", nullptr, this, 2);
+    data->toDialog("teach/d_t_notused.png", nullptr, this, kFileMessageDialog);
     return;
   }
   progression::startUpgrade(this, item, pendingItem, upgradeFlash, upgradeAnim, levelImage,
@@ -213,6 +213,8 @@ void Equipment::use() {
   Data* data = Data::sharedData();
   const progression::WearResult r = progression::wearItem(*data, item);  // saves, when worn
   updateEQ();
-  if (r != progression::WearResult::refused) data->toDialog("d_t_usedok.png", nullptr, this, 1);
+  if (r != progression::WearResult::refused) {
+    data->toDialog("d_t_usedok.png", nullptr, this, kMessageDialog);
+  }
   playClick();
 }

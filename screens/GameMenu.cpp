@@ -179,7 +179,7 @@ void GameMenu::pressNew() {
     playClick();
   } else if (data->isDialog == 0) {
     dialogKind = 0;
-    data->toDialog("d_t_new_game.png", &GameMenu::okCallback, this, 0);
+    data->toDialog("d_t_new_game.png", &GameMenu::okCallback, this, kConfirmDialog);
     playClick();
   }
 }

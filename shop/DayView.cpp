@@ -8,7 +8,6 @@
 
 namespace {
 
-constexpr int kPictureFromFile = 2;  // Data::toDialog kind
 constexpr const char* kClaimed = "day_ok.png";
 
 struct DaySlot {
@@ -69,7 +68,7 @@ bool DayView::init() {
                      marks[static_cast<size_t>(mark)]->setDisplayFrameName(kClaimed);
                      marks[static_cast<size_t>(mark)]->setVisible(true);
                      data->toDialog(reward->picture, &DayView::okCallback, this,
-                                    kPictureFromFile);
+                                    kFileMessageDialog);
                    },
                .click = Click::none});
   return true;

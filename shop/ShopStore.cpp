@@ -18,7 +18,6 @@ constexpr float kBuyGrow = 20;
 constexpr float kButtonGrow = 20;
 constexpr float kPressTime = 0.2f;
 constexpr int kRightAligned = 1;
-constexpr int kMessage = 1;  // Data::toDialog: OK only, any tap closes
 constexpr int kSkillPagesFrom = 12;
 constexpr float kOfferX[] = {-262, -22, 218};
 constexpr const char* kClassLabels[] = {"agt_bishou0.png", "agt_dao0.png", "agt_jian0.png"};
@@ -299,12 +298,12 @@ void Store_Dialog::okCallback() {
   const int index = getTag();
   switch (buyGoods(*data, index)) {
     case BuyRefusal::money: return;
-    case BuyRefusal::level: data->toDialog("d_t_notlevel.png", {}, nullptr, kMessage); return;
+    case BuyRefusal::level: data->toDialog("d_t_notlevel.png", {}, nullptr, kMessageDialog); return;
     case BuyRefusal::held: engine::MessageBox("已持有请不要重复购买", "提示"); return;
-    case BuyRefusal::full: data->toDialog("d_t_max.png", {}, nullptr, kMessage); return;
+    case BuyRefusal::full: data->toDialog("d_t_max.png", {}, nullptr, kMessageDialog); return;
     case BuyRefusal::none: break;
   }
-  data->toDialog("d_t_buyOK.png", {}, nullptr, kMessage);
+  data->toDialog("d_t_buyOK.png", {}, nullptr, kMessageDialog);
   if (page != nullptr) page->markHeld(data->getGoodsInfo(index).goodsClass);
 }
 
