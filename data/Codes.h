@@ -38,3 +38,11 @@ enum DialogKind : int {
   kFileMessageDialog = 2,  // OK only, the message picture read from a file; this and every kind
                            // above it
 };
+
+// The daily challenge's bonus in force for the next battle (Data::buffState); the battle ends it.
+enum BuffState : int {
+  kNoDayBonus = 0,
+  kDayDamage = 1,   // damage x 1.1
+  kDayDefense = 2,  // defense x 1.1
+  kDayBoth = 3,     // both
+};

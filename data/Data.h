@@ -145,7 +145,7 @@ class Data : public engine::Ref {
   // The battle while it runs, kept by the battle itself; fighters, screens and keys are handed
   // what they need of it instead of reading this.
   GameEngine* gameEngine = nullptr;
-  int buffState = 0;
+  int buffState = kNoDayBonus;  // a BuffState (data/Codes.h)
   std::array<engine::Rect, 6> hubButtonRects{};
   bool isTask = false;
   int day_year = 2013;

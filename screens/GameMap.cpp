@@ -63,7 +63,7 @@ bool GameMap::init() {
     if (engine::Node* teach = screenSwitch().makeTeach(*this)) addChild(teach, kTeachZ, kTeachTag);
   }
   schedule(kCounterTimer, [this](float) { updateN(); }, kCounterInterval);
-  data->buffState = 0;
+  data->buffState = kNoDayBonus;
   return true;
 }
 

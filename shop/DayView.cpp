@@ -121,7 +121,7 @@ bool EveryView::init() {
   bonusTitle = place::frame(this, bonus.title, place::at(211, -123), 2);
   bonusIcon = place::frame(this, bonus.icon, place::at(207, 23), 2);
   bonusText = place::frame(this, bonus.text, place::at(-127, -22), 2);
-  if (bonus.buffState != 0) data->buffState = bonus.buffState;
+  if (bonus.buffState != kNoDayBonus) data->buffState = bonus.buffState;
   place::frame(this, "every_btnbg.png", place::at(-181, -280), 1);
   closeBtn = place::frame(this, "every_btn20.png", place::at(-181, -280), 2);
   place::frame(this, "every_btnbg.png", place::at(222, -280), 1);

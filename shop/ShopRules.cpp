@@ -36,12 +36,14 @@ constexpr DailyReward kDailyRewards[] = {
     {800, 0, 2, "bg/e_d_4.png"}, {0, 0, 4, "bg/e_d_5.png"},
 };
 
-constexpr DayBonus kArt{"every_art_title.png", "every_art_icon.png", "every_art_txt.png", 1};
+constexpr DayBonus kArt{"every_art_title.png", "every_art_icon.png", "every_art_txt.png",
+                        kDayDamage};
 constexpr DayBonus kDefense{"every_defense_title.png", "every_defense_icon.png",
-                            "every_defense_txt.png", 2};
-constexpr DayBonus kTili{"every_tili_title.png", "every_tili_icon.png", "every_tili_txt.png", 3};
+                            "every_defense_txt.png", kDayDefense};
+constexpr DayBonus kTili{"every_tili_title.png", "every_tili_icon.png", "every_tili_txt.png",
+                         kDayBoth};
 // A day that was never claimed shows the defense pictures and keeps the bonus in force.
-constexpr DayBonus kNoBonus{kDefense.title, kDefense.icon, kDefense.text, 0};
+constexpr DayBonus kNoBonus{kDefense.title, kDefense.icon, kDefense.text, kNoDayBonus};
 
 }  // namespace
 

@@ -89,8 +89,8 @@ struct DailyReward {
 // reward paid, or null when there was nothing to claim.
 const DailyReward* claimDay(Data& data);
 
-// The daily challenge's bonus for a claimed day: its pictures and the battle bonus (0 keeps the
-// one in force).
+// The daily challenge's bonus for a claimed day: its pictures and the battle bonus (a BuffState;
+// kNoDayBonus keeps the one in force).
 struct DayBonus {
   const char* title;
   const char* icon;
