@@ -17,6 +17,7 @@ constexpr int kGrantedWeaponTier = 1;
 constexpr int kGrantedSkillTier = 4;
 constexpr float kFirstPotionShare = 0.3f;
 
+// In the order of their dialog tags.
 constexpr ShopOffer kOffers[] = {
     {"shop_art_title.png", "bg/shop_art_icon.png", "shop_art_txt.png", &Data::buff_hurt,
      OfferLimit::steps, kMaxBuffSteps},
@@ -121,11 +122,11 @@ const ShopOffer* shopOffer(int tag, int slot) {
 }
 
 int offerDialogTag(int tag, int slot) {
-  return kOfferDialogTag + (tag == kFirstOfferPage ? 0 : kOffersOnPage[0]) + slot;
+  return kDamageOfferTag + (tag == kFirstOfferPage ? 0 : kOffersOnPage[0]) + slot;
 }
 
 const ShopOffer* offerByDialogTag(int dialogTag) {
-  const int i = dialogTag - kOfferDialogTag;
+  const int i = dialogTag - kDamageOfferTag;
   if (i < 0 || i >= static_cast<int>(std::size(kOffers))) return nullptr;
   return &kOffers[i];
 }
