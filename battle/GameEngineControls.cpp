@@ -370,7 +370,7 @@ void GameEngine::releaseButton(BattleButton b) {
           truncToInt(static_cast<float>(player->getTotalBlood()) * data->buff_yao));
       updatelife();
       initskill();
-      data->toPlayMusic("Music/mp3/addlife.mp3", false);
+      data->toPlayMusic(kAddLifeSound, false);
       break;
     }
     case BattleButton::weapon:
@@ -381,7 +381,7 @@ void GameEngine::releaseButton(BattleButton b) {
       castWeapon = castSkill = -1;
       change();
       player->changeActions();
-      data->toPlayMusic("Music/mp3/war.mp3", false);
+      data->toPlayMusic(kWarSound, false);
       break;
     default:
       break;

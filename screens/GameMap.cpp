@@ -8,6 +8,7 @@
 #include "data/Counters.h"
 #include "data/Data.h"
 #include "data/ScreenSwitch.h"
+#include "data/Sounds.h"
 #include "engine/core/Actions.h"
 #include "engine/core/Director.h"
 #include "engine/core/Touch.h"
@@ -19,7 +20,6 @@
 #include "widgets/VisibleRect.h"
 
 namespace {
-constexpr const char* kMenuMusic = "Music/mp3/menu.mp3";
 constexpr float kPressed = 0.8f;
 constexpr float kStartMapScale = 0.7f;
 constexpr int kTeachZ = 2;

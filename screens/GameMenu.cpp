@@ -6,6 +6,7 @@
 
 #include "data/Data.h"
 #include "data/ScreenSwitch.h"
+#include "data/Sounds.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
 #include "engine/core/Actions.h"
@@ -16,7 +17,6 @@
 #include "widgets/VisibleRect.h"
 
 namespace {
-constexpr const char* kMenuMusic = "Music/mp3/menu.mp3";
 constexpr float kButtonScale = 0.8f;
 // The story intro counts its panels in view_story_index; up to 3 it has not been watched.
 constexpr int kStoryPanels = 3;
