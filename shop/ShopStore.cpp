@@ -1,6 +1,7 @@
 #include "shop/ShopStore.h"
 
 #include "data/Data.h"
+#include "data/ScreenSwitch.h"
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "engine/media/MessageBox.h"
@@ -243,7 +244,7 @@ Store_Dialog* Store_Dialog::open(int tag, int mode, store* page) {
   dialog->setTag(tag);
   dialog->setPage(page);
   dialog->initDialog(mode);
-  scene->addChild(dialog, 999);
+  scene->addChild(dialog, kOverlayZ);
   return dialog;
 }
 
