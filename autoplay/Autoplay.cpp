@@ -34,7 +34,6 @@
 #include "shop/DayView.h"
 #include "shop/FanpaiView.h"
 #include "shop/GameOver.h"
-#include "shop/ShopRules.h"
 #include "shop/ShopStore.h"
 #include "shop/ShopView.h"
 #include "shop/WushenT.h"
