@@ -84,10 +84,10 @@ int AppDelegate::prepareBattle() {
     data->m_CurWushen = battle.tower - 1;
     data->isWushen = true;
     ENGINE_INFO("AppDelegate: straight to tower floor %d", battle.tower);
-    return 11;
+    return kTowerTarget;
   }
   data->m_CurLevel = battle.level - 1;
   data->isWushen = false;
   ENGINE_INFO("AppDelegate: straight to story level %d", battle.level);
-  return 6;
+  return kLevelTarget;
 }

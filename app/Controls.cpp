@@ -13,6 +13,10 @@ namespace {
 using engine::Key;
 using engine::PadButton;
 
+static_assert(static_cast<int>(Key::Num9) < kPadSources, "a key would read as a pad button");
+static_assert(kPadSources + static_cast<int>(PadButton::RightTrigger) < kUnpluggedSource,
+              "a pad button would read as the pulled-out pad");
+
 struct KeyBinding {
   Key key;
   Binding binding;
@@ -142,9 +146,9 @@ void Controls::padConnectionChanged(bool connected) {
   releaseAll();
   if (battleRuns() && !screenHasFocus()) {
     // Through the pause button's own gates, as if a finger had tapped it.
-    static constexpr Source kUnplugged = 9999;  // no key or button has it
-    if (GameEngine* g = battle(); g != nullptr && g->keyPress(kUnplugged, BattleButton::pause)) {
-      g->keyRelease(kUnplugged);
+    if (GameEngine* g = battle();
+        g != nullptr && g->keyPress(kUnpluggedSource, BattleButton::pause)) {
+      g->keyRelease(kUnpluggedSource);
     }
   }
 }

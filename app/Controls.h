@@ -11,6 +11,7 @@
 #include "engine/core/Input.h"
 #include "engine/core/Node.h"
 #include "widgets/Focus.h"
+#include "widgets/InputIds.h"
 
 // What a key or a pad button means.
 enum class Control {
@@ -49,10 +50,10 @@ class Controls : public engine::InputListener {
   const FocusNavigator& focus() const { return focus_; }
 
  private:
-  // A physical key or button, so a release finds what its press did.
+  // A physical key or button, so a release finds what its press did (widgets/InputIds.h).
   using Source = int;
   static Source sourceOf(engine::Key key) { return static_cast<int>(key); }
-  static Source sourceOf(engine::PadButton b) { return 1000 + static_cast<int>(b); }
+  static Source sourceOf(engine::PadButton b) { return kPadSources + static_cast<int>(b); }
 
   bool change(Source source, Binding binding, bool down);
   // A battle is on screen and a new finger would reach its controls first.

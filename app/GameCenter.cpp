@@ -142,7 +142,7 @@ class AppScreens : public ScreenSwitch {
   }
   void askExit(GameMenu* menu) override {
     menu->dialogKind = 1;
-    Data::sharedData()->toDialog("d_t_exit.png", &GameMenu::okCallback, menu, 0);
+    Data::sharedData()->toDialog("d_t_exit.png", &GameMenu::okCallback, menu, kConfirmDialog);
   }
   void toMenu() override { GameCenter::toMenu(); }
   void toAbout() override { GameCenter::toAbout(); }

@@ -57,7 +57,7 @@ std::vector<std::string> equippedSkillSheets() {
   return names;
 }
 
-bool isBattle(int target) { return target == 6 || target == 11; }
+bool isBattle(int target) { return target == kLevelTarget || target == kTowerTarget; }
 
 // On the manual clock (tests, headless runs) a frame is no real time: the screen waits for the
 // texture loader and its worker at its check points, so a replay switches on the same frame.
@@ -144,9 +144,9 @@ void Loading::initLoading(int target) {
 
 std::vector<std::string> Loading::sheetsFor(int target) {
   std::vector<std::string> sheets;
-  if (target == 1) {
+  if (target == kMenuTarget) {
     sheets = {"ui_plist/menu.plist"};
-  } else if (target == 9) {
+  } else if (target == kHubTarget) {
     sheets = {"ui_plist/Against.plist",     "ui_plist/Map.plist",
               "ui_plist/title_level.plist", "ui_plist/Rw_shop_equipment_jn.plist",
               "ui_plist/wushent.plist",     "ui_plist/wushenT2.plist"};
@@ -179,9 +179,9 @@ void Loading::initRole(int kind) {
 
 void Loading::start() {
   ++tick;
-  if (type == 1) {
+  if (type == kMenuTarget) {
     if (tick == 1) request("ui_plist/menu.png");
-  } else if (type == 9) {
+  } else if (type == kHubTarget) {
     static constexpr const char* kHub[] = {"ui_plist/Map.png",      "ui_plist/title_level.png",
                                            "ui_plist/Rw_shop_equipment_jn.png",
                                            "ui_plist/wushent.png",  "ui_plist/wushenT2.png",
@@ -235,18 +235,18 @@ void Loading::updateUI() {
 void Loading::callback() {
   Data* data = Data::sharedData();
   switch (type) {
-    case 9:
+    case kHubTarget:
       GameCenter::toMap();
       break;
-    case 6:
+    case kLevelTarget:
       data->isWushen = false;
       GameCenter::toGame();
       break;
-    case 11:
+    case kTowerTarget:
       data->isWushen = true;
       GameCenter::toGame();
       break;
-    case 1:
+    case kMenuTarget:
       GameCenter::toMenu();
       break;
     default:

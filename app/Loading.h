@@ -16,7 +16,7 @@ class Loading : public engine::Layer {
   bool init() override;
   ~Loading() override;
 
-  // Starts a load for a target: 1 menu, 6 story level, 9 hub, 11 tower floor.
+  // Starts a load for a LoadTarget (data/Codes.h).
   void initLoading(int target);
   // Completion of one asynchronous texture request.
   void load(engine::Texture2D* texture);

@@ -577,7 +577,7 @@ void Autoplay::onShop(engine::Node* n) {
   Data* data = Data::sharedData();
   ScrollView* scroll = shop.getScroll();
   if (scroll == nullptr || scroll->isBusyNow()) return;
-  const int firstTag[] = {0, 6, 12, 20};
+  const int firstTag[] = {kWeaponPages, kArmourPages, kSkillPages, kFirstOfferPage};
   if (ShopView::guideActive()) {
     // The first visit's guide: only the first card of the page shown counts.
     if (store* page = shopPage(&shop, firstTag[shop.getTab()] + scroll->getPage())) tap(page->getCard(0));

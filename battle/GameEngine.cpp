@@ -7,6 +7,7 @@
 #include "data/BattleScreens.h"
 #include "data/Data.h"
 #include "data/EndRules.h"
+#include "data/Sounds.h"
 #include "engine/base/Log.h"
 #include "engine/gfx/Sprite.h"
 #include "widgets/MKNumber.h"
@@ -108,10 +109,10 @@ bool GameEngine::init() {
 
   Data* data = Data::sharedData();
   if (data->isWushen) {
-    data->toPlayMusic("Music/mp3/game2.mp3", true);
+    data->toPlayMusic(kGame2Music, true);
   } else {
     const int r = data->getRand();
-    data->toPlayMusic((r & 1) != 0 ? "Music/mp3/game3.mp3" : "Music/mp3/game1.mp3", true);
+    data->toPlayMusic((r & 1) != 0 ? kGame3Music : kGame1Music, true);
   }
   return true;
 }
@@ -152,7 +153,7 @@ void GameEngine::retry() {
   roles.clear();
   unscheduleAllSelectors();
 
-  data->initCache(-1);
+  data->initCache(kBattleSheets);
   initUI();
   if (player == nullptr) {
     ENGINE_ERROR("GameEngine: the hero could not be built; the battle does not start");
@@ -262,5 +263,5 @@ void GameEngine::toPool(float) {
 }
 
 void GameEngine::toWar(float) {
-  if (isLowBlood) Data::sharedData()->toPlayMusic("Music/mp3/war.mp3", false);
+  if (isLowBlood) Data::sharedData()->toPlayMusic(kWarSound, false);
 }

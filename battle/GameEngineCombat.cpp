@@ -12,6 +12,7 @@
 #include "data/BattleRules.h"
 #include "data/Counters.h"
 #include "data/Data.h"
+#include "data/Sounds.h"
 #include "engine/base/Log.h"
 #include "engine/core/Actions.h"
 #include "engine/core/Director.h"
@@ -291,7 +292,7 @@ void GameEngine::updateHero() {
   Data* data = Data::sharedData();
   player->addCurrentBlood(player->getTotalBlood());
   updatelife();
-  data->toPlayMusic("Music/mp3/addlife.mp3", false);
+  data->toPlayMusic(kAddLifeSound, false);
   engine::Sprite* badge = engine::Sprite::createWithSpriteFrameName("level_up1.png");
   badge->setPosition(player->getPosition() + engine::Point(0, 100 * s()));
   badge->setScale(0.1f * s());

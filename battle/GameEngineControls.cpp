@@ -21,6 +21,7 @@
 #include "engine/core/Director.h"
 #include "engine/core/Touch.h"
 #include "engine/gfx/Sprite.h"
+#include "widgets/InputIds.h"
 #include "widgets/MKNumber.h"
 
 namespace {
@@ -31,9 +32,9 @@ constexpr float kWeaponScale = 1.5f;
 constexpr const char* kSkillLockKey = "skillremove";
 constexpr int kWeaponClasses = 3;
 constexpr int kTeachShrinkTag = 7701;  // the teaching picture's shrink, so a second tap starts none
-// Keys and pad buttons are kept in touchTargets beside the fingers, under ids no finger has, so
-// a new battle (which clears the table) forgets what an old one was pressed with.
-constexpr int kKeyFinger = 1 << 20;
+// Keys and pad buttons are kept in touchTargets beside the fingers, from kKeyFinger on
+// (widgets/InputIds.h), so a new battle (which clears the table) forgets what an old one was
+// pressed with.
 
 float unit() { return Data::sharedData()->scale / Data::sharedData()->scaleBase; }
 
@@ -369,7 +370,7 @@ void GameEngine::releaseButton(BattleButton b) {
           truncToInt(static_cast<float>(player->getTotalBlood()) * data->buff_yao));
       updatelife();
       initskill();
-      data->toPlayMusic("Music/mp3/addlife.mp3", false);
+      data->toPlayMusic(kAddLifeSound, false);
       break;
     }
     case BattleButton::weapon:
@@ -380,7 +381,7 @@ void GameEngine::releaseButton(BattleButton b) {
       castWeapon = castSkill = -1;
       change();
       player->changeActions();
-      data->toPlayMusic("Music/mp3/war.mp3", false);
+      data->toPlayMusic(kWarSound, false);
       break;
     default:
       break;

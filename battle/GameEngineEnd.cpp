@@ -26,7 +26,7 @@ engine::Director* director() { return engine::Director::getInstance(); }
 
 void GameEngine::gameover() {
   Data* data = Data::sharedData();
-  data->buffState = 0;
+  data->buffState = kNoDayBonus;
   attackHeld = false;
   if (player != nullptr) {
     player->idle();

@@ -37,8 +37,10 @@ constexpr const char* kBossBar = "Util/bosslife.png";
 constexpr const char* kPotionPicture = "skill/life.png";
 constexpr const char* kStatusPictures[3] = {"skill/j2skill.png", "skill/d2skill.png",
                                             "skill/b2skill.png"};
-constexpr const char* kStatePictures[4] = {nullptr, "bg/every_art_icon.png",
-                                           "bg/every_defense_icon.png", "bg/every_tili_icon.png"};
+// The HUD icon of each BuffState.
+constexpr const char* kStatePictures[kDayBoth + 1] = {nullptr, "bg/every_art_icon.png",
+                                                     "bg/every_defense_icon.png",
+                                                     "bg/every_tili_icon.png"};
 constexpr float kWheelTurn = 30;  // degrees per half second
 
 float s() { return Data::sharedData()->scale; }
@@ -167,7 +169,7 @@ void GameEngine::initHud() {
     artIcon->setVisible(false);
   }
   buffStateIcon = hudEmpty(this, at(lt, 372, -175), 0.4f, left);
-  if (data->buffState >= 1 && data->buffState <= 3) {
+  if (data->buffState >= kDayDamage && data->buffState <= kDayBoth) {
     buffStateIcon->setTextureFile(kStatePictures[data->buffState]);
   } else {
     buffStateIcon->setVisible(false);

@@ -3,6 +3,7 @@
 #include "data/BattleLink.h"
 #include "data/BattleScreens.h"
 #include "data/Data.h"
+#include "data/Sounds.h"
 #include "engine/base/Log.h"
 #include "engine/media/Audio.h"
 #include "widgets/FramePanel.h"
@@ -11,7 +12,6 @@ namespace {
 
 constexpr float kButtonGrow = 20;
 constexpr float kCloseGrow = 50;
-constexpr int kHubTarget = 9;
 
 }  // namespace
 
@@ -141,7 +141,7 @@ void StopView::toggleMusic() {
   data->setMusic(!data->isMusic);
   // A battle entered with the music off never started its tune: turning it on starts one.
   if (data->isMusic && !engine::Audio::getInstance().isBackgroundMusicPlaying()) {
-    data->toPlayMusic(data->isWushen ? "Music/mp3/game2.mp3" : "Music/mp3/game1.mp3", true);
+    data->toPlayMusic(data->isWushen ? kGame2Music : kGame1Music, true);
   }
   showSwitches();
 }

@@ -104,14 +104,14 @@ int heroTotalBlood(int totalBlood, const HeroLoadout& l) {
 
 int heroDefense(int defense, float defBonus, const HeroLoadout& l) {
   const int64_t D = static_cast<int64_t>(defense) + l.helmetOrShoes;
-  const float b = (l.buffState == 2 || l.buffState == 3) ? 0.1f : 0.0f;
+  const float b = (l.buffState == kDayDefense || l.buffState == kDayBoth) ? 0.1f : 0.0f;
   const float scaled = static_cast<float>(truncToInt(static_cast<float>(D) * (1.0f + b)));
   return truncToInt(scaled + ((l.m_CurAll + l.buff_defense * 50.0f) + defBonus));
 }
 
 int heroDamage(int damage, float atkBonus, const HeroLoadout& l) {
   const int64_t A = static_cast<int64_t>(damage) + l.weaponAttack;
-  const float a = (l.buffState == 1 || l.buffState == 3) ? 0.1f : 0.0f;
+  const float a = (l.buffState == kDayDamage || l.buffState == kDayBoth) ? 0.1f : 0.0f;
   const float scaled = static_cast<float>(truncToInt(static_cast<float>(A) * (a + l.m_CurArt)));
   return truncToInt(scaled + (((l.m_CurAll + l.buff_hurt * 40.0f) + atkBonus) + l.m_CurHurt));
 }

@@ -8,6 +8,7 @@
 //   Blows        roleHurtBase, robotHurtBase, heroHurtAmount
 #include <cstdint>
 
+#include "data/Codes.h"
 #include "engine/base/Geometry.h"
 
 class Data;
@@ -48,7 +49,7 @@ struct HeroLoadout {
   int weaponAttack = 0;     // attack of the weapon in the slot of weapon_id, 0 when empty
   int helmetOrShoes = 0;    // defense of the items in slots 4 and 5
   int clothesDefense = 0;   // defense of the item in slot 3 (counted in blood)
-  int buffState = 0;        // the daily challenge bonus, 1..3
+  int buffState = kNoDayBonus;  // the daily challenge bonus, a BuffState
   float buff_hp = 0, buff_defense = 0, buff_hurt = 0;
   float m_CurArt = 1.0f, m_CurAll = 0, m_CurHurt = 0;
 };

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "data/Codes.h"
 #include "data/Records.h"
 #include "engine/base/Geometry.h"
 #include "engine/base/Ref.h"
@@ -49,16 +50,15 @@ class Data : public engine::Ref {
   // --- scene flow and caches (data/DataShell.cpp) -----------------------------------------
   // Replaces the running scene at once, without a transition; both integers are ignored.
   void toScene(int kind, engine::Scene* scene, int arg);
-  // Clears the running scene and shows the loading screen for a target (1 menu, 6 story level,
-  // 9 hub, 11 tower floor).
+  // Clears the running scene and shows the loading screen for a LoadTarget (data/Codes.h).
   void toLoading(int target);
   void toMap();
   // After a level panel (kind 2) or a battle result (kind 1).
   void toNext(engine::Layer* layer, int kind);
   // The back key on the main menu: asks whether to leave.
   void toExit(GameMenu* menu);
-  // Opens the modal dialog over the running scene, unless one is up (then null). `onOk` is run
-  // on `target`, which is kept alive until then.
+  // Opens the modal dialog of a DialogKind (data/Codes.h) over the running scene, unless one is
+  // up (then null). `onOk` is run on `target`, which is kept alive until then.
   MyDialog* toDialog(const std::string& image, std::function<void()> onOk, engine::Ref* target,
                      int kind);
   template <class T>
@@ -145,7 +145,7 @@ class Data : public engine::Ref {
   // The battle while it runs, kept by the battle itself; fighters, screens and keys are handed
   // what they need of it instead of reading this.
   GameEngine* gameEngine = nullptr;
-  int buffState = 0;
+  int buffState = kNoDayBonus;  // a BuffState (data/Codes.h)
   std::array<engine::Rect, 6> hubButtonRects{};
   bool isTask = false;
   int day_year = 2013;

@@ -57,8 +57,8 @@ void Data::toLoading(int target) {
 }
 
 void Data::toMap() {
-  releaseCache(8);
-  toLoading(9);
+  releaseCache(kResultSheets);
+  toLoading(kHubTarget);
   toPlayMusic(kClickSound, false);
 }
 
@@ -81,7 +81,7 @@ void Data::toNext(engine::Layer* layer, int kind) {
   }
   isLevelOpen = 0;
   toPlayMusic(kClickSound, false);
-  toLoading(6);
+  toLoading(kLevelTarget);
 }
 
 void Data::toExit(GameMenu* menu) {
@@ -107,20 +107,22 @@ MyDialog* Data::toDialog(const std::string& image, std::function<void()> onOk, e
 
 void Data::initCache(int id) {
   switch (id) {
-    case -1: addSheets({"buff", "Image_vfx_stop"}); break;
-    case 1: addSheets({"menu", "every_day"}); break;
-    case 9: addSheets({"Map", "Against", "title_level"}); break;
-    case 5:
-    case 10:
-    case 12:
-    case 13: addSheets({"Rw_shop_equipment_jn", "wushenT2", "Map", "Against", "title_level"}); break;
-    case 14: addSheets({"wushent", "wushenT2"}); break;
-    case 6:
-    case 11: addSheets({"Image_vfx_stop"}); break;
-    case 15: addSheets({"buff"}); break;
-    case 16: addSheets({"dialog"}); break;
-    case 8: addSheets({"task_game_fanpai"}); break;
-    case 17: addSheets({"day"}); break;
+    case kBattleSheets: addSheets({"buff", "Image_vfx_stop"}); break;
+    case kMenuSheets: addSheets({"menu", "every_day"}); break;
+    case kHubSheets: addSheets({"Map", "Against", "title_level"}); break;
+    case kShopSheets:
+    case kSpareShopSheets10:
+    case kSpareShopSheets12:
+    case kUpgradeSheets:
+      addSheets({"Rw_shop_equipment_jn", "wushenT2", "Map", "Against", "title_level"});
+      break;
+    case kTowerSheets: addSheets({"wushent", "wushenT2"}); break;
+    case kLevelSheets:
+    case kTowerFloorSheets: addSheets({"Image_vfx_stop"}); break;
+    case kBuffSheets: addSheets({"buff"}); break;
+    case kDialogSheets: addSheets({"dialog"}); break;
+    case kResultSheets: addSheets({"task_game_fanpai"}); break;
+    case kDaySheets: addSheets({"day"}); break;
     default: break;
   }
 }

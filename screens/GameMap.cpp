@@ -8,6 +8,7 @@
 #include "data/Counters.h"
 #include "data/Data.h"
 #include "data/ScreenSwitch.h"
+#include "data/Sounds.h"
 #include "engine/core/Actions.h"
 #include "engine/core/Director.h"
 #include "engine/core/Touch.h"
@@ -19,11 +20,9 @@
 #include "widgets/VisibleRect.h"
 
 namespace {
-constexpr const char* kMenuMusic = "Music/mp3/menu.mp3";
 constexpr float kPressed = 0.8f;
 constexpr float kStartMapScale = 0.7f;
 constexpr int kTeachZ = 2;
-constexpr int kLoadingMenu = 1;
 constexpr float kCounterInterval = 0.5f;
 constexpr const char* kCounterTimer = "updateN";
 // The story steps at which the hub shows its tutorial: the welcome, then the five buttons.
@@ -43,7 +42,7 @@ bool GameMap::init() {
   data->isLevelOpen = 0;
   // A battle left through its pause menu may have paused the engine.
   engine::Director::getInstance()->resume();
-  data->initCache(9);
+  data->initCache(kHubSheets);
 
   mapView = MapView::create();
   mapView->setAnchorPoint({0, 0});
@@ -64,7 +63,7 @@ bool GameMap::init() {
     if (engine::Node* teach = screenSwitch().makeTeach(*this)) addChild(teach, kTeachZ, kTeachTag);
   }
   schedule(kCounterTimer, [this](float) { updateN(); }, kCounterInterval);
-  data->buffState = 0;
+  data->buffState = kNoDayBonus;
   return true;
 }
 
@@ -305,7 +304,7 @@ void GameMap::addButtons() {
                  .action = std::move(action), .back = node == backBtn, .click = click,
                  .focusRank = rank});
   };
-  add(backBtn, 50, [] { Data::sharedData()->toLoading(kLoadingMenu); }, kBack);
+  add(backBtn, 50, [] { Data::sharedData()->toLoading(kMenuTarget); }, kBack);
   add(musicBtn, 50,
       [this] {
         Data* data = Data::sharedData();

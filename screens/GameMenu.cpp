@@ -6,6 +6,7 @@
 
 #include "data/Data.h"
 #include "data/ScreenSwitch.h"
+#include "data/Sounds.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
 #include "engine/core/Actions.h"
@@ -16,12 +17,10 @@
 #include "widgets/VisibleRect.h"
 
 namespace {
-constexpr const char* kMenuMusic = "Music/mp3/menu.mp3";
 constexpr float kButtonScale = 0.8f;
 // The story intro counts its panels in view_story_index; up to 3 it has not been watched.
 constexpr int kStoryPanels = 3;
 // The loading screen's target that ends in the world hub.
-constexpr int kLoadingHub = 9;
 }  // namespace
 
 GameMenu* GameMenu::create() { return engine::createWith(&GameMenu::init); }
@@ -34,7 +33,7 @@ bool GameMenu::init() {
   setKeypadEnabled(true);
   setPosition(0, 0);
   data->isDialog = 0;
-  data->initCache(1);
+  data->initCache(kMenuSheets);
 
   initUI();
   data->toPlayMusic(kMenuMusic, true);
@@ -163,7 +162,7 @@ void GameMenu::addButtons() {
         if (Data::sharedData()->view_story_index <= kStoryPanels) {
           screenSwitch().toStory();
         } else {
-          Data::sharedData()->toLoading(kLoadingHub);
+          Data::sharedData()->toLoading(kHubTarget);
         }
       },
       Click::after, 0);
@@ -180,7 +179,7 @@ void GameMenu::pressNew() {
     playClick();
   } else if (data->isDialog == 0) {
     dialogKind = 0;
-    data->toDialog("d_t_new_game.png", &GameMenu::okCallback, this, 0);
+    data->toDialog("d_t_new_game.png", &GameMenu::okCallback, this, kConfirmDialog);
     playClick();
   }
 }

@@ -64,7 +64,7 @@ void startUpgrade(engine::Node* screen, int item, int& pending, engine::Sprite* 
                   std::function<void()> done) {
   Data* data = Data::sharedData();
   if (data->getGoodsInfo(item).level >= kMaxLevel) {
-    data->toDialog("d_t_maxupdate.png", nullptr, screen, 1);
+    data->toDialog("d_t_maxupdate.png", nullptr, screen, kMessageDialog);
     return;
   }
   // One upgrade at a time: a second tap while the level swells would pay twice for one look.

@@ -14,7 +14,6 @@ class Sprite;
 
 namespace progression {
 
-constexpr int kOverlayZ = 999;
 constexpr const char* kClose = "Util/tuichu1.png";
 constexpr const char* kClosePressed = "Util/tuichu2.png";
 constexpr const char* kDigitsGold = "Util/number_huang.png";

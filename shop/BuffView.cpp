@@ -19,7 +19,6 @@ constexpr float kButtonY = -120;
 constexpr float kButtonGrow = 20;
 constexpr float kCloseGrow = 40;
 constexpr float kPressed = 0.9f;
-constexpr int kBuffCacheGroup = 15;
 constexpr int kGuideTier = 3;
 constexpr float kEffectTime = 1.0f;
 
@@ -64,7 +63,7 @@ bool BuffView::init() {
   setTag(kBuffViewTag);
 
   Data* data = Data::sharedData();
-  data->initCache(kBuffCacheGroup);
+  data->initCache(kBuffSheets);
   if (battle_ != nullptr) battle_->onEnemyPause();
   isGuide = data->view_equip_index == 1;
 

@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr int kResultSheets = 8;
 constexpr float kBackScale = 1.5f;
 constexpr float kBackPressed = 1.2f;
 constexpr float kHalfTurn = 0.2f;

@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr int kResultSheets = 8;
 constexpr float kButtonGrow = 20;
 constexpr const char* kDigits = "Util/number_huang.png";
 constexpr int kRightAligned = 1;
@@ -167,7 +166,7 @@ void GameOver::toRight() {
   } else {
     // The question needs a running engine: a full pause would freeze it.
     engine::Director::getInstance()->resume();
-    data->toDialog("d_t_money_to_life.png", &GameOver::tolife, this, 0);
+    data->toDialog("d_t_money_to_life.png", &GameOver::tolife, this, kConfirmDialog);
   }
   playClick();
 }

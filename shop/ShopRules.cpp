@@ -17,6 +17,7 @@ constexpr int kGrantedWeaponTier = 1;
 constexpr int kGrantedSkillTier = 4;
 constexpr float kFirstPotionShare = 0.3f;
 
+// In the order of their dialog tags.
 constexpr ShopOffer kOffers[] = {
     {"shop_art_title.png", "bg/shop_art_icon.png", "shop_art_txt.png", &Data::buff_hurt,
      OfferLimit::steps, kMaxBuffSteps},
@@ -36,12 +37,14 @@ constexpr DailyReward kDailyRewards[] = {
     {800, 0, 2, "bg/e_d_4.png"}, {0, 0, 4, "bg/e_d_5.png"},
 };
 
-constexpr DayBonus kArt{"every_art_title.png", "every_art_icon.png", "every_art_txt.png", 1};
+constexpr DayBonus kArt{"every_art_title.png", "every_art_icon.png", "every_art_txt.png",
+                        kDayDamage};
 constexpr DayBonus kDefense{"every_defense_title.png", "every_defense_icon.png",
-                            "every_defense_txt.png", 2};
-constexpr DayBonus kTili{"every_tili_title.png", "every_tili_icon.png", "every_tili_txt.png", 3};
+                            "every_defense_txt.png", kDayDefense};
+constexpr DayBonus kTili{"every_tili_title.png", "every_tili_icon.png", "every_tili_txt.png",
+                         kDayBoth};
 // A day that was never claimed shows the defense pictures and keeps the bonus in force.
-constexpr DayBonus kNoBonus{kDefense.title, kDefense.icon, kDefense.text, 0};
+constexpr DayBonus kNoBonus{kDefense.title, kDefense.icon, kDefense.text, kNoDayBonus};
 
 }  // namespace
 
@@ -119,11 +122,11 @@ const ShopOffer* shopOffer(int tag, int slot) {
 }
 
 int offerDialogTag(int tag, int slot) {
-  return kOfferDialogTag + (tag == kFirstOfferPage ? 0 : kOffersOnPage[0]) + slot;
+  return kDamageOfferTag + (tag == kFirstOfferPage ? 0 : kOffersOnPage[0]) + slot;
 }
 
 const ShopOffer* offerByDialogTag(int dialogTag) {
-  const int i = dialogTag - kOfferDialogTag;
+  const int i = dialogTag - kDamageOfferTag;
   if (i < 0 || i >= static_cast<int>(std::size(kOffers))) return nullptr;
   return &kOffers[i];
 }

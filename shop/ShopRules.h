@@ -16,8 +16,16 @@ class Data;
 
 // --- shop ---------------------------------------------------------------------------------------
 
-// Page tags: item pages 0..16 (goods type = tag / 6, tier = tag % 6), enhancement pages 20, 21.
-constexpr int kFirstOfferPage = 20;
+// Page tags (store's tag, and Data::shopPage = page tag x kSlotsPerPage + slot). An item page
+// is goods type x 6 + tier: the weapons' pages start at kWeaponPages, the armour's at
+// kArmourPages, the skills' at kSkillPages (tiers 0..4); the enhancement offers have two pages.
+enum ShopPageTag : int {
+  kWeaponPages = 0,
+  kArmourPages = 6,
+  kSkillPages = 12,
+  kFirstOfferPage = 20,   // damage, defense, blood
+  kSecondOfferPage = 21,  // the potion, revive tokens
+};
 constexpr int kSlotsPerPage = 3;
 
 // The goods index shown in slot k of item page `tag`.
@@ -45,7 +53,7 @@ struct StatLine {
 };
 StatLine statLine(const GoodsInfo& goods);
 
-// The enhancement offers of pages 20 (damage, defense, blood) and 21 (potion, revive tokens).
+// The enhancement offers of the two offer pages.
 enum class OfferLimit { steps, once, none };
 struct ShopOffer {
   const char* title;
@@ -55,11 +63,19 @@ struct ShopOffer {
   OfferLimit limit;
   float cap;  // the value's largest (data/Counters.h)
 };
-constexpr int kOfferDialogTag = 200;  // information cards of offers carry tags 200..204
+// The tag of an offer's information card (Store_Dialog's tag; an item's card carries its goods
+// index, always below these).
+enum OfferDialogTag : int {
+  kDamageOfferTag = 200,
+  kDefenseOfferTag = 201,
+  kBloodOfferTag = 202,
+  kPotionOfferTag = 203,
+  kReviveOfferTag = 204,
+};
 // Offer k of an enhancement page, or null when the page has no such offer.
 const ShopOffer* shopOffer(int tag, int slot);
 int offerCount(int tag);
-// The dialog tag of an offer: 200 + k on page 20, 203 + k on page 21.
+// The dialog tag of offer k of an enhancement page.
 int offerDialogTag(int tag, int slot);
 const ShopOffer* offerByDialogTag(int dialogTag);
 // What the page shows as "remaining"; -1 when the offer has no count.
@@ -89,8 +105,8 @@ struct DailyReward {
 // reward paid, or null when there was nothing to claim.
 const DailyReward* claimDay(Data& data);
 
-// The daily challenge's bonus for a claimed day: its pictures and the battle bonus (0 keeps the
-// one in force).
+// The daily challenge's bonus for a claimed day: its pictures and the battle bonus (a BuffState;
+// kNoDayBonus keeps the one in force).
 struct DayBonus {
   const char* title;
   const char* icon;

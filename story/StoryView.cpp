@@ -11,7 +11,6 @@ namespace {
 constexpr engine::Color4B kBlack{0, 0, 0, 255};
 constexpr float kPanelSeconds = 4.0f;
 constexpr const char* kPanelTimer = "callBack";
-constexpr int kLoadingHub = 9;
 constexpr int kShakenPanel = 2;
 constexpr int kLastPanel = 3;
 }  // namespace
@@ -97,5 +96,5 @@ void StoryView::callBack() {
   }
   engine::TextureCache::getInstance().removeUnusedTextures();
   story::giveStartingEquipment(*data);
-  data->toLoading(kLoadingHub);
+  data->toLoading(kHubTarget);
 }

@@ -8,6 +8,7 @@
 #include "engine/core/Director.h"
 #include "engine/core/Layer.h"
 #include "engine/core/Node.h"
+#include "widgets/InputIds.h"
 
 namespace {
 

@@ -63,9 +63,6 @@ bool isShown(const engine::Node* node);
 
 class FocusNavigator {
  public:
-  // The finger id a focus tap uses; no host gives fingers ids this high.
-  static constexpr int kFocusFinger = 1000;
-
   // Looks for the screen that keys drive now; false when there is none.
   bool refresh();
   // Shows the ring where the focus is (the first arrow on a screen).

@@ -5,7 +5,6 @@
 #include "engine/core/Director.h"
 
 namespace {
-constexpr int kDialogSheet = 16;
 constexpr float kPressed = 0.9f;
 constexpr float kGrow = 20;
 }  // namespace
@@ -14,7 +13,7 @@ MyDialog* MyDialog::create() { return engine::createWith(&MyDialog::init); }
 
 bool MyDialog::init() {
   if (!initScreen(kDim, kDialogPriority)) return false;
-  Data::sharedData()->initCache(kDialogSheet);
+  Data::sharedData()->initCache(kDialogSheets);
   return true;
 }
 
@@ -28,26 +27,27 @@ void MyDialog::initDialog(const std::string& image, std::function<void()> action
   holdsFlag = true;
 
   place::frame(this, "dialog_frame.png", place::at(0, 0), 1);
-  if (kind > 1) {
+  if (kind >= kFileMessageDialog) {
     place::picture(this, image, place::at(0, 50), 1);
   } else {
     place::frame(this, image, place::at(0, 50), 1);
   }
   okBtn = place::frame(this, "dialog_ok1.png", place::at(-168, -150), 1);
   cancelBtn = place::frame(this, "dialog_cancle1.png", place::at(152, -150), 1);
-  if (kind >= 1) {
+  if (kind >= kMessageDialog) {
     okBtn->setPosition(place::at(-8, -150));
     cancelBtn->setVisible(false);
   }
 
   // Every button under the finger shows pressed, over its picture alone; the press itself
-  // counts in the picture grown by whole pixels. A message (kind 1) closes at any tap.
+  // counts in the picture grown by whole pixels. A message (kMessageDialog) closes at any tap.
   buttons.press = ButtonTable::Press::every;
   const auto closes = [this] { close(); };
   buttons.add({.node = okBtn,
                .grow = {kGrow, kGrow},
                .look = ButtonLook::shrunk(kPressed),
-               .action = kind == 1 ? std::function<void()>(closes) : [this] { okCallback(); },
+               .action = kind == kMessageDialog ? std::function<void()>(closes)
+                                                : [this] { okCallback(); },
                .click = Click::none,
                .pressOnPicture = true,
                .wholePixels = true});
@@ -58,7 +58,7 @@ void MyDialog::initDialog(const std::string& image, std::function<void()> action
                .click = Click::none,
                .pressOnPicture = true,
                .wholePixels = true});
-  if (kind == 1) buttons.anywhere = closes;
+  if (kind == kMessageDialog) buttons.anywhere = closes;
 }
 
 void MyDialog::okCallback() {
@@ -75,7 +75,7 @@ void MyDialog::okCallback() {
 
 void MyDialog::close() {
   releaseFlag();
-  Data::sharedData()->releaseCache(kDialogSheet);
+  Data::sharedData()->releaseCache(kDialogSheets);
   ScreenLayer::close();
   removeAllChildrenWithCleanup(true);
   buttons.clear();

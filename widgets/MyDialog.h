@@ -13,10 +13,10 @@ class MyDialog : public ScreenLayer {
   static MyDialog* create();
   bool init() override;
 
-  // kind 0: OK and cancel; 1: OK only, any tap closes and never confirms; 2 or more: OK only,
-  // the message picture read from a file. `onOk` runs on the next tick, after the dialog is gone;
-  // `target` is kept alive until then. Keys focus OK first; the back key does nothing here, so
-  // a question is only left by a choice.
+  // kind: a DialogKind (data/Codes.h); a confirmation has OK and cancel, a message OK only, any
+  // tap closing it unconfirmed, and from kFileMessageDialog up the picture is read from a file.
+  // `onOk` runs on the next tick, after the dialog is gone; `target` is kept alive until then.
+  // Keys focus OK first; the back key does nothing here, so a question is only left by a choice.
   void initDialog(const std::string& image, std::function<void()> onOk, engine::Ref* target,
                   int kind);
   void okCallback();

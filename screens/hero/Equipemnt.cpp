@@ -70,7 +70,7 @@ void Equipemnt::initEqui(HeroView* owner) {
                .action =
                    [this] {
                      Data::sharedData()->toDialog("d_t_delete.png", &Equipemnt::deletecallback,
-                                                  this, 0);
+                                                  this, kConfirmDialog);
                    },
                .click = Click::none});
   buttons.add({.node = panelFrame, .click = Click::none, .focus = false});
@@ -93,7 +93,7 @@ void Equipemnt::use() {
     const int slot = progression::slotFor(*data, id);
     if (slot >= 0 && data->equiment_used[slot] == id &&
         progression::takeOff(*data, slot) == progression::TakeOffResult::bagFull) {
-      data->toDialog("d_t_max.png", nullptr, this, 1);
+      data->toDialog("d_t_max.png", nullptr, this, kMessageDialog);
     }
   } else {
     progression::wearItem(*data, id);

@@ -8,7 +8,6 @@
 #include "widgets/ScreenKit.h"
 
 namespace {
-constexpr int kDialogSheets = 16;
 constexpr float kGrow = 20;
 constexpr float kPressed = 0.9f;
 }  // namespace
@@ -77,6 +76,6 @@ void Equipemnt_Dialog::okCallback() {
   Data* data = Data::sharedData();
   // The money may have been spent, or the cell bought, since the dialog opened.
   if (price != progression::cellPrice(data->myPageSize) || !progression::buyCell(*data)) return;
-  data->toDialog("d_t_addlock.png", nullptr, this, 1);
+  data->toDialog("d_t_addlock.png", nullptr, this, kMessageDialog);
   if (hero) hero->updatePage();
 }

@@ -1,6 +1,7 @@
 #include "screens/hero/HeroView.h"
 
 #include "data/Data.h"
+#include "data/ScreenSwitch.h"
 #include "engine/core/Director.h"
 #include "screens/ProgressionRules.h"
 #include "screens/ProgressionViews.h"
@@ -261,7 +262,7 @@ void HeroView::offerCell() {
   if (dialog == nullptr || scene == nullptr) return;
   dialog->initDialog(1);
   dialog->hero = this;
-  scene->addChild(dialog, progression::kOverlayZ);
+  scene->addChild(dialog, kOverlayZ);
 }
 
 void HeroView::openPanel(int goodsIndex, bool slot) {
@@ -270,6 +271,6 @@ void HeroView::openPanel(int goodsIndex, bool slot) {
   if (panel == nullptr) return;
   panel->setTag(goodsIndex);
   panel->initEqui(this);
-  addChild(panel, progression::kOverlayZ);
+  addChild(panel, kOverlayZ);
   playClick();
 }

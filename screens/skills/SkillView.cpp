@@ -206,7 +206,7 @@ void SkillView::use() {
   const progression::PlaceResult r =
       progression::placeSkill(*data, skillClass, selected, targetSlot);
   if (r == progression::PlaceResult::alreadyPlaced) {
-    data->toDialog("d_t_skilling.png", nullptr, this, 1);
+    data->toDialog("d_t_skilling.png", nullptr, this, kMessageDialog);
     return;
   }
   updateskill();

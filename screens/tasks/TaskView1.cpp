@@ -19,7 +19,7 @@ bool TaskView1::init() {
   if (!initScreen(kDim)) return false;
   Data* data = Data::sharedData();
   if (battle_ != nullptr) battle_->onEnemyPause();
-  data->initCache(taskviews::kSheets);
+  data->initCache(kResultSheets);
 
   using place::at;
   place::frame(this, "task1_hero.png", at(-418, -250), 2);

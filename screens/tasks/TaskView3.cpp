@@ -75,9 +75,9 @@ void TaskView3::claim() {
     if (taskIndex == kDailyTask) {
       progressNumber->UpdateNumber(taskProgress(*data, taskIndex).progress);
     }
-    data->toDialog(taskRecord(taskIndex).message, nullptr, this, 1);
+    data->toDialog(taskRecord(taskIndex).message, nullptr, this, kMessageDialog);
   } else {
-    data->toDialog("d_t_not.png", nullptr, this, 1);
+    data->toDialog("d_t_not.png", nullptr, this, kMessageDialog);
   }
   data->setDate();
 }

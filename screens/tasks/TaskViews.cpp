@@ -1,6 +1,7 @@
 #include "screens/tasks/TaskViews.h"
 
 #include "data/Data.h"
+#include "data/ScreenSwitch.h"
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "engine/gfx/Sprite.h"

@@ -10,8 +10,6 @@ class Node;
 
 namespace taskviews {
 
-constexpr int kSheets = 8;  // the task and result sheets
-constexpr int kOverlayZ = 999;
 constexpr float kButtonGrow = 20;  // design units a button's area grows to the left and down
 constexpr float kCloseGrow = 50;
 constexpr float kPressed = 0.9f;

@@ -9,7 +9,6 @@
 #include "widgets/VisibleRect.h"
 
 namespace {
-constexpr int kSheets = 13;
 constexpr float kIconPlaces[6][2] = {{-200, 96},  {-33, 96},   {-200, -40},
                                      {-33, -40},  {-200, -175}, {-33, -175}};
 constexpr float kBoxPlaces[6][2] = {{-195, 86},  {-28, 86},   {-195, -50},
@@ -29,7 +28,7 @@ bool Equipment::init() {
   const float s = k / data->scaleBase;
   selected = goodsType = goodsClass = 0;
   setPosition(engine::Point(0, 0));
-  data->initCache(kSheets);
+  data->initCache(kUpgradeSheets);
   engine::SpriteFrameCache::getInstance().addSpriteFramesWithFile("skill/sjtx.plist");
 
   const engine::Point c = VisibleRect::center();
@@ -193,7 +192,7 @@ void Equipment::upgrade() {
   Data* data = Data::sharedData();
   playClick();
   if (goodsType != progression::kWeapon) {
-    data->toDialog("teach/d_t_notused.png", nullptr, this, 2);
+    data->toDialog("teach/d_t_notused.png", nullptr, this, kFileMessageDialog);
     return;
   }
   progression::startUpgrade(this, item, pendingItem, upgradeFlash, upgradeAnim, levelImage,
@@ -214,6 +213,8 @@ void Equipment::use() {
   Data* data = Data::sharedData();
   const progression::WearResult r = progression::wearItem(*data, item);  // saves, when worn
   updateEQ();
-  if (r != progression::WearResult::refused) data->toDialog("d_t_usedok.png", nullptr, this, 1);
+  if (r != progression::WearResult::refused) {
+    data->toDialog("d_t_usedok.png", nullptr, this, kMessageDialog);
+  }
   playClick();
 }

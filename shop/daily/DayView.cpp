@@ -8,8 +8,6 @@
 
 namespace {
 
-constexpr int kTowerTarget = 11;  // Data::toLoading: the tower battle
-constexpr int kPictureFromFile = 2;  // Data::toDialog kind
 constexpr const char* kClaimed = "day_ok.png";
 
 struct DaySlot {
@@ -70,7 +68,7 @@ bool DayView::init() {
                      marks[static_cast<size_t>(mark)]->setDisplayFrameName(kClaimed);
                      marks[static_cast<size_t>(mark)]->setVisible(true);
                      data->toDialog(reward->picture, &DayView::okCallback, this,
-                                    kPictureFromFile);
+                                    kFileMessageDialog);
                    },
                .click = Click::none});
   return true;
@@ -123,7 +121,7 @@ bool EveryView::init() {
   bonusTitle = place::frame(this, bonus.title, place::at(211, -123), 2);
   bonusIcon = place::frame(this, bonus.icon, place::at(207, 23), 2);
   bonusText = place::frame(this, bonus.text, place::at(-127, -22), 2);
-  if (bonus.buffState != 0) data->buffState = bonus.buffState;
+  if (bonus.buffState != kNoDayBonus) data->buffState = bonus.buffState;
   place::frame(this, "every_btnbg.png", place::at(-181, -280), 1);
   closeBtn = place::frame(this, "every_btn20.png", place::at(-181, -280), 2);
   place::frame(this, "every_btnbg.png", place::at(222, -280), 1);

@@ -1,6 +1,7 @@
 #include "shop/store/ShopStore.h"
 
 #include "data/Data.h"
+#include "data/ScreenSwitch.h"
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "engine/media/MessageBox.h"
@@ -18,9 +19,6 @@ constexpr float kBuyGrow = 20;
 constexpr float kButtonGrow = 20;
 constexpr float kPressTime = 0.2f;
 constexpr int kRightAligned = 1;
-constexpr int kDialogSheets = 16;
-constexpr int kMessage = 1;  // Data::toDialog: OK only, any tap closes
-constexpr int kSkillPagesFrom = 12;
 constexpr float kOfferX[] = {-262, -22, 218};
 constexpr const char* kClassLabels[] = {"agt_bishou0.png", "agt_dao0.png", "agt_jian0.png"};
 
@@ -44,7 +42,7 @@ bool hit(const engine::Node* node, engine::Point p) {
   return node != nullptr && node->isVisible() && node->boundingBox().containsPoint(p);
 }
 
-bool armourPage(int tag) { return tag >= 6 && tag < kSkillPagesFrom; }
+bool armourPage(int tag) { return tag >= kArmourPages && tag < kSkillPages; }
 
 }  // namespace
 
@@ -83,7 +81,7 @@ void store::initItems() {
     s.selection->setVisible(false);
     s.card = place::frame(this, "shopbg3.png", place::at(X - 260, -33), 0);
     const std::string icon = data->getGoodsStr(type, k, tier, 0);
-    s.icon = tag >= kSkillPagesFrom ? place::picture(this, icon, place::at(X - 262, -33), 1)
+    s.icon = tag >= kSkillPages ? place::picture(this, icon, place::at(X - 262, -33), 1)
                                     : place::frame(this, icon, place::at(X - 262, -33), 1);
     s.levelLabel = place::frame(this, "shop_s_level.png", place::at(X - 266, -109), 1);
     s.level = addNumber(this, s.goods.limit, "Util/number_lv.png", X - 193, -110, 1, 0);
@@ -246,7 +244,7 @@ Store_Dialog* Store_Dialog::open(int tag, int mode, store* page) {
   dialog->setTag(tag);
   dialog->setPage(page);
   dialog->initDialog(mode);
-  scene->addChild(dialog, 999);
+  scene->addChild(dialog, kOverlayZ);
   return dialog;
 }
 
@@ -263,7 +261,7 @@ void Store_Dialog::initDialog(int m) {
   okBtn = place::frame(this, "dialog_ok1.png", place::at(-168, -150), 1);
   cancelBtn = place::frame(this, "dialog_cancle1.png", place::at(152, -150), 1);
   if (mode == kInfo) {
-    if (tag < kOfferDialogTag) {
+    if (tag < kDamageOfferTag) {
     const StatLine line = statLine(data->getGoodsInfo(tag));
       statLabel = place::picture(this, line.label, place::at(0, -68), 1);
       statNumber = addNumber(this, line.value, "Util/number_huang.png", 15, -70, 0.6f, 0);
@@ -300,12 +298,12 @@ void Store_Dialog::okCallback() {
   const int index = getTag();
   switch (buyGoods(*data, index)) {
     case BuyRefusal::money: return;
-    case BuyRefusal::level: data->toDialog("d_t_notlevel.png", {}, nullptr, kMessage); return;
+    case BuyRefusal::level: data->toDialog("d_t_notlevel.png", {}, nullptr, kMessageDialog); return;
     case BuyRefusal::held: engine::MessageBox("已持有请不要重复购买", "提示"); return;
-    case BuyRefusal::full: data->toDialog("d_t_max.png", {}, nullptr, kMessage); return;
+    case BuyRefusal::full: data->toDialog("d_t_max.png", {}, nullptr, kMessageDialog); return;
     case BuyRefusal::none: break;
   }
-  data->toDialog("d_t_buyOK.png", {}, nullptr, kMessage);
+  data->toDialog("d_t_buyOK.png", {}, nullptr, kMessageDialog);
   if (page != nullptr) page->markHeld(data->getGoodsInfo(index).goodsClass);
 }
 

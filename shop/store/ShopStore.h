@@ -1,6 +1,6 @@
 #pragma once
 // One page of the shop (`store`) and the shop's own dialog (`Store_Dialog`). An item page shows
-// the three classes of one tier of weapons, armour or skills; pages 20 and 21 show the
+// the three classes of one tier of weapons, armour or skills; the two offer pages show the
 // enhancement offers. The scroll view hands a page its taps.
 #include <array>
 
@@ -8,6 +8,7 @@
 #include "engine/base/Ref.h"
 #include "engine/core/Layer.h"
 #include "engine/gfx/Sprite.h"
+#include "shop/ShopRules.h"
 #include "widgets/ScreenLayer.h"
 
 class MKNumber;
@@ -30,7 +31,7 @@ class store : public engine::Layer {
   void tapAt(engine::Point p);
   const char* typeName() const override { return "store"; }
 
-  bool isOfferPage() const { return getTag() >= 20; }
+  bool isOfferPage() const { return getTag() >= kFirstOfferPage; }
   engine::Sprite* getBuyButton(int k) const { return slots[static_cast<size_t>(k)].buy; }
   engine::Sprite* getCard(int k) const { return slots[static_cast<size_t>(k)].card; }
   engine::Sprite* getIcon(int k) const { return slots[static_cast<size_t>(k)].icon; }
@@ -71,7 +72,7 @@ class Store_Dialog : public ScreenLayer {
   enum Mode { kBuy = 0, kInfo = 1 };
   static Store_Dialog* create();
   bool init() override;
-  // The tag (goods index, or 200..204 for an offer) is set before.
+  // The tag (goods index, or an offer's OfferDialogTag) is set before.
   void initDialog(int mode);
   // The purchase, in the shop's order of refusals.
   void okCallback();

@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr int kShopSheets = 5;
 constexpr int kRightAligned = 1;
 
 struct Tab {
@@ -22,9 +21,9 @@ struct Tab {
   int pages;
   int openPage;  // the page the tab opens on
 };
-constexpr Tab kTabs[] = {{"shopwq1.png", "shopwq2.png", -108, 0, 6, 1},
-                         {"shopfj1.png", "shopfj2.png", 82, 6, 6, 0},
-                         {"shopjn1.png", "shopjn2.png", 272, 12, 5, 1},
+constexpr Tab kTabs[] = {{"shopwq1.png", "shopwq2.png", -108, kWeaponPages, 6, 1},
+                         {"shopfj1.png", "shopfj2.png", 82, kArmourPages, 6, 0},
+                         {"shopjn1.png", "shopjn2.png", 272, kSkillPages, 5, 1},
                          {"shopqh1.png", "shopqh2.png", -303, kFirstOfferPage, 2, 0}};
 constexpr float kDotX[] = {-208, -138, -68, 2, 72, 142};
 

@@ -4,6 +4,7 @@
 
 #include "data/Data.h"
 #include "data/EndRules.h"
+#include "data/ScreenSwitch.h"
 #include "engine/core/Director.h"
 #include "engine/core/Touch.h"
 #include "shop/ShopRules.h"
@@ -13,9 +14,6 @@
 
 namespace {
 
-constexpr int kTowerSheets = 14;
-constexpr int kTowerTarget = 11;  // Data::toLoading: a tower floor
-constexpr int kOverlayZ = 999;
 constexpr float kGrow = 50;
 constexpr int kFloorsPerPage = 3;
 constexpr float kDotX[] = {-108, -32, 43, 122};
