@@ -1,7 +1,12 @@
 #include "host/Script.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cerrno>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <set>
 
@@ -233,11 +238,7 @@ std::string lineError(size_t number, const std::string& problem) {
   return "line " + std::to_string(number) + ": " + problem;
 }
 
-void appendNumber(std::string& out, float v) {
-  char buf[64];
-  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
-  out.append(buf, ec == std::errc() ? end : buf);
-}
+void appendNumber(std::string& out, float v) { appendFloat(out, v); }
 
 std::string words(std::initializer_list<std::string_view> parts) {
   std::string out;
@@ -563,6 +564,50 @@ bool ScriptPlayer::feed(unsigned long long frame, engine::Application& app) {
     }
   }
   return true;
+}
+
+NumberRead readFloat(std::string_view s, float& out) {
+  // strtof takes more than from_chars does: leading spaces, a '+', hex. Those are not numbers here.
+  std::string_view digits = s.substr(s.starts_with('-') ? 1 : 0);
+  if (digits.empty() || !(std::isdigit(static_cast<unsigned char>(digits[0])) ||
+                          digits[0] == '.' || digits[0] == 'i' || digits[0] == 'I' ||
+                          digits[0] == 'n' || digits[0] == 'N')) {
+    return NumberRead::NotANumber;
+  }
+  if (digits.size() > 1 && digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X')) {
+    return NumberRead::NotANumber;
+  }
+  const std::string text(s);
+  char* end = nullptr;
+  errno = 0;
+  const float v = std::strtof(text.c_str(), &end);
+  if (end != text.c_str() + text.size()) return NumberRead::NotANumber;
+  if (errno == ERANGE) return NumberRead::OutOfRange;
+  out = v;
+  return NumberRead::Ok;
+}
+
+void appendFloat(std::string& out, float v) {
+  if (!std::isfinite(v)) {
+    out += std::isnan(v) ? "nan" : (v < 0 ? "-inf" : "inf");
+    return;
+  }
+  // The fewest significant digits that read back as the same float (nine always do), then the
+  // shorter of the exponent and the plain form, the plain one on a tie, as to_chars writes.
+  char sci[32];
+  int digits = 1;
+  for (; digits < 9; ++digits) {
+    std::snprintf(sci, sizeof sci, "%.*e", digits - 1, static_cast<double>(v));
+    if (std::strtof(sci, nullptr) == v) break;
+  }
+  std::snprintf(sci, sizeof sci, "%.*e", digits - 1, static_cast<double>(v));
+  const char* e = std::strchr(sci, 'e');
+  const int exponent = e != nullptr ? std::atoi(e + 1) : 0;
+  char plain[64];
+  std::snprintf(plain, sizeof plain, "%.*f", std::max(0, digits - 1 - exponent),
+                static_cast<double>(v));
+  const bool plainHolds = std::strtof(plain, nullptr) == v;
+  out += plainHolds && std::strlen(plain) <= std::strlen(sci) ? plain : sci;
 }
 
 }  // namespace host

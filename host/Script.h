@@ -28,6 +28,7 @@
 #include <charconv>
 #include <cstdint>
 #include <optional>
+#include <type_traits>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -118,13 +119,24 @@ enum class NumberRead { Ok, NotANumber, OutOfRange };
 
 // The whole of `s` as a number (also used for the command line): no sign where T has none, no
 // trailing characters. OutOfRange for a number written right that T cannot hold.
+// A float in the form std::from_chars takes (no sign '+', no spaces, no hex), read the same way
+// on every build: the web build's C++ library has no floating-point from_chars.
+NumberRead readFloat(std::string_view s, float& out);
+// The shortest text that reads back as exactly `v` (as std::to_chars writes it).
+void appendFloat(std::string& out, float v);
+
 template <class T>
 NumberRead readNumber(std::string_view s, T& out) {
-  const char* end = s.data() + s.size();
-  auto [ptr, ec] = std::from_chars(s.data(), end, out);
-  if (ptr != end || s.empty()) return NumberRead::NotANumber;
-  if (ec == std::errc::result_out_of_range) return NumberRead::OutOfRange;
-  return ec == std::errc() ? NumberRead::Ok : NumberRead::NotANumber;
+  if constexpr (std::is_floating_point_v<T>) {
+    static_assert(std::is_same_v<T, float>, "only float is read as a floating-point number");
+    return readFloat(s, out);
+  } else {
+    const char* end = s.data() + s.size();
+    auto [ptr, ec] = std::from_chars(s.data(), end, out);
+    if (ptr != end || s.empty()) return NumberRead::NotANumber;
+    if (ec == std::errc::result_out_of_range) return NumberRead::OutOfRange;
+    return ec == std::errc() ? NumberRead::Ok : NumberRead::NotANumber;
+  }
 }
 
 template <class T>

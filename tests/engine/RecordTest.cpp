@@ -5,7 +5,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <charconv>
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
@@ -143,6 +145,38 @@ TEST(RecordScript, NamesTheBadLine) {
     std::string error;
     EXPECT_TRUE(host::parseScript("date " + host::formatDate(day) + "\n", s, error)) << error;
     EXPECT_EQ(s.header.date, day) << host::formatDate(day);
+  }
+}
+
+// Numbers in a script are read and written by our own code on every build (the web build's C++
+// library has no floating-point to_chars or from_chars), as the standard functions would.
+TEST(RecordScript, FloatsReadAsFromCharsAndWriteShortestAsToChars) {
+  using host::NumberRead;
+  const std::vector<std::pair<std::string, NumberRead>> reads = {
+      {"1.5", NumberRead::Ok},        {"-0.25", NumberRead::Ok},   {"3", NumberRead::Ok},
+      {".5", NumberRead::Ok},         {"1e3", NumberRead::Ok},     {"inf", NumberRead::Ok},
+      {"", NumberRead::NotANumber},   {" 1", NumberRead::NotANumber},
+      {"+1", NumberRead::NotANumber}, {"0x10", NumberRead::NotANumber},
+      {"1.5x", NumberRead::NotANumber}, {"-", NumberRead::NotANumber},
+      {"1 ", NumberRead::NotANumber}, {"1e99", NumberRead::OutOfRange},
+  };
+  for (const auto& [text, want] : reads) {
+    float v = 0;
+    EXPECT_EQ(host::readNumber(text, v), want) << "'" << text << "'";
+  }
+  for (const float v : {0.0f, -0.0f, 1.5f, 100.0f, 568.5f, 0.1f, 1.0f / 3.0f, 123456.789f, 1e-7f,
+                        0.001f, 3e38f, -2.75e-3f, 1e5f}) {
+    char want[64];
+    auto [end, ec] = std::to_chars(want, want + sizeof want, v);
+    std::string written;
+    host::appendFloat(written, v);
+    float back = 0;
+    ASSERT_EQ(host::readNumber(written, back), NumberRead::Ok) << written;
+    EXPECT_EQ(back, v) << written;
+    // As to_chars writes it; the plain form of a big number may keep digits to_chars rounds.
+    if (std::abs(v) < 1e7f) {
+      EXPECT_EQ(written, std::string(want, end));
+    }
   }
 }
 
