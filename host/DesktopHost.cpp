@@ -6,6 +6,9 @@
 
 #include <SDL.h>
 #include <dlfcn.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -19,6 +22,7 @@
 #include <utility>
 
 #include "engine/base/FileUtils.h"
+#include "engine/base/KeyValueStore.h"
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "engine/core/Renderer.h"
@@ -70,6 +74,9 @@ extern "C" void alsaToLog(const char* file, int line, const char* function, int 
 }
 
 void routeAlsaMessagesToLog() {
+#ifdef __EMSCRIPTEN__
+  return;  // a page's sound is the browser's
+#endif
   using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
   using SetHandler = int (*)(Handler);
   // Kept loaded for the process's life, as SDL keeps it while audio runs.
@@ -107,8 +114,26 @@ class Desktop {
   ~Desktop() { shutdown(); }
 
   int run(std::unique_ptr<engine::Clock> clock);
+#ifdef __EMSCRIPTEN__
+  // The page's run: the browser calls back once an animation frame, and the game steps in fixed
+  // frames of 1/60 s however fast the display refreshes. Never returns.
+  void runInBrowser();
+#endif
 
  private:
+  // Opens everything and launches the game; kExitOk, or the exit code of the failure.
+  int start(std::unique_ptr<engine::Clock> clock);
+  // One frame: input, then the director's frame. False when the run is over.
+  bool step();
+  int end();
+#ifdef __EMSCRIPTEN__
+  void browserFrame();
+  // Saves written since the last look are handed to the browser's storage.
+  void persistSaves();
+  double lastFrameTime_ = 0;
+  double owedTime_ = 0;
+  unsigned long long flushesSeen_ = 0;
+#endif
   // One open game controller and what it holds down.
   struct Pad {
     SDL_GameController* controller = nullptr;
@@ -155,7 +180,7 @@ class Desktop {
   bool frameDone(unsigned long long frame);
   int finishRun(unsigned long long framesRun, bool stoppedByLimit);
 
-  const Options& options_;
+  const Options options_;  // a copy: the page's run outlives the caller's stack
   engine::ApplicationDelegate& game_;
   Recorder recorder_;  // before app_, which may run on its delegate
   engine::Application app_;
@@ -175,6 +200,10 @@ class Desktop {
   SDL_JoystickID lastPad_ = -1;
   engine::Point stick_;  // the stick's value as last sent
   std::string settingsPath_;
+  std::unique_ptr<SaveFolderLock> lock_;
+  std::unique_ptr<StopSignals> signals_;
+  unsigned long long frame_ = 0;
+  bool stoppedByLimit_ = false;
   WindowSettings settings_;
   WindowSettings savedSettings_;  // as on disk
 };
@@ -234,8 +263,14 @@ SDL_Window* Desktop::createWindow() {
     if (auto fitted = clampWindowSize(*settings_.windowSize, usable)) size = *fitted;
   }
   Uint32 flags = SDL_WINDOW_RESIZABLE;
+#ifdef __EMSCRIPTEN__
+  // The canvas follows the page (its CSS size), drawn at the screen's own pixels. A page may go
+  // fullscreen only when the player asks, so the remembered fullscreen waits for a key or button.
+  flags |= SDL_WINDOW_ALLOW_HIGHDPI;
+#else
   // Fullscreen on the desktop's own mode; the size given is the one the window returns to.
   if (settings_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+#endif
   return SDL_CreateWindow("Abyss Blade", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                           static_cast<int>(size.width), static_cast<int>(size.height), flags);
 }
@@ -264,12 +299,11 @@ void Desktop::shutdown() {
   }
 }
 
-int Desktop::run(std::unique_ptr<engine::Clock> clock) {
+int Desktop::start(std::unique_ptr<engine::Clock> clock) {
   // Before the window and before the game reads its save.
-  std::unique_ptr<SaveFolderLock> lock =
-      lockSaveFolder(engine::FileUtils::getInstance().getWritablePath());
-  if (!lock) return kExitFailure;
-  StopSignals signals;
+  lock_ = lockSaveFolder(engine::FileUtils::getInstance().getWritablePath());
+  if (!lock_) return kExitFailure;
+  signals_ = std::make_unique<StopSignals>();
   if (!open()) return kExitFailure;
   engine::Director* director = engine::Director::getInstance();
   director->setClock(frameClock(std::move(clock)));
@@ -279,43 +313,126 @@ int Desktop::run(std::unique_ptr<engine::Clock> clock) {
     std::cerr << "abyssblade: the game failed to start\n";
     return kExitFailure;
   }
-  unsigned long long frame = 0;
-  bool limit = false;
-  for (; !quit_ && !director->isEnded(); ++frame) {
-    if (options_.frames && frame >= *options_.frames) {
-      limit = true;
-      break;
-    }
-    recorder_.beginFrame(frame);
-    // The keys let go on losing focus went out in the last frame; now the game may pause. Done
-    // at the top of a frame, where a replay plays it.
-    if (backgroundPending_) {
-      backgroundPending_ = false;
-      app_.enterBackground();
-    }
-    if (!script_.feed(frame, app_)) break;
-    SDL_Event e;
-    // In the background the game stops its frames: sleep on the event queue instead of spinning.
-    if (!director->isAnimating() && SDL_WaitEventTimeout(&e, 100)) handle(e);
-    while (SDL_PollEvent(&e)) handle(e);
-    if (StopSignals::requested()) {
-      ENGINE_INFO("desktop: asked to stop; closing");
-      quit_ = closeRequested_ = true;
-    }
-    if (quit_) break;
-    director->mainLoop();
-    if (!frameDone(frame)) {
-      ++frame;
-      break;
-    }
+  return kExitOk;
+}
+
+bool Desktop::step() {
+  engine::Director* director = engine::Director::getInstance();
+  if (quit_ || director->isEnded()) return false;
+  if (options_.frames && frame_ >= *options_.frames) {
+    stoppedByLimit_ = true;
+    return false;
   }
+  const unsigned long long frame = frame_;
+  recorder_.beginFrame(frame);
+  // The keys let go on losing focus went out in the last frame; now the game may pause. Done
+  // at the top of a frame, where a replay plays it.
+  if (backgroundPending_) {
+    backgroundPending_ = false;
+    app_.enterBackground();
+  }
+  if (!script_.feed(frame, app_)) return false;
+  SDL_Event e;
+#ifndef __EMSCRIPTEN__
+  // In the background the game stops its frames: sleep on the event queue instead of spinning.
+  // (A page cannot sleep; the browser stops calling it instead.)
+  if (!director->isAnimating() && SDL_WaitEventTimeout(&e, 100)) handle(e);
+#endif
+  while (SDL_PollEvent(&e)) handle(e);
+  if (StopSignals::requested()) {
+    ENGINE_INFO("desktop: asked to stop; closing");
+    quit_ = closeRequested_ = true;
+  }
+  if (quit_) return false;
+  director->mainLoop();
+  ++frame_;
+  return frameDone(frame);
+}
+
+int Desktop::end() {
   // The game keeps what it must while everything is still up.
   if (closeRequested_) app_.terminate();
-  return finishRun(frame, limit);
+  return finishRun(frame_, stoppedByLimit_);
 }
+
+int Desktop::run(std::unique_ptr<engine::Clock> clock) {
+  if (int code = start(std::move(clock)); code != kExitOk) return code;
+  while (step()) {
+  }
+  return end();
+}
+
+#ifdef __EMSCRIPTEN__
+// What the page hears from the game (web/pre.js sets these up).
+EM_JS(void, tellPageGameFailed, (int code), { if (Module.onGameFailed) Module.onGameFailed(code); });
+EM_JS(void, tellPageGameEnded, (int code), { if (Module.onGameEnded) Module.onGameEnded(code); });
+EM_JS(void, tellPageSaved, (), { if (Module.persistSaves) Module.persistSaves(); });
+
+namespace {
+// A tab in the background for a while comes back to a game that goes on, not one that races
+// through the frames it missed.
+constexpr int kMostFramesPerCallback = 4;
+constexpr double kFrameSeconds = 1.0 / 60.0;
+}  // namespace
+
+void Desktop::runInBrowser() {
+  if (int code = start(nullptr); code != kExitOk) {
+    tellPageGameFailed(code);
+    return;
+  }
+  emscripten_set_main_loop_arg([](void* self) { static_cast<Desktop*>(self)->browserFrame(); },
+                               this, 0, 1);
+}
+
+void Desktop::browserFrame() {
+  const double now = emscripten_get_now() / 1000.0;
+  owedTime_ += lastFrameTime_ > 0 ? now - lastFrameTime_ : kFrameSeconds;
+  lastFrameTime_ = now;
+  int frames = std::min(kMostFramesPerCallback, static_cast<int>(owedTime_ / kFrameSeconds));
+  owedTime_ = std::min(owedTime_ - frames * kFrameSeconds, kFrameSeconds);
+  bool going = true;
+  for (int i = 0; i < frames && going; ++i) going = step();
+  persistSaves();
+  if (going) return;
+  emscripten_cancel_main_loop();
+  const int code = end();
+  persistSaves();
+  ENGINE_INFO("web: the game has ended (exit code %d)", code);
+  tellPageGameEnded(code);
+}
+
+// The page's test hooks (web/page.js): what the headless host would print, and the scene.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* abReport() {
+  static std::string line;
+  line = headlessSummary(engine::Director::getInstance()->getTotalFrames());
+  std::printf("%s\n", line.c_str());
+  std::fflush(stdout);
+  return line.c_str();
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE const char* abSceneDump() {
+  static std::string text;
+  engine::Director* director = engine::Director::getInstance();
+  text = director->getRunningScene() == nullptr
+             ? std::string("null")
+             : engine::dumpSceneTree(director->getRunningScene()).toStyledString();
+  return text.c_str();
+}
+
+void Desktop::persistSaves() {
+  const unsigned long long flushes = engine::KeyValueStore::flushesWritten();
+  if (flushes == flushesSeen_) return;
+  flushesSeen_ = flushes;
+  tellPageSaved();
+}
+#endif
 
 std::unique_ptr<engine::Clock> Desktop::frameClock(std::unique_ptr<engine::Clock> given) const {
   if (given) return given;
+#ifdef __EMSCRIPTEN__
+  // The page steps the game in whole frames of its own (browserFrame).
+  return std::make_unique<FixedStepClock>();
+#endif
   if (!options_.recordPath.empty() || replay_.active()) return std::make_unique<FixedStepClock>();
   return std::make_unique<engine::RealClock>();
 }
@@ -427,6 +544,15 @@ void Desktop::handleWindow(const SDL_WindowEvent& e) {
     case SDL_WINDOWEVENT_RESTORED:
       comeBack();
       break;
+#ifdef __EMSCRIPTEN__
+    // A hidden page (another tab, the phone locked) is a window gone away.
+    case SDL_WINDOWEVENT_HIDDEN:
+      goBackground();
+      break;
+    case SDL_WINDOWEVENT_SHOWN:
+      comeBack();
+      break;
+#endif
     case SDL_WINDOWEVENT_SIZE_CHANGED:
       // Only a window's own size is remembered, not the desktop's that fullscreen gives it.
       if ((SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) == 0) {
@@ -500,8 +626,12 @@ void Desktop::handleKey(const SDL_KeyboardEvent& e) {
       toggleFullscreen();
       return;
     case WindowKey::Screenshot:
+#ifndef __EMSCRIPTEN__  // a page has no pictures folder; the browser's own F12 is left alone
       takeScreenshot();
       return;
+#else
+      break;
+#endif
     case WindowKey::Close:
       quit_ = closeRequested_ = true;
       return;
@@ -694,6 +824,13 @@ engine::Point Desktop::fingerPoint(float nx, float ny) const {
 
 int runDesktop(const Options& options, engine::ApplicationDelegate& delegate,
                std::unique_ptr<engine::Clock> clock) {
+#ifdef __EMSCRIPTEN__
+  if (!clock) {
+    // The page's host lives as long as the page: the browser calls it after main has gone.
+    (new Desktop(options, delegate))->runInBrowser();
+    return kExitOk;
+  }
+#endif
   Desktop desktop(options, delegate);
   return desktop.run(std::move(clock));
 }

@@ -88,5 +88,10 @@ int main(int argc, char** argv) {
     return code;
   }
   if (options.headless) return host::runHeadless(options, *delegate, std::cout);
+#ifdef __EMSCRIPTEN__
+  // In a page the game runs on after main returns, called by the browser: it keeps the game.
+  return host::runDesktop(options, *delegate.release());
+#else
   return host::runDesktop(options, *delegate);
+#endif
 }

@@ -5,6 +5,7 @@
 #include <json/writer.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -249,11 +250,18 @@ bool KeyValueStore::hasKey(const std::string& key) const {
 void KeyValueStore::removeKey(const std::string& key) { eraseMember(values_, key); }
 void KeyValueStore::clear() { values_ = Json::Value(Json::objectValue); }
 
+namespace {
+std::atomic<unsigned long long> gFlushesWritten{0};
+}  // namespace
+
+unsigned long long KeyValueStore::flushesWritten() { return gFlushesWritten.load(); }
+
 bool KeyValueStore::flush() {
   if (!writeFlush()) {
     ++failedFlushes_;
     return false;
   }
+  ++gFlushesWritten;
   failedFlushes_ = 0;
   keepAside_ = false;
   return true;

@@ -44,6 +44,9 @@ class KeyValueStore {
   // Writes the values to disk; false (with a log line) when the disk refused. What is in memory
   // stays, so the next flush tries again.
   bool flush();
+  // Flushes of any store that reached the disk since the program started: a host that must hand
+  // written files on (the browser's storage) looks at it once a frame.
+  static unsigned long long flushesWritten();
   // Flushes that failed since the last one that succeeded.
   int failedFlushStreak() const { return failedFlushes_; }
   // The file as it was loaded is kept as damagedPath() by the next successful flush, instead of
