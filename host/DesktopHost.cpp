@@ -118,6 +118,10 @@ class Desktop {
   // The page's run: the browser calls back once an animation frame, and the game steps in fixed
   // frames of 1/60 s however fast the display refreshes. Never returns.
   void runInBrowser();
+  // A hidden page gets no more animation frames until it is shown again, so the game would not
+  // hear that it went away: the page tells the host at once, and the game goes to the background
+  // now (its pause menu, its music stopped, its save kept) as a window losing focus does.
+  void pageHidden();
 #endif
 
  private:
@@ -375,13 +379,32 @@ constexpr int kMostFramesPerCallback = 4;
 constexpr double kFrameSeconds = 1.0 / 60.0;
 }  // namespace
 
+Desktop* gPageHost = nullptr;  // the page's one host, for the page's calls below
+
+extern "C" EMSCRIPTEN_KEEPALIVE void abPageHidden() {
+  if (gPageHost != nullptr) gPageHost->pageHidden();
+}
+
 void Desktop::runInBrowser() {
   if (int code = start(nullptr); code != kExitOk) {
     tellPageGameFailed(code);
     return;
   }
+  gPageHost = this;
   emscripten_set_main_loop_arg([](void* self) { static_cast<Desktop*>(self)->browserFrame(); },
                                this, 0, 1);
+}
+
+void Desktop::pageHidden() {
+  if (quit_ || engine::Director::getInstance()->isEnded()) return;
+  releaseHeldInput();
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) handle(e);
+  // One frame delivers the releases; then the game goes to the background.
+  engine::Director::getInstance()->mainLoop();
+  backgroundPending_ = false;
+  app_.enterBackground();
+  persistSaves();
 }
 
 void Desktop::browserFrame() {
@@ -395,6 +418,7 @@ void Desktop::browserFrame() {
   persistSaves();
   if (going) return;
   emscripten_cancel_main_loop();
+  gPageHost = nullptr;
   const int code = end();
   persistSaves();
   ENGINE_INFO("web: the game has ended (exit code %d)", code);

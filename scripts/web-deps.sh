@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The web build's toolchain and libraries. Installs Debian's emscripten (and, for the browser
-# tests, chromium), then builds SDL2, SDL2_image, SDL2_mixer, jsoncpp and tinyxml2 for WebAssembly
+# The web build's toolchain and libraries. Installs Debian's emscripten, Node and npm (and, for
+# the browser tests, chromium), then builds SDL2, SDL2_image, SDL2_mixer, jsoncpp and tinyxml2 for WebAssembly
 # from Debian's own source packages. Emscripten's ports would download them; this machine may have
 # no internet beyond Debian's mirror. The libraries go into a cache folder outside the repository
 # keyed by the versions of everything in it, so a second build reuses them.
@@ -35,6 +35,10 @@ installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install o
 
 missing=()
 for pkg in "${PACKAGES[@]}"; do installed "$pkg" || missing+=("$pkg"); done
+# Node runs emcc's JavaScript steps, the Node build and the page's tests; npm brings their
+# browser driver. A machine may have them from elsewhere than Debian: then they are left alone.
+command -v node >/dev/null 2>&1 || missing+=(nodejs)
+command -v npm >/dev/null 2>&1 || missing+=(npm)
 if [ ${#missing[@]} -gt 0 ]; then
   log "installing ${missing[*]}"
   export DEBIAN_FRONTEND=noninteractive

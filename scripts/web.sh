@@ -20,8 +20,14 @@ while [ $# -gt 0 ]; do
 done
 
 "$ROOT/scripts/setup.sh"
+# The desktop build whose content the page packages: AB_BUILD's folder as it is configured, else
+# build/release.
 NATIVE="${AB_BUILD:-$ROOT/build/release}"
-ab_build "$NATIVE" -- -DCMAKE_BUILD_TYPE=Release -DAB_TESTS=OFF -DAB_SANITIZE=OFF
+if [ -f "$NATIVE/CMakeCache.txt" ]; then
+  cmake --build "$NATIVE" --parallel "$JOBS"
+else
+  ab_build "$NATIVE" -- -DCMAKE_BUILD_TYPE=Release -DAB_TESTS=OFF -DAB_SANITIZE=OFF
+fi
 LIBS="$("$ROOT/scripts/web-deps.sh")"
 # emcc runs its JavaScript steps with node; one that is not Debian's needs Debian's modules.
 export NODE_PATH="${NODE_PATH:+$NODE_PATH:}/usr/share/nodejs:/usr/lib/nodejs"

@@ -59,7 +59,10 @@ Module['preRun'].push(function () {
   });
   // A hidden page may be closed without another word: keep what is there now.
   document.addEventListener('visibilitychange', function () {
-    if (document.visibilityState === 'hidden') push();
+    if (document.visibilityState !== 'hidden') return;
+    // The game goes to the background now: a hidden page gets no frames to tell it in.
+    if (runtimeInitialized) Module['_abPageHidden']();
+    push();
   });
   window.addEventListener('pagehide', push);
 });
