@@ -1,10 +1,12 @@
 #include "app/Loading.h"
 
 #include <array>
+#include <cstdint>
 
 #include "app/GameCenter.h"
 #include "data/Data.h"
 #include "engine/base/Log.h"
+#include "engine/base/Threads.h"
 #include "engine/core/Actions.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Director.h"
@@ -24,6 +26,7 @@ const char* const kStartKey = "Loading.start";
 const char* const kUpdateKey = "Loading.updateUI";
 const char* const kCallbackKey = "Loading.callback";
 const char* const kRemoveKey = "Loading.remove";
+const char* const kSheetsKey = "Loading.sheets";
 
 // Skill sheets by weapon class * 5 + skill id, without the extension.
 constexpr std::array<const char*, 15> kSkillSheets = {
@@ -128,6 +131,23 @@ void Loading::onExit() {
 
 void Loading::joinWorker() {
   if (worker.joinable()) worker.join();
+  // Without threads the rest of the work is done now, as a join would wait for it.
+  addSheets(SIZE_MAX);
+}
+
+void Loading::addSheets(size_t count) {
+  if (sheetsLeft.empty()) return;
+  engine::SpriteFrameCache& frames = engine::SpriteFrameCache::getInstance();
+  for (size_t i = 0; i < count && !sheetsLeft.empty(); ++i) {
+    frames.addSpriteFramesWithFile(sheetsLeft.front());
+    sheetsLeft.pop_front();
+  }
+  if (sheetsLeft.empty()) isloading = false;
+}
+
+void Loading::cutSheetsOfThisFrame() {
+  addSheets(kSheetsPerFrame);
+  if (sheetsLeft.empty()) unschedule(kSheetsKey);
 }
 
 void Loading::initLoading(int target) {
@@ -213,7 +233,18 @@ void Loading::start() {
   if (tick > 19 && loaded == requested) {
     unschedule(kStartKey);
     workerStarted = true;
-    worker = std::thread(&Loading::updateInfo, sheetsFor(type));
+    if constexpr (engine::kHasThreads) {
+      worker = std::thread(&Loading::updateInfo, sheetsFor(type));
+    } else {
+      // The same sheets in the same order, a few each frame, so the screen keeps animating.
+      const std::vector<std::string> sheets = sheetsFor(type);
+      sheetsLeft.assign(sheets.begin(), sheets.end());
+      if (sheetsLeft.empty()) {
+        isloading = false;  // as an empty worker would
+      } else {
+        schedule(kSheetsKey, [this](float) { cutSheetsOfThisFrame(); }, 0);
+      }
+    }
   }
 }
 

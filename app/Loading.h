@@ -2,7 +2,10 @@
 // The loading screen between the big screens: it asks for the next screen's textures
 // asynchronously on fixed frames, then a worker thread cuts the sprite sheets into frames and
 // clears `isloading`, which the main thread polls every 0.5 s before switching to the target.
+// Without threads (engine/base/Threads.h) the worker's sheets are cut on the main thread instead,
+// kSheetsPerFrame a frame in the same order, and the flag clears after the last.
 #include <atomic>
+#include <deque>
 #include <string>
 #include <thread>
 #include <vector>
@@ -28,6 +31,8 @@ class Loading : public engine::Layer {
   void initRole(int kind);
   // The worker: adds the sheets to the sprite-frame cache, then clears `isloading`.
   static void updateInfo(std::vector<std::string> sheets);
+  // Without threads, the sheets the worker's stand-in adds each frame.
+  static constexpr size_t kSheetsPerFrame = 1;
 
   bool onTouchBegan(engine::Touch*) override { return true; }
   void onExit() override;
@@ -43,19 +48,25 @@ class Loading : public engine::Layer {
   // The sheets the worker adds for a target, in order.
   static std::vector<std::string> sheetsFor(int target);
   bool isWorkerStarted() const { return workerStarted; }
-  bool isWorkerJoinable() const { return worker.joinable(); }
-  // Blocks until the worker has finished (tests; the screen itself only polls the flag).
+  // Without threads: while sheets are left to add.
+  bool isWorkerJoinable() const { return worker.joinable() || !sheetsLeft.empty(); }
+  // Blocks until the worker has finished (tests; the screen itself only polls the flag); without
+  // threads, adds the sheets left now.
   void waitForWorker() { joinWorker(); }
   const char* typeName() const override { return "Loading"; }
 
  private:
   void request(const std::string& name);
   void joinWorker();
+  // Without threads: adds up to `count` of the sheets left, clearing `isloading` after the last.
+  void addSheets(size_t count);
+  void cutSheetsOfThisFrame();
 
   int tick = 0;
   int loaded = 0;
   int requested = 0;
   std::thread worker;
+  std::deque<std::string> sheetsLeft;  // without threads
   bool workerStarted = false;
   std::vector<std::string> requests;
 };

@@ -1,8 +1,11 @@
 #include "engine/gfx/TextureCache.h"
 
+#include <cstdint>
+
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
 #include "engine/base/Missing.h"
+#include "engine/base/Threads.h"
 
 namespace engine {
 namespace {
@@ -38,6 +41,7 @@ void TextureCache::addImageAsync(const std::string& name,
                                  std::function<void(Texture2D*)> callback) {
   std::lock_guard<std::mutex> lock(queueMutex_);
   requests_.push_back({name, std::move(callback)});
+  if constexpr (!kHasThreads) return;  // a later frame decodes it
   if (!loader_.joinable()) {
     stopping_ = false;
     loader_ = std::thread(&TextureCache::loaderMain, this);
@@ -50,22 +54,34 @@ void TextureCache::loaderMain() {
   for (;;) {
     queueCv_.wait(lock, [this] { return stopping_ || !requests_.empty(); });
     if (stopping_) break;
-    Request req = std::move(requests_.front());
-    requests_.pop_front();
-    ++inFlight_;
-    lock.unlock();
-    // A picture already cached is looked up again on the main thread.
-    RefPtr<Texture2D> texture =
-        textureForKey(req.name) ? RefPtr<Texture2D>() : loadPicture(req.name);
-    lock.lock();
-    results_.push_back({std::move(req.name), std::move(req.callback), std::move(texture)});
-    --inFlight_;
+    decodeFront(lock);
     idleCv_.notify_all();
   }
   idleCv_.notify_all();
 }
 
+void TextureCache::decodeFront(std::unique_lock<std::mutex>& lock) {
+  Request req = std::move(requests_.front());
+  requests_.pop_front();
+  ++inFlight_;
+  lock.unlock();
+  // A picture already cached is looked up again on the main thread.
+  RefPtr<Texture2D> texture =
+      textureForKey(req.name) ? RefPtr<Texture2D>() : loadPicture(req.name);
+  lock.lock();
+  results_.push_back({std::move(req.name), std::move(req.callback), std::move(texture)});
+  --inFlight_;
+}
+
+void TextureCache::decodeHere(size_t count) {
+  std::unique_lock<std::mutex> lock(queueMutex_);
+  for (size_t i = 0; i < count && !requests_.empty(); ++i) decodeFront(lock);
+}
+
 void TextureCache::processAsyncResults() {
+  // Without threads this frame's share of the decoding comes first, so it answers in this frame
+  // as a loader thread's finished work would.
+  if constexpr (!kHasThreads) decodeHere(kDecodeSlice);
   // Only what is ready now: a request made by a callback answers in a later frame.
   size_t ready;
   {
@@ -99,24 +115,28 @@ size_t TextureCache::pendingAsyncCount() const {
 }
 
 void TextureCache::waitForLoader() {
+  if constexpr (!kHasThreads) {
+    decodeHere(SIZE_MAX);
+    return;
+  }
   std::unique_lock<std::mutex> lock(queueMutex_);
   if (!loader_.joinable()) return;
   idleCv_.wait(lock, [this] { return stopping_ || (requests_.empty() && inFlight_ == 0); });
 }
 
 void TextureCache::stopLoader() {
-  {
-    std::lock_guard<std::mutex> lock(queueMutex_);
-    if (!loader_.joinable()) return;
-    stopping_ = true;
-    if (!requests_.empty()) {
-      ENGINE_INFO("texture loader: %zu pictures not loaded at shutdown", requests_.size());
-      requests_.clear();
-    }
+  std::unique_lock<std::mutex> lock(queueMutex_);
+  if (!requests_.empty()) {
+    ENGINE_INFO("texture loader: %zu pictures not loaded at shutdown", requests_.size());
+    requests_.clear();
   }
+  // Without threads, or before the first request, there is no loader to stop.
+  if (!loader_.joinable()) return;
+  stopping_ = true;
+  lock.unlock();
   queueCv_.notify_all();
   loader_.join();
-  std::lock_guard<std::mutex> lock(queueMutex_);
+  lock.lock();
   stopping_ = false;  // a later request starts a new loader
 }
 

@@ -9,6 +9,7 @@
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
 #include "engine/base/Missing.h"
+#include "engine/base/Threads.h"
 #include "engine/core/Actions.h"
 #include "engine/core/Director.h"
 #include "engine/gfx/Animation.h"
@@ -265,6 +266,38 @@ TEST_F(GfxTest, AsyncRequestFromACallbackAnswersInALaterFrame) {
   EXPECT_EQ(second, 0);
   step();
   EXPECT_EQ(second, 1);
+}
+
+// Answers come in request order however the decoding is paced. Without threads a frame decodes a
+// slice and leaves the rest for later frames, and waiting decodes all that is left at once.
+TEST_F(GfxTest, AsyncAnswersComeInRequestOrderFrameBySliceOrAllAfterWaiting) {
+  writePicture("a.png", 4, 4, kRed);
+  writePicture("b.png", 2, 2, kRed);
+  writePicture("c.png", 3, 3, kRed);
+  TextureCache& cache = TextureCache::getInstance();
+  const std::vector<std::string> names = {"a.png", "b.png",     "absent.png", "a.png",
+                                          "c.png", "absent.png", "b.png"};
+  ASSERT_GT(names.size(), 2 * TextureCache::kDecodeSlice);
+  std::vector<std::string> answered;
+  for (const std::string& name : names) {
+    cache.addImageAsync(name, [&, name](Texture2D* t) {
+      EXPECT_EQ(t, cache.textureForKey(name)) << name;
+      answered.push_back(name);
+    });
+  }
+  if constexpr (!kHasThreads) {
+    step();
+    EXPECT_EQ(answered.size(), TextureCache::kDecodeSlice);
+    step();
+    EXPECT_EQ(answered.size(), 2 * TextureCache::kDecodeSlice);
+    EXPECT_EQ(cache.pendingAsyncCount(), names.size() - answered.size());
+  }
+  cache.waitForLoader();
+  step();
+  EXPECT_EQ(answered, names);
+  EXPECT_EQ(cache.pendingAsyncCount(), 0u);
+  EXPECT_EQ(missingCount(MissingKind::Picture), 1);
+  EXPECT_EQ(cache.size(), 3u);
 }
 
 TEST_F(GfxTest, LoaderStopsWithPendingRequestsAndStartsAgain) {

@@ -5,7 +5,9 @@
 
 #include "app/GameCenter.h"
 #include "data/ScreenSwitch.h"
+#include "engine/base/Threads.h"
 #include "engine/gfx/SpriteFrameCache.h"
+#include "screens/GameMap.h"
 #include "tests/game/ShellFixture.h"
 #include "tests/support/LogLines.h"
 
@@ -176,6 +178,30 @@ TEST_F(FastLoadingTest, OnTheManualClockALoadKeepsToItsFrames) {
     // 1.0 s later, on frame 90: the menu for 1, the hub for 9.
     EXPECT_EQ(frames, 90);
   }
+}
+
+// Without threads the main thread cuts the worker's sheets, one a frame in the table's order, and
+// the flag clears with the last; the half-second poll then finds the load done as the join would.
+TEST_F(FastLoadingTest, WithoutThreadsTheSheetsAreCutOneAFrameInOrder) {
+  if constexpr (engine::kHasThreads) GTEST_SKIP() << "a worker thread cuts the sheets here";
+  Data::sharedData()->toLoading(9);
+  Loading* loading = find<Loading>();
+  ASSERT_NE(loading, nullptr);
+  for (int i = 0; i < 60 && !loading->isWorkerStarted(); ++i) step();
+  ASSERT_TRUE(loading->isWorkerStarted());
+  const Names sheets = Loading::sheetsFor(9);
+  ASSERT_EQ(Loading::kSheetsPerFrame, 1u);
+  engine::SpriteFrameCache& frames = engine::SpriteFrameCache::getInstance();
+  for (size_t cut = 0; cut <= sheets.size(); ++cut) {
+    SCOPED_TRACE(cut);
+    for (size_t i = 0; i < sheets.size(); ++i) {
+      EXPECT_EQ(frames.isSheetLoaded(sheets[i]), i < cut) << sheets[i];
+    }
+    EXPECT_EQ(Loading::isloading, cut < sheets.size());
+    EXPECT_EQ(loading->isWorkerJoinable(), cut < sheets.size());
+    step();
+  }
+  EXPECT_NE(stepUntil<GameMap>(120), nullptr);
 }
 
 TEST_F(LoadingTest, AFlagStillSetHoldsTheScreen) {
