@@ -3,10 +3,13 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <initializer_list>
 #include <limits>
 #include <numbers>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -277,6 +280,30 @@ TEST(EngineMath, SweepDigestIsPinned) {
     add(bitsOf(m::log10(1 + static_cast<double>(random.next() % 100000))));
   }
   EXPECT_EQ(digest, 0x9ea85aba38ca8066ULL) << std::hex << digest;
+}
+
+// One call of the C library's own would make replays drift apart between builds again.
+TEST(EngineMath, GameCodeCallsNoneOfTheCLibrarysTranscendentals) {
+  const std::regex call(
+      R"(\bstd::(sin|cos|tan|asin|acos|atan2?|sinh|cosh|tanh|exp2?|expm1|log(2|10|1p)?|pow|)"
+      R"(hypot|cbrt|erfc?|[lt]gamma)[fl]?\s*\()");
+  const std::filesystem::path root = AB_SOURCE_DIR;
+  ASSERT_TRUE(std::filesystem::is_directory(root / "engine")) << root;
+  for (const char* folder : {"engine", "data", "widgets", "battle", "screens", "shop", "story",
+                             "app", "autoplay", "host"}) {
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(root / folder)) {
+      const std::string ext = entry.path().extension().string();
+      if (!entry.is_regular_file() || (ext != ".cpp" && ext != ".h")) continue;
+      std::ifstream in(entry.path());
+      std::string line;
+      for (int n = 1; std::getline(in, line); ++n) {
+        if (line.find("std::") != std::string::npos && std::regex_search(line, call)) {
+          ADD_FAILURE() << entry.path().lexically_relative(root).string() << ":" << n << ": "
+                        << line << "\n  use engine/base/Math.h";
+        }
+      }
+    }
+  }
 }
 
 }  // namespace
