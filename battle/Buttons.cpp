@@ -1,6 +1,6 @@
 #include "battle/Buttons.h"
 
-#include <cmath>
+#include "engine/base/Math.h"
 
 float buttonMargin(BattleButton b) {
   switch (b) {
@@ -60,8 +60,8 @@ JoystickState joystickFor(engine::Point p, float baseWidth) {
   }
   const float r = baseWidth / 2;
   if (d2 > r * r) {
-    const float theta = std::atan2(p.y, p.x);
-    p = engine::Point(r * std::cos(theta), r * std::sin(theta));
+    const engine::math::SinCos d = engine::math::sinCos(engine::math::atan2(p.y, p.x));
+    p = engine::Point(r * d.cos, r * d.sin);
   }
   out.velocity = engine::Point(p.x / baseWidth * 0.5f, p.y / baseWidth * 0.5f);
   out.knobOffset = p;

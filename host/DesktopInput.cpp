@@ -2,8 +2,9 @@
 
 #include <algorithm>
 #include <array>
-#include <cmath>
 #include <utility>
+
+#include "engine/base/Math.h"
 
 namespace host {
 
@@ -103,7 +104,7 @@ std::optional<PadButton> padButtonFromSdl(Uint8 button) {
 
 engine::Point stickValue(Sint16 rawX, Sint16 rawY) {
   float x = axisUnit(rawX), y = 0.0f - axisUnit(rawY);  // not -0 at rest
-  float length = std::hypot(x, y);
+  float length = engine::math::hypot(x, y);
   if (length <= kStickDeadZone) return {0, 0};
   // Radial: the dead zone is a circle, so a diagonal push keeps its direction.
   float stretched = std::min(1.0f, (length - kStickDeadZone) / (1.0f - kStickDeadZone));

@@ -5,6 +5,7 @@
 #include <functional>
 #include <vector>
 
+#include "engine/base/Math.h"
 #include "engine/core/Actions.h"
 #include "engine/core/Director.h"
 #include "engine/gfx/Sprite.h"
@@ -71,7 +72,7 @@ struct Pictures {
   });
   RefPtr<Texture2D> star = paint(40, 40, "sandbox/star", [](float u, float v) {
     float d = std::sqrt(u * u + v * v);
-    float spikes = 0.55f + 0.4f * std::cos(5 * std::atan2(v, u));
+    float spikes = 0.55f + 0.4f * engine::math::cos(5 * engine::math::atan2(v, u));
     return Color4B{255, 230, 90, edge(spikes - d, 0.08f)};
   });
 };

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "engine/base/Math.h"
+
 namespace maprules {
 
 namespace {
@@ -41,7 +43,7 @@ float pinchMapScale(float startScale, float startDistance, float distance) {
 }
 
 float wheelMapScale(float mapScale, float steps) {
-  return clampMapScale(mapScale * std::pow(kWheelStep, steps));
+  return clampMapScale(mapScale * engine::math::pow(kWheelStep, steps));
 }
 
 bool isBossLevel(int level) { return (level + 1) % 3 == 0; }

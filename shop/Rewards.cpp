@@ -8,6 +8,7 @@
 #include "data/Data.h"
 #include "data/EndRules.h"
 #include "engine/base/Log.h"
+#include "engine/base/Math.h"
 
 namespace {
 
@@ -37,12 +38,12 @@ int battleReward(const BattleOutcome& o) {
   if (!o.won) return 0;
   double amount = 0;
   if (o.tower) {
-    amount = std::log10(o.curWushen * 400.0 + 200.0) * 80 * 0.3;
+    amount = engine::math::log10(o.curWushen * 400.0 + 200.0) * 80 * 0.3;
   } else {
     // A won battle has a combo of at least 1, so the sum is at least 5; never take the
     // logarithm of nothing.
     const double sum = std::max(1.0, o.curLevel * 200.0 + o.maxCombo * 5.0);
-    amount = std::log10(sum) * 50;
+    amount = engine::math::log10(sum) * 50;
     if (o.curLevel + 1 != o.maxLevel) amount *= kReplayShare;
   }
   return static_cast<int>(std::trunc(std::max(0.0, amount)));

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdint>
 
+#include "engine/base/Math.h"
+
 namespace engine {
 
 struct Point {
@@ -82,8 +84,8 @@ struct AffineTransform {
   static AffineTransform scale(float sx, float sy) { return {sx, 0, 0, sy, 0, 0}; }
   // Counter-clockwise by radians (the usual maths sense).
   static AffineTransform rotate(float radians) {
-    float s = std::sin(radians), co = std::cos(radians);
-    return {co, s, -s, co, 0, 0};
+    const math::SinCos t = math::sinCos(radians);
+    return {t.cos, t.sin, -t.sin, t.cos, 0, 0};
   }
 };
 

@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "engine/base/Log.h"
+#include "engine/base/Math.h"
 #include "engine/core/Node.h"
 
 namespace engine {
@@ -346,7 +347,7 @@ EaseExponentialIn* EaseExponentialIn::create(ActionInterval* inner) {
 
 void EaseExponentialIn::update(float t) {
   // The curve stops at 0.999 and dips a hair below 0 at the very start: pin both ends.
-  float eased = t <= 0 ? 0 : t >= 1 ? 1 : std::max(0.0f, std::exp2(10 * (t - 1)) - 0.001f);
+  float eased = t <= 0 ? 0 : t >= 1 ? 1 : std::max(0.0f, math::exp2(10 * (t - 1)) - 0.001f);
   inner_->update(eased);
 }
 
@@ -355,7 +356,7 @@ EaseExponentialOut* EaseExponentialOut::create(ActionInterval* inner) {
   return keptIf(a, a->initWithAction(inner));
 }
 
-void EaseExponentialOut::update(float t) { inner_->update(t >= 1 ? 1 : 1 - std::exp2(-10 * t)); }
+void EaseExponentialOut::update(float t) { inner_->update(t >= 1 ? 1 : 1 - math::exp2(-10 * t)); }
 
 EaseSineInOut* EaseSineInOut::create(ActionInterval* inner) {
   auto* a = new EaseSineInOut();
@@ -363,7 +364,7 @@ EaseSineInOut* EaseSineInOut::create(ActionInterval* inner) {
 }
 
 void EaseSineInOut::update(float t) {
-  inner_->update(t >= 1 ? 1 : -(std::cos(std::numbers::pi_v<float> * t) - 1) / 2);
+  inner_->update(t >= 1 ? 1 : -(math::cos(std::numbers::pi_v<float> * t) - 1) / 2);
 }
 
 // --- instant actions ------------------------------------------------------------------------

@@ -1,10 +1,10 @@
 #include "engine/core/Node.h"
 
 #include <algorithm>
-#include <cmath>
 #include <numbers>
 
 #include "engine/base/Log.h"
+#include "engine/base/Math.h"
 #include "engine/core/Action.h"
 #include "engine/core/Director.h"
 #include "engine/core/Touch.h"
@@ -47,7 +47,7 @@ void Node::setIgnoreAnchorPointForPosition(bool ignore) { ignoreAnchorForPositio
 AffineTransform Node::nodeToParentTransform() const {
   Point a = getAnchorPointInPoints();
   Point origin = ignoreAnchorForPosition_ ? position_ + a : position_;
-  float sx = scaleX_ * std::cos(turnY_ * kDegToRad);
+  float sx = scaleX_ * math::cos(turnY_ * kDegToRad);
   // translate(origin) * rotate(-rotation) * scale(sx, sy) * translate(-a)
   return AffineTransform::translate(origin.x, origin.y) *
          AffineTransform::rotate(-rotation_ * kDegToRad) * AffineTransform::scale(sx, scaleY_) *

@@ -12,6 +12,7 @@
 #include "engine/base/FileUtils.h"
 #include "engine/base/JsonValues.h"
 #include "engine/base/Log.h"
+#include "engine/base/Math.h"
 #include "engine/base/Missing.h"
 #include "engine/base/Random.h"
 #include "engine/gfx/Plist.h"
@@ -175,7 +176,8 @@ void ParticleSystem::emit() {
   p.life = std::max(0.0f, s.life + s.lifeVar * spread());
   const float a = (s.angle + s.angleVar * spread()) * kRadPerDeg;
   const float speed = s.speed + s.speedVar * spread();
-  p.dir = Point(std::cos(a), std::sin(a)) * speed;
+  const math::SinCos d = math::sinCos(a);
+  p.dir = Point(d.cos, d.sin) * speed;
   p.radialAccel = s.radialAccel + s.radialAccelVar * spread();
   p.tangentialAccel = s.tangentialAccel + s.tangentialAccelVar * spread();
   // Rates of change spread the start-to-end difference over the particle's life.
@@ -243,7 +245,8 @@ void ParticleSystem::draw(Renderer& renderer, const AffineTransform& world) {
     const float h = p.size * 0.5f;
     // Spin is clockwise, like a node's rotation.
     const float r = -p.rotation * kRadPerDeg;
-    const float c = std::cos(r) * h, s = std::sin(r) * h;
+    const math::SinCos turn = math::sinCos(r);
+    const float c = turn.cos * h, s = turn.sin * h;
     auto corner = [&](float x, float y) {
       return world.apply({p.pos.x + x * c - y * s, p.pos.y + x * s + y * c});
     };
