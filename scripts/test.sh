@@ -59,18 +59,20 @@ else
   echo "test: clang++ is missing; the replay across compilers is skipped (scripts/setup.sh installs it)" >&2
 fi
 
-# The browser game: the page put together (scripts/web.sh) from this run's Release content; a
-# recording of the built-in player through the first three levels and a tower floor, made by the
-# desktop game, replayed by the WebAssembly game under Node; and the page's own tests in headless
-# Chromium (scripts/web-test.sh). Skipped when ctest is given a selection or AB_SKIP_WEB=1.
+# The browser game: the page put together (scripts/web.sh) from this run's Release content; the
+# built-in player's whole game recorded by the desktop game and replayed by the WebAssembly game
+# under Node, and the other way round; and the page's own tests in headless Chromium
+# (scripts/web-test.sh). Skipped when ctest is given a selection or AB_SKIP_WEB=1.
 if [ $# -gt 0 ] || [ "${AB_SKIP_WEB:-0}" = 1 ]; then
   :
 else
   WEB_NATIVE="$RELEASE"
   [ "${AB_SKIP_RELEASE:-0}" = 1 ] && WEB_NATIVE="$BUILD"
   AB_BUILD="$WEB_NATIVE" "$ROOT/scripts/web.sh" --no-serve
-  AB_ASSETS="${AB_ASSETS:-$BUILD/assets}" AB_CROSS_UNTIL=3,1 "$ROOT/scripts/record-replay.sh" \
-    --across "$WEB_NATIVE/abyssblade" "${AB_WEB_BUILD:-$ROOT/build/web-obj}/web/abyssblade-node-run"
+  NODE_GAME="${AB_WEB_BUILD:-$ROOT/build/web-obj}/web/abyssblade-node-run"
+  export AB_ASSETS="${AB_ASSETS:-$BUILD/assets}"
+  "$ROOT/scripts/record-replay.sh" --across "$WEB_NATIVE/abyssblade" "$NODE_GAME"
+  "$ROOT/scripts/record-replay.sh" --across "$NODE_GAME" "$BUILD/abyssblade"
   "$ROOT/scripts/web-test.sh" "$ROOT/build/web"
 fi
 
