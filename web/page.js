@@ -12,7 +12,7 @@
   var message = document.getElementById('message');
   var where = document.getElementById('where');
 
-  var abyss = (window.abyss = { started: false, storage: 'ok', saves: 0, ended: null });
+  var abyss = (window.abyss = { started: false, storage: 'ok', saves: 0, ended: null, error: null });
 
   function show(text, fatal) {
     message.textContent = text;
@@ -24,6 +24,14 @@
     loading.style.display = 'none';
     show(text, true);
   }
+
+  // An exception out of the game's frame stops its main loop without a word: the canvas would
+  // just freeze. Say so instead.
+  window.addEventListener('error', function (event) {
+    if (abyss.error || abyss.ended !== null) return;
+    abyss.error = String(event.message || event.error);
+    fail('The game stopped unexpectedly. Reload the page to go on from the last save.');
+  });
 
   // Offline after the first visit: the service worker keeps the page and the game.
   if ('serviceWorker' in navigator && location.protocol !== 'file:') {
