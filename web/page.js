@@ -14,9 +14,17 @@
 
   var abyss = (window.abyss = { started: false, storage: 'ok', saves: 0, ended: null, error: null });
 
+  // A warning goes again after a while (the bar keeps the note); it lies over the game's bottom
+  // buttons meanwhile, so touches pass through it. A fatal message stays.
+  var WARNING_SECONDS = 10;
+  var hideTimer = 0;
   function show(text, fatal) {
     message.textContent = text;
     message.className = fatal ? 'shown fatal' : 'shown';
+    clearTimeout(hideTimer);
+    if (!fatal) {
+      hideTimer = setTimeout(function () { message.className = ''; }, WARNING_SECONDS * 1000);
+    }
     console.warn('page: ' + text);
   }
 
