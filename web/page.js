@@ -12,11 +12,19 @@
   var message = document.getElementById('message');
   var where = document.getElementById('where');
 
-  var abyss = (window.abyss = { started: false, storage: 'ok', saves: 0, ended: null });
+  var abyss = (window.abyss = { started: false, storage: 'ok', saves: 0, ended: null, error: null });
 
+  // A warning goes again after a while (the bar keeps the note); it lies over the game's bottom
+  // buttons meanwhile, so touches pass through it. A fatal message stays.
+  var WARNING_SECONDS = 10;
+  var hideTimer = 0;
   function show(text, fatal) {
     message.textContent = text;
     message.className = fatal ? 'shown fatal' : 'shown';
+    clearTimeout(hideTimer);
+    if (!fatal) {
+      hideTimer = setTimeout(function () { message.className = ''; }, WARNING_SECONDS * 1000);
+    }
     console.warn('page: ' + text);
   }
 
@@ -24,6 +32,14 @@
     loading.style.display = 'none';
     show(text, true);
   }
+
+  // An exception out of the game's frame stops its main loop without a word: the canvas would
+  // just freeze. Say so instead.
+  window.addEventListener('error', function (event) {
+    if (abyss.error || abyss.ended !== null) return;
+    abyss.error = String(event.message || event.error);
+    fail('The game stopped unexpectedly. Reload the page to go on from the last save.');
+  });
 
   // Offline after the first visit: the service worker keeps the page and the game.
   if ('serviceWorker' in navigator && location.protocol !== 'file:') {
