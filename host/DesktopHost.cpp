@@ -127,8 +127,8 @@ class Desktop {
  private:
   // Opens everything and launches the game; kExitOk, or the exit code of the failure.
   int start(std::unique_ptr<engine::Clock> clock);
-  // One frame: input, then the director's frame. False when the run is over.
-  bool step();
+  // One frame: input, then the director's frame (drawn unless told). False when the run is over.
+  bool step(bool draw = true);
   int end();
 #ifdef __EMSCRIPTEN__
   void browserFrame();
@@ -320,7 +320,7 @@ int Desktop::start(std::unique_ptr<engine::Clock> clock) {
   return kExitOk;
 }
 
-bool Desktop::step() {
+bool Desktop::step(bool draw) {
   engine::Director* director = engine::Director::getInstance();
   if (quit_ || director->isEnded()) return false;
   if (options_.frames && frame_ >= *options_.frames) {
@@ -348,7 +348,7 @@ bool Desktop::step() {
     quit_ = closeRequested_ = true;
   }
   if (quit_) return false;
-  director->mainLoop();
+  director->mainLoop(draw);
   ++frame_;
   return frameDone(frame);
 }
@@ -414,7 +414,8 @@ void Desktop::browserFrame() {
   int frames = std::min(kMostFramesPerCallback, static_cast<int>(owedTime_ / kFrameSeconds));
   owedTime_ = std::min(owedTime_ - frames * kFrameSeconds, kFrameSeconds);
   bool going = true;
-  for (int i = 0; i < frames && going; ++i) going = step();
+  // Only the last of the frames due is drawn: the others would never be seen.
+  for (int i = 0; i < frames && going; ++i) going = step(i == frames - 1);
   persistSaves();
   if (going) return;
   emscripten_cancel_main_loop();

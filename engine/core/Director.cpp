@@ -238,9 +238,9 @@ void Director::deliverInput() {
   }
 }
 
-bool Director::mainLoop() { return drawFrame(clock_->nextFrame(interval_)); }
+bool Director::mainLoop(bool draw) { return drawFrame(clock_->nextFrame(interval_), draw); }
 
-bool Director::drawFrame(double dt) {
+bool Director::drawFrame(double dt, bool draw) {
   if (!animating_) {
     // Input that arrives while stopped is dropped, as a sleeping phone would.
     input_.clear();
@@ -252,7 +252,7 @@ bool Director::drawFrame(double dt) {
   float step = static_cast<float>(std::clamp(dt, 0.0, 0.1));
   if (!paused_) scheduler_.update(step);
   setNextScene();
-  if (renderer_) {
+  if (renderer_ && draw) {
     renderer_->resetDrawCalls();
     renderer_->clear(clearColor);
     if (running_) running_->visit(*renderer_, AffineTransform::identity());

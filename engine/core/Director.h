@@ -90,9 +90,11 @@ class Director {
   void sendBackKey();
 
   // One frame with the clock's dt. Returns false when the animation is stopped (nothing ran).
-  bool mainLoop();
+  // Without `draw` the frame runs but is not drawn: a host stepping several frames at once
+  // (the browser's) shows only the last.
+  bool mainLoop(bool draw = true);
   // One frame of exactly dt seconds.
-  bool drawFrame(double dt);
+  bool drawFrame(double dt, bool draw = true);
   unsigned long long getTotalFrames() const { return frames_; }
   Color4B clearColor{0, 0, 0, 255};
 

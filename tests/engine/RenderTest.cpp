@@ -265,6 +265,30 @@ TEST_F(RenderTest, RunsOfOnePictureGoOutAsOneDrawCall) {
   EXPECT_EQ(renderer().drawCalls(), 4);  // the layer, a a a, b, a
 }
 
+// The browser's host runs several frames per animation frame and draws only the last.
+TEST_F(RenderTest, AFrameNotDrawnStillRunsAndLeavesThePictureAsItWas) {
+  Scene* scene = redScene();
+  step();
+  std::vector<uint8_t> before;
+  int w = 0, h = 0;
+  ASSERT_TRUE(renderer().readPixels(before, w, h));
+  scene->addChild(LayerColor::create(kBlue));
+  int ticks = 0;
+  scene->schedule("count", [&ticks](float) { ++ticks; }, 0.0f);
+  const unsigned long long frames = Director::getInstance()->getTotalFrames();
+  renderer().resetDrawCalls();
+  EXPECT_TRUE(Director::getInstance()->drawFrame(1.0 / 60, false));
+  EXPECT_EQ(ticks, 1);
+  EXPECT_EQ(Director::getInstance()->getTotalFrames(), frames + 1);
+  EXPECT_EQ(renderer().drawCalls(), 0);
+  std::vector<uint8_t> after;
+  ASSERT_TRUE(renderer().readPixels(after, w, h));
+  EXPECT_EQ(after, before);  // still red
+  step();
+  ASSERT_TRUE(renderer().readPixels(after, w, h));
+  EXPECT_NE(after, before);  // drawn: blue now
+}
+
 TEST_F(RenderTest, SceneDumpDescribesTheTree) {
   writePicture("hero.png", 10, 20, kRed);
   Scene* scene = runScene(Scene::create());
