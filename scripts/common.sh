@@ -2,6 +2,18 @@
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 JOBS="${AB_JOBS:-$(nproc 2>/dev/null || echo 2)}"  # AB_JOBS caps it on a shared machine
 
+# Runs a command as root: directly, or through sudo; without either it says what is needed.
+ab_as_root() {
+  if [ "$(id -u)" -eq 0 ]; then
+    "$@"
+  elif command -v sudo >/dev/null 2>&1; then
+    sudo "$@"
+  else
+    echo "$(basename "$0"): needs root for: $*; run it as root, or install sudo" >&2
+    exit 1
+  fi
+}
+
 # Configures and builds one build folder: ab_build DIR TARGET... -- CMAKE_ARGS...
 ab_build() {
   local dir="$1"

@@ -19,17 +19,6 @@ PACKAGES=(emscripten chromium)
 
 log() { echo "web-deps: $*" >&2; }
 
-as_root() {
-  if [ "$(id -u)" -eq 0 ]; then
-    "$@"
-  elif command -v sudo >/dev/null 2>&1; then
-    sudo "$@"
-  else
-    log "needs root for: $*"
-    log "run it as root, or install sudo"
-    exit 1
-  fi
-}
 
 installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed'; }
 
@@ -42,8 +31,8 @@ command -v npm >/dev/null 2>&1 || missing+=(npm)
 if [ ${#missing[@]} -gt 0 ]; then
   log "installing ${missing[*]}"
   export DEBIAN_FRONTEND=noninteractive
-  as_root apt-get update -q >&2
-  as_root apt-get install -y -q --no-install-recommends "${missing[@]}" >&2
+  ab_as_root apt-get update -q >&2
+  ab_as_root apt-get install -y -q --no-install-recommends "${missing[@]}" >&2
 fi
 
 # The cache is keyed by the source packages (name and version) of the desktop build's -dev
@@ -101,8 +90,8 @@ if ! have_deb_src; then
   # A legacy one-line entry goes to a .list file, stanzas to a .sources file.
   if echo "$entries" | grep -q '^deb-src '; then SRC_LIST="${SRC_LIST%.sources}.list"; fi
   log "adding source entries in $SRC_LIST"
-  echo "$entries" | as_root tee "$SRC_LIST" >/dev/null
-  as_root apt-get update -q >&2
+  echo "$entries" | ab_as_root tee "$SRC_LIST" >/dev/null
+  ab_as_root apt-get update -q >&2
 fi
 
 WORK="$CACHE_ROOT/src"

@@ -13,16 +13,6 @@ TESTS="$ROOT/tests/web"
 
 log() { echo "web-test: $*" >&2; }
 
-as_root() {
-  if [ "$(id -u)" -eq 0 ]; then
-    "$@"
-  elif command -v sudo >/dev/null 2>&1; then
-    sudo "$@"
-  else
-    log "needs root for: $*"
-    exit 1
-  fi
-}
 
 for f in index.html page.js sw.js abyssblade.data abyssblade-web.js abyssblade-web.wasm; do
   if [ ! -f "$SITE/$f" ]; then
@@ -35,8 +25,8 @@ done
 if ! command -v node >/dev/null 2>&1 || ! command -v npm >/dev/null 2>&1; then
   log "installing nodejs and npm"
   export DEBIAN_FRONTEND=noninteractive
-  as_root apt-get update -q >&2
-  as_root apt-get install -y -q --no-install-recommends nodejs npm >&2
+  ab_as_root apt-get update -q >&2
+  ab_as_root apt-get install -y -q --no-install-recommends nodejs npm >&2
 fi
 if [ -z "${CHROMIUM:-}" ] && ! command -v chromium >/dev/null 2>&1 \
     && ! command -v chromium-browser >/dev/null 2>&1; then
