@@ -1,6 +1,8 @@
 // The hub's map: dragging and pinching within its edges, the icons by progress, and a tap on an
 // icon opening the level panel.
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "screens/MapRules.h"
 #include "tests/game/CampaignFixture.h"
@@ -64,6 +66,53 @@ TEST(MapRulesTest, OffsetIsClampedAtEveryScale) {
   EXPECT_FLOAT_EQ(maprules::pinchMapScale(0.7f, 100, 10), 0.45f);
   EXPECT_FLOAT_EQ(maprules::pinchMapScale(0.7f, 100, 150), 1.05f);
   EXPECT_FLOAT_EQ(maprules::pinchMapScale(0.7f, 0, 150), 0.7f);
+}
+
+TEST(MapRulesTest, TheMapShowsALevelClearOfTheHubsPieces) {
+  // A 1000 x 800 screen with a banner at the top middle and a row of buttons at the bottom.
+  const std::vector<engine::Rect> hub = {{300, 680, 400, 120}, {0, 0, 1000, 120}};
+  const engine::Size visible(1000, 800);
+  struct Case {
+    const char* what;
+    std::optional<Point> from;  // where the player left the map; none as the hub opens
+    engine::Rect level;         // from the map's corner
+    engine::Size map;
+    Point out;
+    float hidden;  // what stays under the hub or off the screen
+  };
+  const Case cases[] = {
+      {"clear at the corner: to the middle all the same", {}, {700, 500, 50, 50}, {2400, 1600},
+       {-225, -125}, 0},
+      {"near the corner: as near the middle as the edges allow", {}, {100, 200, 50, 50}, {2400, 1600},
+       {0, 0}, 0},
+      {"under the banner: to the middle", {}, {400, 700, 50, 50}, {2400, 1600}, {0, -325}, 0},
+      {"off the screen: to the middle", {}, {1500, 1400, 50, 50}, {2400, 1600}, {-1025, -800}, 0},
+      {"the map's far edge holds it under the banner: beside it", {}, {1180, 890, 50, 50}, {1500, 1000},
+       {-480, -200}, 0},
+      {"no clear place: the least hides, nearest the middle", {}, {450, 90, 50, 50}, {1200, 800},
+       {0, 0}, 50 * 30},
+      {"moved by the player and clear: it stays", Point(-300, -200), {700, 500, 50, 50}, {2400, 1600},
+       {-300, -200}, 0},
+      {"moved past the edges: clamped first", Point(50, -5000), {400, 1000, 50, 50}, {2400, 1600},
+       {0, -800}, 0},
+      {"moved and covered: to the middle", Point(0, 0), {400, 700, 50, 50}, {2400, 1600}, {0, -325}, 0},
+  };
+  for (const Case& c : cases) {
+    const Point out = c.from ? maprules::mapOffsetKeeping(*c.from, c.level, c.map, visible, hub)
+                             : maprules::mapOffsetShowing(c.level, c.map, visible, hub);
+    EXPECT_NEAR(out.x, c.out.x, 0.01) << c.what;
+    EXPECT_NEAR(out.y, c.out.y, 0.01) << c.what;
+    EXPECT_NEAR(maprules::hiddenArea(out, c.level, visible, hub), c.hidden, 0.5f) << c.what;
+    EXPECT_EQ(maprules::clampMapOffset(out, visible, c.map.width / 3000, 1), out) << c.what;
+  }
+  // Nowhere clear: where the least of it hides. A box 60 high on a screen it cannot leave, in
+  // a band that hides all of it on the left and half of it on the right.
+  const std::vector<engine::Rect> band = {{0, 0, 600, 800}, {600, 0, 400, 30}};
+  const Point out = maprules::mapOffsetShowing({800, 0, 50, 60}, {2000, 800}, visible, band);
+  EXPECT_NEAR(out.x, -200, 0.01);
+  EXPECT_NEAR(maprules::hiddenArea(out, {800, 0, 50, 60}, visible, band), 50 * 30, 0.5f);
+  for (int m : {-3, 0, 1, 4, 36}) EXPECT_EQ(maprules::newestLevel(m), m < 1 ? 0 : m - 1) << m;
+  EXPECT_EQ(maprules::newestLevel(37), 35);
 }
 
 TEST_F(CampaignTest, PinchFollowsTheFingersWithinItsLimitsAndEndsWithEitherFinger) {
