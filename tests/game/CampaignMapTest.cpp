@@ -1,6 +1,7 @@
 // The hub's map: dragging and pinching within its edges, the icons by progress, and a tap on an
 // icon opening the level panel.
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,73 @@ TEST_P(HubDragTest, DragStopsAtTheMapsEdges) {
 
 INSTANTIATE_TEST_SUITE_P(Frames, HubDragTest,
                          ::testing::Values(engine::Size(1136, 800), engine::Size(1280, 720)));
+
+// The hub on a frame shape, and the levels whose icon no place of the map can clear there: on
+// a very tall or a very wide frame the map's edge holds level 12 or 13 a little off the screen
+// or under the banner.
+struct HubShape {
+  engine::Size frame;
+  std::vector<int> neverClear;
+};
+void PrintTo(const HubShape& s, std::ostream* os) { *os << s.frame.width << "x" << s.frame.height; }
+
+class HubOpeningTest : public CampaignTest, public ::testing::WithParamInterface<HubShape> {
+ protected:
+  HubOpeningTest() { frameSize = GetParam().frame; }
+};
+
+// For every level as the newest one: the hub opens with it in the clear (or as near as the
+// map's edges let it come), and a tap on it (on the marker, where there is one) opens its panel.
+TEST_P(HubOpeningTest, EveryLevelAsTheNewestOpensInTheClearAndATapOpensIt) {
+  std::vector<int> notClear;
+  for (int level = 1; level <= 36; ++level) {
+    GameMap* hub = openHub(level);
+    const int v = level - 1;
+    if (!levelInTheClear(hub, v)) notClear.push_back(level);
+    tap(hub->mapView->startMarker != nullptr ? hub->mapView->startMarker : hub->mapView->levelIcons[v]);
+    EXPECT_NE(find<LevelView>(), nullptr) << "level " << level;
+    EXPECT_EQ(data->m_CurLevel, v) << "level " << level;
+    EXPECT_EQ(find<Loading>(), nullptr) << "level " << level << ": the tap also pressed a hub button";
+  }
+  EXPECT_EQ(notClear, GetParam().neverClear);
+}
+
+// After the third win, continue on the title: the hub opens with the fourth level's marker in
+// the clear, and tapping it opens that level's panel.
+TEST_P(HubOpeningTest, ContinueAfterTheThirdWinShowsTheFourthLevel) {
+  saveCheckedToday();
+  engine::KeyValueStore& store = engine::KeyValueStore::shared();
+  store.setIntegerForKey("m_Maxlevel", 4);
+  store.setIntegerForKey("view_story_index", 11);
+  store.setBoolForKey("isOneGame", true);
+  store.flush();
+  GameMenu* menu = launchToMenu();
+  ASSERT_NE(menu, nullptr);
+  settle(5);
+  tap(menu->continueBtn);
+  GameMap* hub = stepUntil<GameMap>(600);
+  ASSERT_NE(hub, nullptr);
+  settle(5);
+  ASSERT_EQ(Data::sharedData()->m_Maxlevel, 4);
+  ASSERT_NE(hub->mapView->startMarker, nullptr);
+  EXPECT_TRUE(levelInTheClear(hub, 3));
+  const Point marker = screenCentre(hub->mapView->startMarker);
+  EXPECT_TRUE(engine::Rect({0, 0}, frameSize).containsPoint(marker)) << marker.x << "," << marker.y;
+  tapAt(marker);
+  ASSERT_NE(find<LevelView>(), nullptr);
+  EXPECT_EQ(Data::sharedData()->m_CurLevel, 3);
+  EXPECT_EQ(missingTotal(), 0) << missingNames;
+}
+
+INSTANTIATE_TEST_SUITE_P(Frames, HubOpeningTest,
+                         ::testing::Values(HubShape{{1136, 800}, {}}, HubShape{{1280, 720}, {}},
+                                           HubShape{{1170, 540}, {}}, HubShape{{1024, 768}, {}},
+                                           HubShape{{320, 240}, {}}, HubShape{{600, 1000}, {12}},
+                                           HubShape{{2400, 600}, {13}}),
+                         [](const ::testing::TestParamInfo<HubShape>& info) {
+                           return std::to_string(static_cast<int>(info.param.frame.width)) + "x" +
+                                  std::to_string(static_cast<int>(info.param.frame.height));
+                         });
 
 TEST(MapRulesTest, OffsetIsClampedAtEveryScale) {
   struct Case {
