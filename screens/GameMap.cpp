@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <functional>
 #include <iterator>
+#include <optional>
 #include <utility>
 
 #include "data/Counters.h"
@@ -57,6 +58,9 @@ bool GameMap::init() {
   initUI();
   addButtons();
   writeButtonRects();
+  // The phone opened the map at its corner; here it opens on the newest level, clear of the
+  // banner, the counters and the buttons, wherever the frame's shape puts them.
+  showLevel(maprules::newestLevel(data->m_Maxlevel), std::nullopt);
   scheduleUpdate();
   data->toPlayMusic(kMenuMusic, true);
   if (teachesAt(data->view_story_index)) {
@@ -70,7 +74,11 @@ bool GameMap::init() {
 void GameMap::initUI() {
   Data* data = Data::sharedData();
   using place::From;
-  auto frame = [this](const char* name, engine::Point at) { return place::frame(this, name, at, 1); };
+  auto frame = [this](const char* name, engine::Point at) {
+    engine::Sprite* sprite = place::frame(this, name, at, 1);
+    overMap.push_back(sprite);
+    return sprite;
+  };
   auto top = [](float x, float y) { return VisibleRect::top() + place::offset(x, y); };
   auto rb = [](float x, float y) { return place::at(x, y, From::rightBottom); };
   auto rt = [](float x, float y) { return place::at(x, y, From::rightTop); };
@@ -93,14 +101,16 @@ void GameMap::initUI() {
   wushenVfx->runAction(engine::RepeatForever::create(engine::RotateBy::create(0.2f, 30)));
   wushenTxt = frame("map_btn_wushen_txt.png", rb(-100, 40));
 
-  place::picture(this, "Util/txt_gouyu.png", rt(-140, -40), 1)->setScaleX(place::spriteScale(1.5f));
+  engine::Sprite* gouyu = place::picture(this, "Util/txt_gouyu.png", rt(-140, -40), 1);
+  gouyu->setScaleX(place::spriteScale(1.5f));
+  overMap.push_back(gouyu);
   moneyNumber = MKNumber::create();
   moneyNumber->setNumber(data->m_CurMoney, "Util/number_huang.png", 0, false);
   moneyNumber->setAnchor(2);
   moneyNumber->setPosition(rt(-110, -40));
   moneyNumber->setScale(place::spriteScale(0.6f));
   addChild(moneyNumber, 1);
-  place::picture(this, "Util/txt_jinbi.png", rt(-140, -80), 1);
+  overMap.push_back(place::picture(this, "Util/txt_jinbi.png", rt(-140, -80), 1));
   relifeNumber = MKNumber::create();
   relifeNumber->setNumber(truncToInt(data->buff_relife), "Util/number_hong.png", 0, false);
   relifeNumber->setAnchor(2);
@@ -145,6 +155,51 @@ engine::Point GameMap::clampedOffset(engine::Point offset) const {
   const Data* data = Data::sharedData();
   return maprules::clampMapOffset(offset, engine::Size(data->visibleWidth, data->visibleHeight),
                                   data->scale, mapView->getScale());
+}
+
+namespace {
+// A picture's box as it stands upright: the tower's glow spins, and its ring never reaches
+// past the square it was drawn in.
+engine::Rect uprightBox(const engine::Node* node) {
+  const engine::Size size(node->getContentSize().width * node->getScaleX(),
+                          node->getContentSize().height * node->getScaleY());
+  const engine::Point& anchor = node->getAnchorPoint();
+  const engine::Point corner =
+      node->getPosition() - engine::Point(anchor.x * size.width, anchor.y * size.height);
+  return {corner, size};
+}
+}  // namespace
+
+std::vector<engine::Rect> GameMap::coveredAreas() const {
+  const engine::Rect seen = VisibleRect::getVisibleRect();
+  std::vector<engine::Rect> out;
+  for (const engine::Node* node : overMap) out.push_back(uprightBox(node));
+  for (Button b : {Button::Back, Button::Music, Button::Shop, Button::Hero, Button::Goods, Button::Skill,
+                   Button::Wushen}) {
+    out.push_back(hitRect(b));
+  }
+  for (const MKNumber* number : {moneyNumber, relifeNumber}) {
+    const auto& glyphs = number->getContainer()->getChildren();
+    if (glyphs.empty()) continue;
+    engine::Rect row = glyphs.front()->worldBoundingBox();
+    for (const engine::Node* glyph : glyphs) row = maprules::enclosing(row, glyph->worldBoundingBox());
+    row.size.width = std::max(row.size.width, seen.getMaxX() - row.getMinX());
+    out.push_back(row);
+  }
+  for (engine::Rect& r : out) r.origin = r.origin - seen.origin;
+  return out;
+}
+
+void GameMap::showLevel(int level, std::optional<engine::Point> from) {
+  const Data* data = Data::sharedData();
+  const float m = mapView->getScale();
+  const engine::Rect box = mapView->levelBox(level);
+  const engine::Rect onScreen(box.origin * m, engine::Size(box.size.width * m, box.size.height * m));
+  const engine::Size map(maprules::kMapWidth * data->scale * m, maprules::kMapHeight * data->scale * m);
+  const engine::Size visible(data->visibleWidth, data->visibleHeight);
+  mapOffset = from ? maprules::mapOffsetKeeping(*from, onScreen, map, visible, coveredAreas())
+                   : maprules::mapOffsetShowing(onScreen, map, visible, coveredAreas());
+  mapView->setPosition(VisibleRect::leftBottom() + mapOffset);
 }
 
 void GameMap::update(float) {
@@ -246,18 +301,11 @@ void GameMap::focusTargets(std::vector<FocusTarget>& out) const { buttons.focusT
 
 void GameMap::focusReached(const FocusTarget& to) {
   const auto& icons = mapView->levelIcons;
-  if (std::find(std::begin(icons), std::end(icons), to.node) == std::end(icons)) return;
-  // The map takes no taps under the hub's buttons or off the screen: a level the keys reach
-  // outside the clear middle comes to the centre.
-  const float S = Data::sharedData()->scale;
-  const engine::Rect seen = VisibleRect::getVisibleRect();
-  const engine::Rect clear(seen.origin.x + 130 * S, seen.origin.y + 160 * S,
-                           seen.size.width - 260 * S, seen.size.height - 310 * S);
-  const engine::Rect box = to.node->worldBoundingBox();
-  const engine::Point at(box.origin.x + box.size.width / 2, box.origin.y + box.size.height / 2);
-  if (clear.containsPoint(at)) return;
-  mapOffset = clampedOffset(mapOffset + (VisibleRect::center() - at));
-  mapView->setPosition(VisibleRect::leftBottom() + mapOffset);
+  const auto* icon = std::find(std::begin(icons), std::end(icons), to.node);
+  if (icon == std::end(icons)) return;
+  // The map takes no taps under the hub's pieces or off the screen: a level the keys reach
+  // there comes into the clear.
+  showLevel(static_cast<int>(icon - std::begin(icons)), mapOffset);
 }
 
 engine::Sprite* GameMap::hubPart(HubPart part) const {

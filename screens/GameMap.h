@@ -4,6 +4,8 @@
 // goods, skill, tower), the two counters, and the tutorial on the visits that call for it.
 #include <array>
 #include <map>
+#include <optional>
+#include <vector>
 
 #include "engine/core/Layer.h"
 #include "engine/gfx/Sprite.h"
@@ -39,8 +41,12 @@ class GameMap : public engine::Layer, public Focusable, public TeachHub {
 
   // Keys: the open levels (the newest first) and the hub's buttons; back leaves for the title.
   void focusTargets(std::vector<FocusTarget>& out) const override;
-  // A level reached by the keys is scrolled into sight, clear of the hub's buttons.
+  // A level reached by the keys is scrolled into sight, clear of the hub's pieces.
   void focusReached(const FocusTarget& to) override;
+  // The parts of the screen the hub's own pieces take from the map, from the visible
+  // rectangle's lower-left corner: every picture drawn over it, the buttons' hit areas and the
+  // counters' rows out to the screen's edge (their numbers grow that way).
+  std::vector<engine::Rect> coveredAreas() const;
   // What the guide overlay lifts and points at.
   engine::Node* hubLayer() override { return this; }
   engine::Sprite* hubPart(HubPart part) const override;
@@ -82,6 +88,9 @@ class GameMap : public engine::Layer, public Focusable, public TeachHub {
   void openOverlay(engine::Node* overlay);
   void endGesture(engine::Touch* touch);
   engine::Point clampedOffset(engine::Point offset) const;
+  // Brings a level near the middle of the screen, clear of the hub's pieces; with `from`, the
+  // map stays there when the level is clear already.
+  void showLevel(int level, std::optional<engine::Point> from);
 
   // A finger is taken by the button it began on and presses it only if it ends there, so the
   // table gives the buttons and their looks while the touches stay the hub's (several fingers,
@@ -90,4 +99,5 @@ class GameMap : public engine::Layer, public Focusable, public TeachHub {
   // Which node each finger began on (a button, mapView or titleBg); this hub's alone.
   std::map<int, engine::Node*> touchOwners;
   engine::Size rectsFrame;  // the frame size the button areas were written for
+  std::vector<engine::Node*> overMap;  // the pictures drawn over the map
 };

@@ -2,6 +2,7 @@
 // The rules of the world hub and the world map, free of any screen: where the map may sit, how
 // far it zooms, which level icons are open, and what the level panel shows.
 #include <string>
+#include <vector>
 
 #include "data/Counters.h"
 #include "engine/base/Geometry.h"
@@ -20,6 +21,24 @@ constexpr float kMapHeight = 2000;
 // than the screen sits at 0. `scale` is the layout scale, `mapScale` the map's zoom.
 engine::Point clampMapOffset(engine::Point offset, engine::Size visible, float scale, float mapScale);
 
+// Where the map stands for a level to show, as the hub opens: the level as near the middle of
+// the screen as the map's edges allow, clear of every covered area; where the edges leave no
+// clear place, the place that hides the least of it. `level` is the level's box in screen units
+// from the map's lower-left corner, `covered` (the hub's banner, counters and buttons) are boxes
+// from the visible rectangle's, `map` is the map's size on screen. The offset comes back as
+// clampMapOffset keeps it.
+engine::Point mapOffsetShowing(const engine::Rect& level, engine::Size map, engine::Size visible,
+                               const std::vector<engine::Rect>& covered);
+// The same for a map the player has moved: it stays at `from` when the level is clear there.
+engine::Point mapOffsetKeeping(engine::Point from, const engine::Rect& level, engine::Size map,
+                               engine::Size visible, const std::vector<engine::Rect>& covered);
+// The smallest box holding both.
+engine::Rect enclosing(const engine::Rect& a, const engine::Rect& b);
+// How much of the level's box, so placed, lies off the screen or under the covered areas (each
+// area counted on its own; 0 when the box is clear), in square screen units.
+float hiddenArea(engine::Point offset, const engine::Rect& level, engine::Size visible,
+                 const std::vector<engine::Rect>& covered);
+
 // A zoom held within 0.45..2.0.
 float clampMapScale(float mapScale);
 // The zoom a pinch gives: the start zoom times the ratio of the finger distances, clamped.
@@ -32,6 +51,8 @@ float wheelMapScale(float mapScale, float steps);
 bool isBossLevel(int level);
 // A level (0-based) is open once the player reached it.
 bool isLevelUnlocked(int level, int maxLevel);
+// The newest open level (0-based): the furthest reached, the story's last once every one is won.
+int newestLevel(int maxLevel);
 // The level the marker stands over, or -1: the newest open level, unless that is a boss level
 // or not one of the story's levels.
 int markerLevel(int maxLevel);

@@ -84,6 +84,13 @@ engine::Rect MapView::iconHitRect(int level) const {
   return grownBox(levelIcons[level]->boundingBox(), 20, 10);
 }
 
+engine::Rect MapView::levelBox(int level) const {
+  if (level < 0 || level >= maprules::kLevelCount) return {};
+  const engine::Rect icon = iconHitRect(level);
+  if (startMarker == nullptr || level != maprules::markerLevel(Data::sharedData()->m_Maxlevel)) return icon;
+  return maprules::enclosing(icon, grownBox(startMarker->boundingBox(), 20, 20));
+}
+
 // The map's own rule, unlike a button table's: the marker is pressed on its picture but let go
 // within a growth of 20; every level under the finger shows pressed and the later one is
 // chosen; the release opens only the level chosen as that touch began.

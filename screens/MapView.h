@@ -17,6 +17,10 @@ class MapView : public engine::Layer {
   // The map's size in design units.
   static engine::Size getSize() { return {maprules::kMapWidth, maprules::kMapHeight}; }
 
+  // Where a level answers a finger, in the map's own units: its icon's hit area and, for the
+  // newest level, the marker's.
+  engine::Rect levelBox(int level) const;
+
   bool onTouchBegan(engine::Touch* touch) override;
   void onTouchEnded(engine::Touch* touch) override;
   void onTouchCancelled(engine::Touch* touch) override;

@@ -13,7 +13,7 @@
 #include "shop/daily/DayView.h"
 #include "story/JuqingView.h"
 #include "story/StoryView.h"
-#include "tests/game/ShellFixture.h"
+#include "tests/game/CampaignFixture.h"
 #include "widgets/MyDialog.h"
 #include "widgets/VisibleRect.h"
 
@@ -98,6 +98,7 @@ TEST_F(CampaignRoadTest, AFreshSaveIsPlayedFromTheTitleToTheSecondLevelAndContin
   step(60);
   ASSERT_EQ(hub->getChildByTag(GameMap::kTeachTag), nullptr);
   EXPECT_FALSE(hub->mapView->levelIcons[1]->isVisible());
+  EXPECT_TRUE(levelInTheClear(hub, 0));
 
   tap(hub->mapView->startMarker);
   LevelView* panel = find<LevelView>();
@@ -136,6 +137,7 @@ TEST_F(CampaignRoadTest, AFreshSaveIsPlayedFromTheTitleToTheSecondLevelAndContin
   const Point marker = screenCentre(hub->mapView->startMarker);
   EXPECT_LT(marker.distance(screenCentre(hub->mapView->levelIcons[1])),
             marker.distance(screenCentre(hub->mapView->levelIcons[0])));
+  EXPECT_TRUE(levelInTheClear(hub, 1));
   {
     const engine::KeyValueStore disk = savedOnDisk();
     EXPECT_EQ(disk.getIntegerForKey("m_Maxlevel", 0), 2);

@@ -1,6 +1,9 @@
 // The hub's map: dragging and pinching within its edges, the icons by progress, and a tap on an
 // icon opening the level panel.
+#include <optional>
+#include <ostream>
 #include <string>
+#include <vector>
 
 #include "screens/MapRules.h"
 #include "tests/game/CampaignFixture.h"
@@ -40,6 +43,73 @@ TEST_P(HubDragTest, DragStopsAtTheMapsEdges) {
 INSTANTIATE_TEST_SUITE_P(Frames, HubDragTest,
                          ::testing::Values(engine::Size(1136, 800), engine::Size(1280, 720)));
 
+// The hub on a frame shape, and the levels whose icon no place of the map can clear there: on
+// a very tall or a very wide frame the map's edge holds level 12 or 13 a little off the screen
+// or under the banner.
+struct HubShape {
+  engine::Size frame;
+  std::vector<int> neverClear;
+};
+void PrintTo(const HubShape& s, std::ostream* os) { *os << s.frame.width << "x" << s.frame.height; }
+
+class HubOpeningTest : public CampaignTest, public ::testing::WithParamInterface<HubShape> {
+ protected:
+  HubOpeningTest() { frameSize = GetParam().frame; }
+};
+
+// For every level as the newest one: the hub opens with it in the clear (or as near as the
+// map's edges let it come), and a tap on it (on the marker, where there is one) opens its panel.
+TEST_P(HubOpeningTest, EveryLevelAsTheNewestOpensInTheClearAndATapOpensIt) {
+  std::vector<int> notClear;
+  for (int level = 1; level <= 36; ++level) {
+    GameMap* hub = openHub(level);
+    const int v = level - 1;
+    if (!levelInTheClear(hub, v)) notClear.push_back(level);
+    tap(hub->mapView->startMarker != nullptr ? hub->mapView->startMarker : hub->mapView->levelIcons[v]);
+    EXPECT_NE(find<LevelView>(), nullptr) << "level " << level;
+    EXPECT_EQ(data->m_CurLevel, v) << "level " << level;
+    EXPECT_EQ(find<Loading>(), nullptr) << "level " << level << ": the tap also pressed a hub button";
+  }
+  EXPECT_EQ(notClear, GetParam().neverClear);
+}
+
+// After the third win, continue on the title: the hub opens with the fourth level's marker in
+// the clear, and tapping it opens that level's panel.
+TEST_P(HubOpeningTest, ContinueAfterTheThirdWinShowsTheFourthLevel) {
+  saveCheckedToday();
+  engine::KeyValueStore& store = engine::KeyValueStore::shared();
+  store.setIntegerForKey("m_Maxlevel", 4);
+  store.setIntegerForKey("view_story_index", 11);
+  store.setBoolForKey("isOneGame", true);
+  store.flush();
+  GameMenu* menu = launchToMenu();
+  ASSERT_NE(menu, nullptr);
+  settle(5);
+  tap(menu->continueBtn);
+  GameMap* hub = stepUntil<GameMap>(600);
+  ASSERT_NE(hub, nullptr);
+  settle(5);
+  ASSERT_EQ(Data::sharedData()->m_Maxlevel, 4);
+  ASSERT_NE(hub->mapView->startMarker, nullptr);
+  EXPECT_TRUE(levelInTheClear(hub, 3));
+  const Point marker = screenCentre(hub->mapView->startMarker);
+  EXPECT_TRUE(engine::Rect({0, 0}, frameSize).containsPoint(marker)) << marker.x << "," << marker.y;
+  tapAt(marker);
+  ASSERT_NE(find<LevelView>(), nullptr);
+  EXPECT_EQ(Data::sharedData()->m_CurLevel, 3);
+  EXPECT_EQ(missingTotal(), 0) << missingNames;
+}
+
+INSTANTIATE_TEST_SUITE_P(Frames, HubOpeningTest,
+                         ::testing::Values(HubShape{{1136, 800}, {}}, HubShape{{1280, 720}, {}},
+                                           HubShape{{1170, 540}, {}}, HubShape{{1024, 768}, {}},
+                                           HubShape{{320, 240}, {}}, HubShape{{600, 1000}, {12}},
+                                           HubShape{{2400, 600}, {13}}),
+                         [](const ::testing::TestParamInfo<HubShape>& info) {
+                           return std::to_string(static_cast<int>(info.param.frame.width)) + "x" +
+                                  std::to_string(static_cast<int>(info.param.frame.height));
+                         });
+
 TEST(MapRulesTest, OffsetIsClampedAtEveryScale) {
   struct Case {
     Point in;
@@ -64,6 +134,53 @@ TEST(MapRulesTest, OffsetIsClampedAtEveryScale) {
   EXPECT_FLOAT_EQ(maprules::pinchMapScale(0.7f, 100, 10), 0.45f);
   EXPECT_FLOAT_EQ(maprules::pinchMapScale(0.7f, 100, 150), 1.05f);
   EXPECT_FLOAT_EQ(maprules::pinchMapScale(0.7f, 0, 150), 0.7f);
+}
+
+TEST(MapRulesTest, TheMapShowsALevelClearOfTheHubsPieces) {
+  // A 1000 x 800 screen with a banner at the top middle and a row of buttons at the bottom.
+  const std::vector<engine::Rect> hub = {{300, 680, 400, 120}, {0, 0, 1000, 120}};
+  const engine::Size visible(1000, 800);
+  struct Case {
+    const char* what;
+    std::optional<Point> from;  // where the player left the map; none as the hub opens
+    engine::Rect level;         // from the map's corner
+    engine::Size map;
+    Point out;
+    float hidden;  // what stays under the hub or off the screen
+  };
+  const Case cases[] = {
+      {"clear at the corner: to the middle all the same", {}, {700, 500, 50, 50}, {2400, 1600},
+       {-225, -125}, 0},
+      {"near the corner: as near the middle as the edges allow", {}, {100, 200, 50, 50}, {2400, 1600},
+       {0, 0}, 0},
+      {"under the banner: to the middle", {}, {400, 700, 50, 50}, {2400, 1600}, {0, -325}, 0},
+      {"off the screen: to the middle", {}, {1500, 1400, 50, 50}, {2400, 1600}, {-1025, -800}, 0},
+      {"the map's far edge holds it under the banner: beside it", {}, {1180, 890, 50, 50}, {1500, 1000},
+       {-480, -200}, 0},
+      {"no clear place: the least hides, nearest the middle", {}, {450, 90, 50, 50}, {1200, 800},
+       {0, 0}, 50 * 30},
+      {"moved by the player and clear: it stays", Point(-300, -200), {700, 500, 50, 50}, {2400, 1600},
+       {-300, -200}, 0},
+      {"moved past the edges: clamped first", Point(50, -5000), {400, 1000, 50, 50}, {2400, 1600},
+       {0, -800}, 0},
+      {"moved and covered: to the middle", Point(0, 0), {400, 700, 50, 50}, {2400, 1600}, {0, -325}, 0},
+  };
+  for (const Case& c : cases) {
+    const Point out = c.from ? maprules::mapOffsetKeeping(*c.from, c.level, c.map, visible, hub)
+                             : maprules::mapOffsetShowing(c.level, c.map, visible, hub);
+    EXPECT_NEAR(out.x, c.out.x, 0.01) << c.what;
+    EXPECT_NEAR(out.y, c.out.y, 0.01) << c.what;
+    EXPECT_NEAR(maprules::hiddenArea(out, c.level, visible, hub), c.hidden, 0.5f) << c.what;
+    EXPECT_EQ(maprules::clampMapOffset(out, visible, c.map.width / 3000, 1), out) << c.what;
+  }
+  // Nowhere clear: where the least of it hides. A box 60 high on a screen it cannot leave, in
+  // a band that hides all of it on the left and half of it on the right.
+  const std::vector<engine::Rect> band = {{0, 0, 600, 800}, {600, 0, 400, 30}};
+  const Point out = maprules::mapOffsetShowing({800, 0, 50, 60}, {2000, 800}, visible, band);
+  EXPECT_NEAR(out.x, -200, 0.01);
+  EXPECT_NEAR(maprules::hiddenArea(out, {800, 0, 50, 60}, visible, band), 50 * 30, 0.5f);
+  for (int m : {-3, 0, 1, 4, 36}) EXPECT_EQ(maprules::newestLevel(m), m < 1 ? 0 : m - 1) << m;
+  EXPECT_EQ(maprules::newestLevel(37), 35);
 }
 
 TEST_F(CampaignTest, PinchFollowsTheFingersWithinItsLimitsAndEndsWithEitherFinger) {

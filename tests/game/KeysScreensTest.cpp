@@ -234,8 +234,20 @@ TEST_F(KeysScreensTest, TheHubScrollsTheMapToTheLevelTheKeysReach) {
     for (const engine::Rect& r : data->hubButtonRects) free = free && !r.containsPoint(at);
     return seen.containsPoint(at) && free;
   };
-  // The newest level stands far up and to the right of where the map opens.
+  // The map opens on the newest level; dragged back to its corner, that level stands far up and
+  // to the right.
   const Node* newest = map->mapView->levelIcons[35];
+  ASSERT_TRUE(inSightAndFree(newest));
+  const engine::Point mid = VisibleRect::center();
+  for (int i = 0; i < 5; ++i) {
+    touchDown(0, mid);
+    settle();
+    touchMove(0, mid + engine::Point(500, 350));
+    settle();
+    touchUp(0, mid + engine::Point(500, 350));
+    settle();
+  }
+  ASSERT_EQ(map->mapOffset, engine::Point(0, 0));
   ASSERT_FALSE(inSightAndFree(newest));
   // Enter at once, before any arrow.
   key(Key::Enter);
