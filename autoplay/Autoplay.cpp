@@ -872,8 +872,9 @@ bool Autoplay::tourHub(GameMap& hub) {
                {Sight::shopWeapons, hub.shopBtn}};
   if (storyWon() >= 1) {
     for (const auto& stop : stops) {
+      // The shop's visits count against its first page; any page not shot yet calls for one.
       bool wanted = wants(stop.sight);
-      if (stop.sight == Sight::shopWeapons) {
+      if (stop.sight == Sight::shopWeapons && detours_[static_cast<size_t>(stop.sight)] < kMaxDetours) {
         for (const ShopStop& page : shopStops()) wanted = wanted || wants(page.sight);
       }
       if (!wanted) continue;
