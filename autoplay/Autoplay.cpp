@@ -30,9 +30,11 @@
 #include "screens/tasks/TaskView2.h"
 #include "screens/tasks/TaskView3.h"
 #include "screens/upgrade/Equipment.h"
+#include "shop/About.h"
 #include "shop/BuffView.h"
 #include "shop/FanpaiView.h"
 #include "shop/GameOver.h"
+#include "shop/Help.h"
 #include "shop/daily/DayView.h"
 #include "shop/store/ShopStore.h"
 #include "shop/store/ShopView.h"
@@ -53,6 +55,12 @@ constexpr int kReplayAfter = 3;
 constexpr int kMaxReplays = 12;
 // Revives spent on one attempt at most: past that the battle is better lost and retried.
 constexpr int kMaxRevives = 2;
+// The tour: detours made for a sight that never shows before it is given up, and the acts on the
+// shop before its pages are given up.
+constexpr int kMaxDetours = 3;
+constexpr int kTourShopActs = 60;
+// The first battle's hero waits this long for the buff guide (it comes at 20 s or half blood).
+constexpr int kGuideWaitSeconds = 25;
 // A battle with no end after this much game time means the bot cannot finish it.
 constexpr unsigned long long kBattleFrameLimit = 60ull * 60 * 20;
 
@@ -67,31 +75,6 @@ std::string levelTableProblem(const Data& data, int untilLevel) {
   }
   if (!engine::FileUtils::getInstance().isFileExist(Data::kLevelTable)) return "is missing";
   return levels.empty() ? "does not read" : "holds no level";
-}
-
-// The layers that make up the screen: the scene's children and theirs, two levels down,
-// leaving out the battle's field (the fighters are no screen).
-std::vector<engine::Node*> screenLayers() {
-  std::vector<engine::Node*> out;
-  engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
-  if (scene == nullptr) return out;
-  std::vector<engine::Node*> level(scene->getChildren().begin(), scene->getChildren().end());
-  for (int depth = 0; depth < 3 && !level.empty(); ++depth) {
-    std::vector<engine::Node*> next;
-    for (engine::Node* n : level) {
-      out.push_back(n);
-      if (typeid(*n) == typeid(GameEngine)) {
-        const engine::Node* field = static_cast<GameEngine*>(n)->mapLayer;
-        for (engine::Node* c : n->getChildren()) {
-          if (c != field) next.push_back(c);
-        }
-        continue;
-      }
-      next.insert(next.end(), n->getChildren().begin(), n->getChildren().end());
-    }
-    level = std::move(next);
-  }
-  return out;
 }
 
 template <class T>
@@ -131,6 +114,8 @@ const std::vector<Autoplay::Screen>& Autoplay::screens() {
       screen<JuqingView>("dialogue", &Autoplay::onDialogue),
       screen<GameEngine>("battle", &Autoplay::onBattle),
       screen<Loading>("loading", &Autoplay::onWait),
+      screen<Help>("help", &Autoplay::onTapAway),
+      screen<About>("about", &Autoplay::onTapAway),
       screen<GameMap>("hub", &Autoplay::onHub),
       screen<GameMenu>("title", &Autoplay::onTitle),
   };
@@ -190,8 +175,14 @@ std::string Autoplay::equipment() const {
   return out;
 }
 
-void Autoplay::finish(bool stuck, const std::string& why) {
+void Autoplay::finish(bool stuck, std::string why) {
   if (done_) return;
+  const std::string missed = missedSights();
+  if (!stuck && !missed.empty()) {
+    // A tour that left sights out has not shown what it was asked for.
+    stuck = true;
+    why += "; the tour missed " + missed;
+  }
   done_ = true;
   stuck_ = stuck;
   brain_.letGo(fingers_);
@@ -248,6 +239,7 @@ void Autoplay::frame() {
     finish(true, "a battle went on for over 20 minutes of game time");
     return;
   }
+  if (lookAround(up, node) || done_) return;
   if (up == nullptr) return;  // the splash, or a scene between two screens
   if (up->act == &Autoplay::onBattle) {
     // The battle is played every frame; the screens at the player's pace.
@@ -376,6 +368,7 @@ void Autoplay::onBattle(engine::Node* n) {
     lastFull_ = std::max(1, battle.player->getTotalBlood());
     seconds_ = battle.playMinutes * 60 + battle.playSeconds;
   }
+  if (tourBattle(battle)) return;
   brain_.think(battle, fingers_, tally_);
 }
 
@@ -383,8 +376,14 @@ void Autoplay::onBattle(engine::Node* n) {
 
 void Autoplay::onWait(engine::Node*) {}
 
+void Autoplay::onTapAway(engine::Node*) {
+  fingers_.tap(VisibleRect::center());
+  wait_ = 60;
+}
+
 void Autoplay::onTitle(engine::Node* n) {
   auto& menu = *static_cast<GameMenu*>(n);
+  if (tourTitle(menu)) return;
   // A save that has a game goes on from it; a fresh one starts the story.
   tap(Data::sharedData()->isOneGame ? menu.continueBtn : menu.newBtn, 60);
 }
@@ -413,6 +412,11 @@ void Autoplay::onTaskNotice(engine::Node* n) { tap(static_cast<TaskView1*>(n)->c
 void Autoplay::onTaskList(engine::Node* n) {
   auto& list = *static_cast<TaskView2*>(n);
   const Data* data = Data::sharedData();
+  if (wants(Sight::taskDetail)) {
+    detour(Sight::taskDetail);
+    tap(list.lookBtns[0]);
+    return;
+  }
   // A task whose goal is reached pays when claimed on its detail screen: once a list, each.
   for (int i = 0; i < kTaskCount; ++i) {
     const TaskProgress p = taskProgress(*data, i);
@@ -478,7 +482,12 @@ void Autoplay::onResult(engine::Node* n) {
   if (done_) return;
   Target next;
   if (!nextTarget(next)) {
-    finish(false, "every asked-for level and floor is won");
+    // The tour ends on the title: the hub's back button leads there.
+    if (touring() && !missedSights().empty()) {
+      tap(result.mapBtn, 60);
+    } else {
+      finish(false, "every asked-for level and floor is won");
+    }
     return;
   }
   // Straight on when the next battle is the one the result screen offers and nothing is worth
@@ -583,6 +592,7 @@ void Autoplay::onShop(engine::Node* n) {
     if (store* page = shopPage(&shop, firstTag[shop.getTab()] + scroll->getPage())) tap(page->getCard(0));
     return;
   }
+  if (tourShop(shop)) return;
   const int item = nextPurchase(*data);
   if (item < 0 || ++shopTries_ > 40) {
     shopDone_ = true;
@@ -596,11 +606,7 @@ void Autoplay::onShop(engine::Node* n) {
     return;
   }
   if (scroll->getPage() != g.goodsId) {
-    // A swipe over the pages: right to left goes on to the next page.
-    const engine::Point from = VisibleRect::center() + engine::Point(0, -20 * data->scale);
-    const float dx = (scroll->getPage() < g.goodsId ? -220.0f : 220.0f) * data->scale;
-    fingers_.drag(from, from + engine::Point(dx, 0), 10);
-    wait_ = 30;
+    turnPage(*scroll, g.goodsId);
     return;
   }
   if (store* page = shopPage(&shop, firstTag[g.goodsType] + g.goodsId)) {
@@ -716,6 +722,7 @@ void Autoplay::onHub(engine::Node* n) {
     wait_ = 60;
     return;
   }
+  if (tourHub(hub)) return;
   Target t;
   if (!nextTarget(t)) {
     finish(false, "every asked-for level and floor is won");
@@ -763,6 +770,182 @@ void Autoplay::onHub(engine::Node* n) {
     return;
   }
   tap(icon, 30);
+}
+
+}  // namespace autoplay
+
+namespace autoplay {
+
+// --- the tour ----------------------------------------------------------------------------------
+
+bool Autoplay::wants(Sight s) const {
+  const auto i = static_cast<size_t>(s);
+  return touring() && !shot_[i] && detours_[i] < kMaxDetours;
+}
+
+void Autoplay::detour(Sight s) { ++detours_[static_cast<size_t>(s)]; }
+
+std::string Autoplay::missedSights() const {
+  std::string out;
+  if (!touring()) return out;
+  for (const SightInfo& info : sights()) {
+    if (shot_[static_cast<size_t>(info.sight)]) continue;
+    out += (out.empty() ? "" : ", ") + std::string(info.name);
+  }
+  return out;
+}
+
+bool Autoplay::lookAround(const Screen* up, engine::Node* node) {
+  if (!touring()) return false;
+  // The screen up; with none of the player's (the intro) the first layer a sight is about.
+  engine::Node* top = up != nullptr ? node : nullptr;
+  if (top == nullptr) {
+    for (engine::Node* n : screenLayers()) {
+      for (const SightInfo& info : sights()) {
+        if (info.layer == std::type_index(typeid(*n))) top = n;
+      }
+      if (top != nullptr) break;
+    }
+  }
+  int showing = -1;
+  for (size_t i = 0; top != nullptr && i < sights().size(); ++i) {
+    const SightInfo& info = sights()[i];
+    if (!shot_[i] && info.layer == std::type_index(typeid(*top)) && info.shows(top)) {
+      showing = static_cast<int>(i);
+      break;
+    }
+  }
+  if (showing != settling_) {
+    settling_ = showing;
+    settled_ = 0;
+  }
+  if (showing < 0) return false;
+  if (settled_++ < sights()[static_cast<size_t>(showing)].settle) return true;
+  const SightInfo& info = sights()[static_cast<size_t>(showing)];
+  shot_[static_cast<size_t>(showing)] = true;
+  settling_ = -1;
+  if (!setup_.shot(info)) {
+    finish(true, std::string("the shot of the ") + info.name + " could not be kept");
+    return true;
+  }
+  say(std::string("shot ") + info.name);
+  return false;
+}
+
+bool Autoplay::tourTitle(GameMenu& menu) {
+  if (!touring()) return false;
+  if (wants(Sight::help)) {
+    detour(Sight::help);
+    tap(menu.helpBtn, 60);
+    return true;
+  }
+  if (wants(Sight::about)) {
+    detour(Sight::about);
+    tap(menu.aboutBtn, 60);
+    return true;
+  }
+  if (wants(Sight::exitQuestion)) {
+    // The back key asks whether to leave; the question is declined.
+    detour(Sight::exitQuestion);
+    engine::Director::getInstance()->queueBackKey();
+    wait_ = 30;
+    return true;
+  }
+  Target t;
+  if (Data::sharedData()->isOneGame && !nextTarget(t) && wants(Sight::newGameQuestion)) {
+    detour(Sight::newGameQuestion);
+    tap(menu.newBtn, 30);
+    return true;
+  }
+  return false;
+}
+
+bool Autoplay::tourHub(GameMap& hub) {
+  if (!touring()) return false;
+  // The hub's screens once the first win has brought the guide through its buttons.
+  const struct {
+    Sight sight;
+    engine::Sprite* button;
+  } stops[] = {{Sight::hero, hub.heroBtn},
+               {Sight::upgrade, hub.goodsBtn},
+               {Sight::skillTree, hub.skillBtn},
+               {Sight::shopWeapons, hub.shopBtn}};
+  if (storyWon() >= 1) {
+    for (const auto& stop : stops) {
+      // The shop's visits count against its first page; any page not shot yet calls for one.
+      bool wanted = wants(stop.sight);
+      if (stop.sight == Sight::shopWeapons && detours_[static_cast<size_t>(stop.sight)] < kMaxDetours) {
+        for (const ShopStop& page : shopStops()) wanted = wanted || wants(page.sight);
+      }
+      if (!wanted) continue;
+      detour(stop.sight);
+      tap(stop.button, 40);
+      return true;
+    }
+  }
+  Target t;
+  if (!nextTarget(t) && wants(Sight::newGameQuestion)) {
+    // Back to the title for its question to a save that has a game.
+    tap(hub.backBtn, 60);
+    return true;
+  }
+  return false;
+}
+
+void Autoplay::turnPage(const ScrollView& scroll, int page) {
+  // A swipe over the pages: right to left goes on to the next page.
+  const float s = Data::sharedData()->scale;
+  const engine::Point from = VisibleRect::center() + engine::Point(0, -20 * s);
+  const float dx = (scroll.getPage() < page ? -220.0f : 220.0f) * s;
+  fingers_.drag(from, from + engine::Point(dx, 0), 10);
+  wait_ = 30;
+}
+
+bool Autoplay::tourShop(ShopView& shop) {
+  if (!touring() || sameScreenActs_ > kTourShopActs) return false;
+  ScrollView& scroll = *shop.getScroll();
+  for (const ShopStop& stop : shopStops()) {
+    if (!wants(stop.sight)) continue;
+    if (shop.getTab() != stop.tab) {
+      tap(shop.getTabButton(stop.tab));
+    } else if (scroll.getPage() != stop.page) {
+      turnPage(scroll, stop.page);
+    } else if (stop.sight == Sight::reviveInfo) {
+      // The revive tokens' information card opens from their picture.
+      const int tag = kFirstOfferPage + stop.page;
+      store* page = shopPage(&shop, tag);
+      for (int k = 0; page != nullptr && k < offerCount(tag); ++k) {
+        if (offerDialogTag(tag, k) == kReviveOfferTag) tap(page->getIcon(k), 30);
+      }
+      detour(stop.sight);
+    } else {
+      // The page is up: its shot comes once it has settled.
+      wait_ = 10;
+    }
+    return true;
+  }
+  return false;
+}
+
+bool Autoplay::tourBattle(GameEngine& battle) {
+  if (!touring() || battle.battleState != kFighting || battle.isTeaching) return false;
+  const Data* data = Data::sharedData();
+  if (wants(Sight::buffGuide) && data->view_equip_index == 0 && !data->isWushen &&
+      battle.playMinutes == 0 && battle.playSeconds <= kGuideWaitSeconds) {
+    // The first battle's hero stands and waits for the buff guide, which the road's quick wins
+    // never meet.
+    brain_.letGo(fingers_);
+    return true;
+  }
+  if (wants(Sight::pauseMenu) && storyWon() >= 1 && !battle.isPaused && data->view_equip_index != 1 &&
+      battle.pauseButton != nullptr && !fingers_.busy() &&
+      !engine::Director::getInstance()->isPaused()) {
+    detour(Sight::pauseMenu);
+    brain_.letGo(fingers_);
+    fingers_.tap(screenCentre(battle.pauseButton));
+    return true;
+  }
+  return false;
 }
 
 }  // namespace autoplay

@@ -11,6 +11,7 @@
 //
 // Screens are a table of handlers (what screen is up -> what to press); the battle itself is the
 // BattleBrain's.
+#include <array>
 #include <functional>
 #include <map>
 #include <ostream>
@@ -21,11 +22,16 @@
 #include "autoplay/BattleBrain.h"
 #include "autoplay/Gestures.h"
 #include "autoplay/Report.h"
+#include "autoplay/Tour.h"
 
 namespace engine {
 class Node;
 }
 class GameEngine;
+class GameMap;
+class GameMenu;
+class ShopView;
+class ScrollView;
 
 namespace autoplay {
 
@@ -36,6 +42,9 @@ struct AutoplaySetup {
   // A battle lost this many times in all ends the run as stuck.
   int maxLosses = 40;
   std::ostream* progress = nullptr;  // the progress lines; null for none
+  // Given, the player takes the tour (autoplay/Tour.h): called once for each sight, while the
+  // last frame drawn shows it. False: the shot was not kept, and the run fails.
+  std::function<bool(const SightInfo&)> shot;
 };
 
 class Autoplay {
@@ -80,6 +89,7 @@ class Autoplay {
   void onStoreDialog(engine::Node* n);
   void onFloorList(engine::Node* n);
   void onTowerPanel(engine::Node* n);
+  void onTapAway(engine::Node* n);
   void onLevelPanel(engine::Node* n);
   void onDialogue(engine::Node* n);
   void onBattle(engine::Node* n);
@@ -98,7 +108,7 @@ class Autoplay {
   int towerWon() const;
   void beginBattle(GameEngine& battle);
   void endBattle(bool won, int bloodLeft);
-  void finish(bool stuck, const std::string& why);
+  void finish(bool stuck, std::string why);
   std::string equipment() const;
   // The hero's level, worn pieces and their levels and the slotted skills: what replays grow.
   std::vector<int> strength() const;
@@ -106,6 +116,25 @@ class Autoplay {
   // screens' own fades and effects take; a person is slower).
   void tap(const engine::Node* node, int pause = 20);
   void say(const std::string& line);
+  // A swipe over a paged strip towards `page`, a page at a time.
+  void turnPage(const ScrollView& scroll, int page);
+
+  // --- the tour -----------------------------------------------------------------------------
+  bool touring() const { return static_cast<bool>(setup_.shot); }
+  // A sight not shot yet that the player may still go out of its way for.
+  bool wants(Sight s) const;
+  // Counts a detour towards a sight: one that never shows is given up after a few.
+  void detour(Sight s);
+  // Shoots a sight that has settled; true while one is settling and the screen must be left
+  // as it is.
+  bool lookAround(const Screen* up, engine::Node* node);
+  // The tour's moves on a screen; true when one was made.
+  bool tourTitle(GameMenu& menu);
+  bool tourHub(GameMap& hub);
+  bool tourShop(ShopView& shop);
+  bool tourBattle(GameEngine& battle);
+  // The sights never shot, by name; empty when none.
+  std::string missedSights() const;
 
   static const std::vector<Screen>& screens();
   // The screen that is up (the first of the table among the layers shown), or null.
@@ -161,7 +190,13 @@ class Autoplay {
   bool skillDone_ = false;
   bool heroDone_ = false;
   int shopTries_ = 0;
-  unsigned tasksLooked_ = 0;  // tasks opened on this visit of the task list  // taps on the shop while it wants one purchase
+  unsigned tasksLooked_ = 0;  // tasks opened on this visit of the task list
+
+  // The tour: what is shot, the detours made for each sight, and the sight settling now.
+  std::array<bool, kSightCount> shot_{};
+  std::array<int, kSightCount> detours_{};
+  int settling_ = -1;
+  int settled_ = 0;
 };
 
 }  // namespace autoplay

@@ -189,6 +189,12 @@ const std::vector<OptionDef>& optionDefs() {
        [](Options& o, const std::string&) { return setFlag(&Options::autoplay, o); }},
       {"--report", true,
        [](Options& o, const std::string& v) { return setFile(&Options::report, o, v); }},
+      {"--shots", true,
+       [](Options& o, const std::string& v) -> std::string {
+         if (v.empty()) return "wants a folder";
+         o.shots = v;
+         return "";
+       }},
       {"--autoplay-until", true,
        [](Options& o, const std::string& v) { return parseAutoplayUntil(v, o); }},
       {"--headless", false,
@@ -371,9 +377,13 @@ ParseResult parseOptions(const std::vector<std::string>& args, const Environment
       return r;
     }
   }
-  if (!o.autoplay && (!o.report.empty() || o.autoplayLevels != kStoryLevels ||
+  if (!o.autoplay && (!o.report.empty() || !o.shots.empty() || o.autoplayLevels != kStoryLevels ||
                      o.autoplayFloors != kTowerFloors)) {
-    r.error = "--report and --autoplay-until go with --autoplay";
+    r.error = "--report, --shots and --autoplay-until go with --autoplay";
+    return r;
+  }
+  if (!o.shots.empty() && o.renderer == RendererKind::Null) {
+    r.error = "--shots needs pixels: use the software renderer, not --renderer null";
     return r;
   }
   if (o.autoplay && (o.level != 0 || o.tower != 0 || o.sandbox || !o.script.events.empty())) {
@@ -442,6 +452,8 @@ Abyss Blade: a side-view action RPG. Without options it opens a window and start
                         damage_taken, money_earned, exp_earned, hero_level, equipment)
   --autoplay-until L[,F]  stop after story level L and tower floor F are won (default 36,12;
                         L alone plays no tower unless L is 36)
+  --shots DIR           with --autoplay: also take the tour of the screens and panels a
+                        newcomer meets, a PNG of each into DIR (NN-name.png)
   --sandbox             the engine showcase instead of the game
   --help                this text
 

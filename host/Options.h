@@ -50,6 +50,7 @@ struct Options {
   // The built-in player: plays from the save to the last story level and tower floor asked for.
   bool autoplay = false;
   std::string report;  // the autoplay's CSV, one row per battle
+  std::string shots;   // the autoplay's tour: a folder for a PNG of each sight
   int autoplayLevels = kStoryLevels;
   int autoplayFloors = kTowerFloors;
 };

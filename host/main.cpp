@@ -1,6 +1,8 @@
 // The game binary: parses the options and runs the game in a window or headless.
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
+#include <functional>
 #include <iostream>
 #include <memory>
 #include <random>
@@ -13,6 +15,8 @@
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
 #include "engine/core/Application.h"
+#include "engine/core/Director.h"
+#include "engine/gfx/SceneDump.h"
 #include "host/DesktopHost.h"
 #include "host/HeadlessHost.h"
 #include "host/Options.h"
@@ -22,6 +26,19 @@ namespace {
 
 // Headless runs replay exactly unless given another seed; a played game gets a fresh one.
 constexpr uint64_t kHeadlessSeed = 1;
+
+// The tour's shots: the last frame drawn as DIR/NN-name.png, numbered in the sights' order so
+// that a listing of the folder is the contact sheet's order.
+std::function<bool(const autoplay::SightInfo&)> shotWriter(const std::string& dir) {
+  if (dir.empty()) return {};
+  return [dir](const autoplay::SightInfo& sight) {
+    char number[16];
+    std::snprintf(number, sizeof number, "%02d-", static_cast<int>(sight.sight) + 1);
+    const std::string path = dir + "/" + number + sight.name + ".png";
+    engine::Renderer* renderer = engine::Director::getInstance()->getRenderer();
+    return renderer != nullptr && engine::writeScreenshot(*renderer, path);
+  };
+}
 
 }  // namespace
 
@@ -54,9 +71,17 @@ int main(int argc, char** argv) {
   if (options.date) today = CalendarDate{options.date->year, options.date->month, options.date->day};
   autoplay::AutoplayDelegate* autoplayGame = nullptr;
   if (options.autoplay) {
+    if (!options.shots.empty()) {
+      std::error_code ec;
+      std::filesystem::create_directories(options.shots, ec);
+      if (!std::filesystem::is_directory(options.shots, ec)) {
+        std::cerr << "abyssblade: --shots: cannot make the folder " << options.shots << "\n";
+        return host::kExitFailure;
+      }
+    }
     auto game = std::make_unique<autoplay::AutoplayDelegate>(
         autoplay::AutoplaySetup{options.report, options.autoplayLevels, options.autoplayFloors,
-                                40, &std::cout},
+                                40, &std::cout, shotWriter(options.shots)},
         today);
     autoplayGame = game.get();
     delegate = std::move(game);

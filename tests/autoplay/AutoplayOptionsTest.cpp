@@ -37,6 +37,9 @@ TEST(AutoplayOptionsTest, TheRangeToPlayAndTheReport) {
   ASSERT_TRUE(r.ok) << r.error;
   EXPECT_EQ(r.options.report, "r.csv");
   EXPECT_EQ(r.options.renderer, host::RendererKind::Null);
+  const host::ParseResult tour = host::parseOptions({"--autoplay", "--shots", "out/shots"}, kEnv);
+  ASSERT_TRUE(tour.ok) << tour.error;
+  EXPECT_EQ(tour.options.shots, "out/shots");
 }
 
 TEST(AutoplayOptionsTest, WrongUseIsRefusedWithAReason) {
@@ -49,6 +52,9 @@ TEST(AutoplayOptionsTest, WrongUseIsRefusedWithAReason) {
       {"--autoplay", "--autoplay-until", "3,"},
       {"--autoplay", "--level", "2"},
       {"--autoplay", "--report", ""},
+      {"--shots", "shots"},                          // no player to take them
+      {"--autoplay", "--shots", "shots", "--renderer", "null"},  // no pixels to shoot
+      {"--autoplay", "--shots", ""},
   };
   for (const auto& args : bad) {
     const host::ParseResult r = host::parseOptions(args, kEnv);

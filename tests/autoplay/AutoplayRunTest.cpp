@@ -3,9 +3,11 @@
 // behind is what a player would see: the report's rows and the save on disk.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -14,6 +16,7 @@
 #include "autoplay/Autoplay.h"
 #include "autoplay/AutoplayDelegate.h"
 #include "autoplay/Report.h"
+#include "autoplay/Tour.h"
 #include "battle/GameEngine.h"
 #include "battle/Player.h"
 #include "data/Data.h"
@@ -21,6 +24,7 @@
 #include "engine/base/KeyValueStore.h"
 #include "engine/base/Missing.h"
 #include "engine/core/Application.h"
+#include "engine/core/Director.h"
 #include "engine/gfx/TextureCache.h"
 #include "tests/support/Headless.h"
 
@@ -200,5 +204,107 @@ INSTANTIATE_TEST_SUITE_P(
                       LevelTableCase{"empty", "[]\n", "holds no level"},
                       LevelTableCase{"unreadable", "[{\"mapId\": 0,", "does not read"}),
     [](const ::testing::TestParamInfo<LevelTableCase>& info) { return std::string(info.param.what); });
+
+// The tour on a fresh save, on each frame shape that matters: every sight is shot exactly once,
+// and when it is, the scene holds the screen the sight is named for.
+struct Shape {
+  int w, h;
+};
+void PrintTo(const Shape& s, std::ostream* os) { *os << s.w << "x" << s.h; }
+
+class AutoplayTourTest : public AutoplayRunTest, public ::testing::WithParamInterface<Shape> {
+ protected:
+  AutoplayTourTest() {
+    frameSize = engine::Size(static_cast<float>(GetParam().w), static_cast<float>(GetParam().h));
+  }
+};
+
+bool sceneShows(const engine::Node* n, const std::string& type) {
+  if (n == nullptr || !n->isVisible()) return false;
+  if (type == n->typeName()) return true;
+  for (const engine::Node* c : n->getChildren()) {
+    if (sceneShows(c, type)) return true;
+  }
+  return false;
+}
+
+TEST_P(AutoplayTourTest, EverySightIsShotOnceWithItsScreenUp) {
+  // The screen of each sight as the scene dump names its class.
+  const std::map<std::string, std::string> kScreen = {
+      {"daily-reward", "DayView"},     {"lives", "LifeView"},
+      {"daily-challenge", "EveryView"}, {"title", "GameMenu"},
+      {"help", "Help"},                {"about", "About"},
+      {"exit-question", "MyDialog"},   {"intro", "StoryView"},
+      {"hub-welcome", "TeachView"},    {"hub", "GameMap"},
+      {"level-panel", "LevelView"},    {"teaching-picture", "GameEngine"},
+      {"dialogue", "JuqingView"},      {"buff-guide", "GameEngine"},
+      {"buff-panel", "BuffView"},      {"fight", "GameEngine"},
+      {"result", "GameOver"},          {"task-notice", "TaskView1"},
+      {"task-list", "TaskView2"},      {"task-detail", "TaskView3"},
+      {"hub-guide", "TeachView"},      {"pause-menu", "StopView"},
+      {"hero", "HeroView"},            {"upgrade", "Equipment"},
+      {"skill-tree", "SkillView"},     {"shop-tip", "ShopView"},
+      {"shop-weapons", "ShopView"},    {"shop-armour", "ShopView"},
+      {"shop-skills", "ShopView"},     {"shop-offers", "ShopView"},
+      {"shop-offers-2", "ShopView"},   {"revive-info", "Store_Dialog"},
+      {"hub-after-level-3", "GameMap"}, {"tower", "WushenT"},
+      {"tower-floors", "WushenT2"},    {"card-flip", "FanpaiView"},
+      {"card-flip-won", "FanpaiView"}, {"new-game-question", "MyDialog"},
+  };
+  ASSERT_EQ(autoplay::sights().size(), kScreen.size());
+  for (int i = 0; i < autoplay::kSightCount; ++i) {
+    EXPECT_EQ(static_cast<int>(autoplay::sights()[static_cast<size_t>(i)].sight), i)
+        << "the table is in the sights' order";
+  }
+
+  std::vector<std::string> shot;
+  std::ostringstream progress;
+  autoplay::AutoplaySetup setup{"", 3, 1, 40, &progress};
+  setup.shot = [&](const autoplay::SightInfo& sight) {
+    shot.push_back(sight.name);
+    const auto screen = kScreen.find(sight.name);
+    EXPECT_TRUE(screen != kScreen.end() &&
+                sceneShows(engine::Director::getInstance()->getRunningScene(), screen->second))
+        << sight.name;
+    return true;
+  };
+  delegate = std::make_unique<autoplay::AutoplayDelegate>(setup);
+  app = std::make_unique<engine::Application>(*delegate);
+  ASSERT_TRUE(app->launch(frameSize));
+  play(60ull * 60 * 30);
+
+  const autoplay::Autoplay* bot = delegate->getAutoplay();
+  ASSERT_NE(bot, nullptr);
+  ASSERT_TRUE(bot->isDone()) << progress.str();
+  EXPECT_TRUE(bot->succeeded()) << progress.str();
+  std::vector<std::string> all;
+  for (const auto& [name, screen] : kScreen) all.push_back(name);
+  std::sort(shot.begin(), shot.end());
+  EXPECT_EQ(shot, all) << progress.str();
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, AutoplayTourTest,
+                         ::testing::Values(Shape{1136, 800}, Shape{1280, 720}, Shape{1170, 540}),
+                         [](const ::testing::TestParamInfo<Shape>& info) {
+                           return std::to_string(info.param.w) + "x" + std::to_string(info.param.h);
+                         });
+
+TEST_F(AutoplayRunTest, AShotThatCannotBeKeptFailsTheTour) {
+  std::ostringstream progress;
+  autoplay::AutoplaySetup setup{"", 3, 1, 40, &progress};
+  setup.shot = [](const autoplay::SightInfo&) { return false; };
+  delegate = std::make_unique<autoplay::AutoplayDelegate>(setup);
+  app = std::make_unique<engine::Application>(*delegate);
+  ASSERT_TRUE(app->launch(frameSize));
+  play(60ull * 60 * 5);
+
+  const autoplay::Autoplay* bot = delegate->getAutoplay();
+  ASSERT_NE(bot, nullptr);
+  ASSERT_TRUE(bot->isDone()) << progress.str();
+  EXPECT_FALSE(bot->succeeded());
+  EXPECT_NE(progress.str().find("stuck: the shot of the daily-reward could not be kept"),
+            std::string::npos)
+      << progress.str();
+}
 
 }  // namespace

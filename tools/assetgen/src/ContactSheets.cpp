@@ -1,5 +1,6 @@
 // Contact sheets: every sheet's frames and every folder's loose pictures laid out on a checkerboard
-// with their names, one PNG each, for a person to look over the content.
+// with their names, one PNG each, for a person to look over the content; and the game's own
+// screenshots, a sheet of them, large enough to judge a screen by.
 #include <SDL2/SDL_image.h>
 
 #include <algorithm>
@@ -32,35 +33,51 @@ bool loadPicture(const fs::path& path, Image& out) {
   return true;
 }
 
+// How a sheet lays its pictures out: cells of thumbW x thumbH (a picture is shrunk to fit, never
+// grown), `cols` to a row (0: about as many rows as columns), each with a label under it.
+struct SheetLayout {
+  int thumbW = 180;
+  int thumbH = 180;
+  int cols = 0;
+  int label = 13;        // the label's text size
+  bool checker = true;   // a checkerboard behind each picture shows what is clear
+  bool sizes = true;     // the label gives the picture's size
+};
+
 bool drawSheet(const std::vector<SheetFrame>& frames, const std::string& title,
-               const fs::path& file, const std::string& font) {
-  constexpr int kThumb = 180, kLabel = 34, kPad = 10;
-  int cols = std::clamp(static_cast<int>(std::ceil(std::sqrt(frames.size() * 1.4))), 1, 10);
+               const fs::path& file, const std::string& font, const SheetLayout& lay = {}) {
+  constexpr int kPad = 10;
+  const int kLabel = lay.label * 2 + 8;
+  int cols = lay.cols > 0
+                 ? lay.cols
+                 : std::clamp(static_cast<int>(std::ceil(std::sqrt(frames.size() * 1.4))), 1, 10);
   int rows = (static_cast<int>(frames.size()) + cols - 1) / cols;
-  int cw = kThumb + kPad, ch = kThumb + kLabel + kPad;
+  int cw = lay.thumbW + kPad, ch = lay.thumbH + kLabel + kPad;
   Image out(cols * cw + kPad, rows * ch + 50, {40, 40, 48, 255});
   TextStyle head;
   head.size = 22;
   drawText(out, font, title + "  (" + std::to_string(frames.size()) + ")", head, out.w / 2.f, 22);
   for (size_t i = 0; i < frames.size(); ++i) {
     int x = kPad + static_cast<int>(i % cols) * cw, y = 46 + static_cast<int>(i / cols) * ch;
-    for (int ty = 0; ty < kThumb; ty += 12) {  // a checkerboard shows what is clear
-      for (int tx = 0; tx < kThumb; tx += 12) {
+    for (int ty = 0; lay.checker && ty < lay.thumbH; ty += 12) {
+      for (int tx = 0; tx < lay.thumbW; tx += 12) {
         bool dark = ((tx + ty) / 12) % 2;
-        fillRect(out, x + tx, y + ty, 12, 12,
+        fillRect(out, x + tx, y + ty, std::min(12, lay.thumbW - tx), std::min(12, lay.thumbH - ty),
                  dark ? Rgba{90, 90, 100, 255} : Rgba{130, 130, 140, 255});
       }
     }
     const Image& im = frames[i].image;
-    float s = std::min(1.f, std::min(static_cast<float>(kThumb) / std::max(im.w, 1),
-                                     static_cast<float>(kThumb) / std::max(im.h, 1)));
+    float s = std::min(1.f, std::min(static_cast<float>(lay.thumbW) / std::max(im.w, 1),
+                                     static_cast<float>(lay.thumbH) / std::max(im.h, 1)));
     float w = im.w * s, h = im.h * s;
-    blitScaled(out, im, x + (kThumb - w) / 2, y + (kThumb - h) / 2, w, h);
+    blitScaled(out, im, x + (lay.thumbW - w) / 2, y + (lay.thumbH - h) / 2, w, h);
     TextStyle ts;
-    ts.size = 13;
-    std::string label = frames[i].name + " " + std::to_string(im.w) + "x" + std::to_string(im.h);
-    drawTextFit(out, font, label, ts, static_cast<float>(x), static_cast<float>(y + kThumb + 2),
-                kThumb, kLabel - 4);
+    ts.size = lay.label;
+    std::string label = frames[i].name;
+    if (lay.sizes) label += " " + std::to_string(im.w) + "x" + std::to_string(im.h);
+    drawTextFit(out, font, label, ts, static_cast<float>(x),
+                static_cast<float>(y + lay.thumbH + 2), static_cast<float>(lay.thumbW),
+                static_cast<float>(kLabel - 4));
   }
   Context ctx{{}, file.parent_path(), {}};
   return writePng(ctx, file.filename().string(), out);
@@ -128,6 +145,42 @@ bool drawContactSheets(const std::string& treeName, const std::string& outName,
     }
   }
   return ok;
+}
+
+bool drawScreenSheet(const std::string& outName, const std::string& title,
+                     const std::vector<std::string>& shots, const std::string& font) {
+  // Four to a row at half the default frame's width: a screen's words stay readable.
+  constexpr int kThumbW = 568, kCols = 4;
+  std::vector<SheetFrame> pictures;
+  bool ok = true;
+  for (const auto& shot : shots) {
+    Image im;
+    if (!loadPicture(shot, im)) {
+      std::fprintf(stderr, "assetgen: %s does not decode\n", shot.c_str());
+      ok = false;
+      continue;
+    }
+    pictures.push_back({fs::path(shot).stem().string(), std::move(im)});
+  }
+  if (pictures.empty()) {
+    std::fprintf(stderr, "assetgen: no screenshots for the sheet %s\n", outName.c_str());
+    return false;
+  }
+  // The cells take the first shot's shape: every shot of a sheet has the same frame.
+  const Image& first = pictures.front().image;
+  SheetLayout lay;
+  lay.thumbW = kThumbW;
+  lay.thumbH = std::max(1, kThumbW * first.h / std::max(first.w, 1));
+  lay.cols = kCols;
+  lay.label = 18;
+  lay.checker = false;
+  lay.sizes = false;
+  const fs::path file(outName);
+  std::error_code ec;
+  if (file.has_parent_path()) fs::create_directories(file.parent_path(), ec);
+  return drawSheet(pictures, title, file.has_parent_path() ? file : fs::path(".") / file, font,
+                   lay) &&
+         ok;
 }
 
 }  // namespace assetgen

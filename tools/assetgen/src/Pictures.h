@@ -17,5 +17,9 @@ bool copyTables(const Context& ctx);         // Xml/data.json, Xml/itemsdata.jso
 bool readSheetFrames(const std::filesystem::path& plist, std::vector<SheetFrame>& frames);
 bool drawContactSheets(const std::string& tree, const std::string& outDir,
                        const std::string& fontPath);
+// One PNG of the game's screenshots in the order given, four to a row, each labelled with its
+// file's name; false when one does not decode (the others are still drawn) or none is given.
+bool drawScreenSheet(const std::string& outFile, const std::string& title,
+                     const std::vector<std::string>& shots, const std::string& fontPath);
 
 }  // namespace assetgen

@@ -1,6 +1,8 @@
 // assetgen: writes the game's whole content tree.
 //   assetgen --source ASSETS --out TREE [--font TTF]   generate TREE from the authored ASSETS
 //   assetgen --contact-sheets TREE OUTDIR [--font TTF] draw one labelled PNG per sheet and folder
+//   assetgen [--font TTF] --screen-sheet OUT.png TITLE SHOT.png...   the game's screenshots on one
+//                                                      labelled PNG, in the order given
 // The tree is built in a sibling temp folder and swapped in only when every part succeeded, so an
 // interrupted or failed run never leaves a half tree that looks done.
 #include <algorithm>
@@ -26,7 +28,8 @@ constexpr const char* kIndexName = "assetgen.index";
 int usage() {
   std::fprintf(stderr,
                "usage: assetgen --source ASSETS --out TREE [--font TTF]\n"
-               "       assetgen --contact-sheets TREE OUTDIR [--font TTF]\n");
+               "       assetgen --contact-sheets TREE OUTDIR [--font TTF]\n"
+               "       assetgen [--font TTF] --screen-sheet OUT.png TITLE SHOT.png...\n");
   return 2;
 }
 
@@ -129,7 +132,8 @@ int generateTree(const fs::path& source, const fs::path& out, const std::string&
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string source, out, font = kDefaultFont, sheetsTree, sheetsOut;
+  std::string source, out, font = kDefaultFont, sheetsTree, sheetsOut, screenSheet, screenTitle;
+  std::vector<std::string> shots;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     auto next = [&]() -> std::string { return i + 1 < argc ? argv[++i] : std::string(); };
@@ -142,10 +146,15 @@ int main(int argc, char** argv) {
     } else if (a == "--contact-sheets") {
       sheetsTree = next();
       sheetsOut = next();
+    } else if (a == "--screen-sheet") {
+      screenSheet = next();
+      screenTitle = next();
+      while (i + 1 < argc) shots.push_back(argv[++i]);
     } else {
       return usage();
     }
   }
+  if (!screenSheet.empty()) return drawScreenSheet(screenSheet, screenTitle, shots, font) ? 0 : 1;
   if (!sheetsTree.empty()) {
     if (sheetsOut.empty()) return usage();
     return drawContactSheets(sheetsTree, sheetsOut, font) ? 0 : 1;
