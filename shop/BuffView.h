@@ -14,7 +14,7 @@
 namespace engine {
 class Sprite;
 }
-
+class GuideCaption;
 
 class BattleLink;
 
@@ -39,6 +39,7 @@ class BuffView : public ScreenLayer {
   engine::Sprite* closeButton = nullptr;
   engine::Sprite* guideCircle = nullptr;
   engine::Sprite* guideArrow = nullptr;
+  GuideCaption* guideCaption = nullptr;  // in the guide: what to press, in words
   engine::Sprite* title = nullptr;
   engine::Sprite* effect = nullptr;
   engine::Node* panel = nullptr;

@@ -7,6 +7,7 @@
 #include "engine/gfx/Sprite.h"
 #include "widgets/ScreenLayer.h"
 
+class GuideCaption;
 class MKNumber;
 class ScrollView;
 class store;
@@ -43,6 +44,7 @@ class ShopView : public ScreenLayer {
   MKNumber* getRelifeNumber() const { return relifeNumber; }
   engine::Sprite* getDot(int i) const { return dots[static_cast<size_t>(i)]; }
   engine::Sprite* getGuide() const { return guide[1]; }
+  GuideCaption* getGuideWords() const { return guideWords; }
 
  private:
   void initButtons();
@@ -55,4 +57,5 @@ class ShopView : public ScreenLayer {
   MKNumber* relifeNumber = nullptr;
   std::array<engine::Sprite*, 6> dots{};
   std::array<engine::Sprite*, 2> guide{};
+  GuideCaption* guideWords = nullptr;  // what the first visit's tap is, in words
 };
