@@ -14,9 +14,9 @@
 namespace engine {
 class Sprite;
 }
-class GuideCaption;
 
 class BattleLink;
+class GuideCaption;
 
 // Claims every touch: the battle under it gets none while it is up.
 class BuffView : public ScreenLayer {

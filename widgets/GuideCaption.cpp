@@ -1,6 +1,7 @@
 #include "widgets/GuideCaption.h"
 
 #include <algorithm>
+#include <iterator>
 #include <string>
 #include <utility>
 
@@ -41,7 +42,7 @@ const std::vector<Control> kLegendControls[] = {
     {Control::buff},
     {Control::pause},
 };
-static_assert(std::size(kLegendControls) == guide::kLegendRows, "a row of the picture has no controls");
+static_assert(std::size(kLegendControls) == static_cast<size_t>(guide::kLegendRows), "a row of the picture has no controls");
 
 std::string join(const std::vector<std::string>& parts, const char* between) {
   std::string out;

@@ -44,7 +44,6 @@ class ShopView : public ScreenLayer {
   MKNumber* getRelifeNumber() const { return relifeNumber; }
   engine::Sprite* getDot(int i) const { return dots[static_cast<size_t>(i)]; }
   engine::Sprite* getGuide() const { return guide[1]; }
-  GuideCaption* getGuideWords() const { return guideWords; }
 
  private:
   void initButtons();
