@@ -17,48 +17,6 @@ static_assert(static_cast<int>(Key::Num9) < kPadSources, "a key would read as a 
 static_assert(kPadSources + static_cast<int>(PadButton::RightTrigger) < kUnpluggedSource,
               "a pad button would read as the pulled-out pad");
 
-struct KeyBinding {
-  Key key;
-  Binding binding;
-};
-struct PadBinding {
-  PadButton button;
-  Binding binding;
-};
-
-// Keys: {what it does in a battle, what it does on a screen}.
-constexpr KeyBinding kKeys[] = {
-    {Key::Up, {Control::up, Control::up}},          {Key::W, {Control::up, Control::up}},
-    {Key::Down, {Control::down, Control::down}},    {Key::S, {Control::down, Control::down}},
-    {Key::Left, {Control::left, Control::left}},    {Key::A, {Control::left, Control::left}},
-    {Key::Right, {Control::right, Control::right}}, {Key::D, {Control::right, Control::right}},
-    {Key::J, {Control::attack, Control::none}},     {Key::Space, {Control::attack, Control::ok}},
-    {Key::Enter, {Control::none, Control::ok}},
-    {Key::K, {Control::skill0, Control::none}},     {Key::Num1, {Control::skill0, Control::none}},
-    {Key::L, {Control::skill1, Control::none}},     {Key::Num2, {Control::skill1, Control::none}},
-    {Key::U, {Control::skill2, Control::none}},     {Key::Num3, {Control::skill2, Control::none}},
-    {Key::H, {Control::potion, Control::none}},     {Key::Q, {Control::weapon, Control::none}},
-    {Key::B, {Control::buff, Control::none}},       {Key::P, {Control::pause, Control::none}},
-    {Key::Escape, {Control::pause, Control::back}}, {Key::Backspace, {Control::none, Control::back}},
-};
-
-constexpr PadBinding kPad[] = {
-    {PadButton::DpadUp, {Control::up, Control::up}},
-    {PadButton::DpadDown, {Control::down, Control::down}},
-    {PadButton::DpadLeft, {Control::left, Control::left}},
-    {PadButton::DpadRight, {Control::right, Control::right}},
-    {PadButton::A, {Control::attack, Control::ok}},
-    {PadButton::X, {Control::skill0, Control::none}},
-    {PadButton::Y, {Control::skill1, Control::none}},
-    {PadButton::B, {Control::skill2, Control::back}},
-    {PadButton::LeftShoulder, {Control::weapon, Control::none}},
-    {PadButton::RightShoulder, {Control::potion, Control::none}},
-    {PadButton::LeftTrigger, {Control::buff, Control::none}},
-    {PadButton::RightTrigger, {Control::buff, Control::none}},
-    {PadButton::Start, {Control::pause, Control::none}},
-    {PadButton::Back, {Control::none, Control::back}},
-};
-
 bool isDirection(Control c) {
   return c == Control::up || c == Control::down || c == Control::left || c == Control::right;
 }
@@ -76,20 +34,6 @@ FocusMove focusMoveFor(Control c) {
 GameEngine* battle() { return GameCenter::runningBattle(); }
 
 }  // namespace
-
-Binding bindingFor(engine::Key key) {
-  for (const KeyBinding& k : kKeys) {
-    if (k.key == key) return k.binding;
-  }
-  return {};
-}
-
-Binding bindingFor(engine::PadButton button) {
-  for (const PadBinding& p : kPad) {
-    if (p.button == button) return p.binding;
-  }
-  return {};
-}
 
 BattleButton battleButtonFor(Control c) {
   switch (c) {

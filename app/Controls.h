@@ -1,7 +1,8 @@
 #pragma once
-// The one place that decides what a key or a pad button does. In a battle with nothing over it
-// they press the battle's buttons (GameEngine's press path, the one a finger takes); anywhere else
-// they move the focus over the screen's buttons and press them with a tap.
+// The one place that acts on what a key or a pad button means (the table of widgets/Bindings.h).
+// In a battle with nothing over it they press the battle's buttons (GameEngine's press path, the
+// one a finger takes); anywhere else they move the focus over the screen's buttons and press them
+// with a tap.
 #include <map>
 #include <optional>
 #include <set>
@@ -10,25 +11,10 @@
 #include "engine/base/Ref.h"
 #include "engine/core/Input.h"
 #include "engine/core/Node.h"
+#include "widgets/Bindings.h"
 #include "widgets/Focus.h"
 #include "widgets/InputIds.h"
 
-// What a key or a pad button means.
-enum class Control {
-  none,
-  up, down, left, right,  // the joystick in a battle, the focus on a screen
-  ok,                     // press the focused button, or the tap a screen waits for
-  back,                   // the back key (the director's, or the screen's back button)
-  attack, skill0, skill1, skill2, potion, weapon, buff, pause,
-};
-
-// A key's or a button's meaning in a battle and on a screen.
-struct Binding {
-  Control battle = Control::none;
-  Control screen = Control::none;
-};
-Binding bindingFor(engine::Key key);
-Binding bindingFor(engine::PadButton button);
 // The battle button a control presses; none for movement, ok and back.
 BattleButton battleButtonFor(Control c);
 

@@ -35,6 +35,7 @@ class Role;
 class Player;
 class Robot;
 class MKNumber;
+class GuideCaption;
 class BattleScreens;
 
 // Timer keys of the battle layer.
@@ -203,6 +204,7 @@ class GameEngine : public engine::Layer, public Focusable, public BattleLink, pu
   engine::Sprite* weaponIcon = nullptr;
   engine::Sprite* guideCircle = nullptr;  // the buff guide, over the buff button
   engine::Sprite* guideArrow = nullptr;
+  GuideCaption* guideCaption = nullptr;   // what the buff guide asks for, in words
   engine::Point joystickCentre;  // where the knob rests
   engine::Point knobOffset;
   std::map<int, BattleButton> touchTargets;  // finger id -> the control it began on

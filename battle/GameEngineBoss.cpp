@@ -11,6 +11,8 @@
 #include "engine/core/Director.h"
 #include "engine/gfx/Sprite.h"
 #include "engine/media/ArmatureData.h"
+#include "widgets/GuideCaption.h"
+#include "widgets/GuideWords.h"
 #include "widgets/VisibleRect.h"
 
 namespace {
@@ -123,6 +125,8 @@ void GameEngine::toTeach() {
   teachPicture = engine::Sprite::create("bg/fristgame.jpg");
   teachPicture->setPosition(VisibleRect::center());
   teachPicture->setScale((frame.width + 3) / 1136 * 1.184f, (frame.height + 3) / 800 * 1.184f);
+  // The keys and pad buttons beside the picture's touch controls, and how to go on.
+  addControlsLegend(teachPicture, guide::kTapToFight);
   addChild(teachPicture, battletag::kOverlayZ);
   onPause();
 }

@@ -21,6 +21,7 @@
 #include "engine/core/Director.h"
 #include "engine/core/Touch.h"
 #include "engine/gfx/Sprite.h"
+#include "widgets/GuideCaption.h"
 #include "widgets/InputIds.h"
 #include "widgets/MKNumber.h"
 
@@ -192,6 +193,7 @@ void GameEngine::takeGuide() {
   if (!isGuideShown()) return;
   guideCircle->setVisible(false);
   guideArrow->setVisible(false);
+  if (guideCaption != nullptr) guideCaption->setVisible(false);
   openBuffView();
 }
 

@@ -10,6 +10,7 @@
 #include "engine/core/Director.h"
 #include "engine/core/Scheduler.h"
 #include "engine/gfx/Sprite.h"
+#include "widgets/GuideCaption.h"
 #include "widgets/ScreenKit.h"
 #include "widgets/VisibleRect.h"
 
@@ -55,6 +56,7 @@ void GameEngine::closeFightOverlays() {
   if (data->view_equip_index == 1) data->view_equip_index = 0;
   if (guideCircle != nullptr) guideCircle->setVisible(false);
   if (guideArrow != nullptr) guideArrow->setVisible(false);
+  if (guideCaption != nullptr) guideCaption->setVisible(false);
   if (engine::Node* panel = getChildByTag(kBuffViewTag)) {
     closeSafely(panel);
     data->setDate();

@@ -23,6 +23,7 @@
 #include "engine/base/Log.h"
 #include "engine/core/Actions.h"
 #include "engine/gfx/Sprite.h"
+#include "widgets/GuideCaption.h"
 #include "widgets/MKNumber.h"
 #include "widgets/VisibleRect.h"
 
@@ -42,6 +43,10 @@ constexpr const char* kStatePictures[kDayBoth + 1] = {nullptr, "bg/every_art_ico
                                                      "bg/every_defense_icon.png",
                                                      "bg/every_tili_icon.png"};
 constexpr float kWheelTurn = 30;  // degrees per half second
+constexpr const char* kGuidePlate = "teach/teach_say.png";
+// The buff guide's words, from the left-top corner: under the arrow, right of the weapon wheel.
+constexpr float kGuideCaptionX = 480;
+constexpr float kGuideCaptionY = -262;
 
 float s() { return Data::sharedData()->scale; }
 float sb() { return Data::sharedData()->scaleBase; }
@@ -121,6 +126,7 @@ void GameEngine::clearHud() {
   statusSlots = {};
   pauseButton = potionIcon = potionButton = attackButton = nullptr;
   joystickBase = joystickKnob = weaponButton = weaponIcon = guideCircle = guideArrow = nullptr;
+  guideCaption = nullptr;
   potionNumber = nullptr;
   skillIcons = {};
   skillButtons = {};
@@ -212,6 +218,14 @@ void GameEngine::initHud() {
   guideArrow->runAction(engine::RepeatForever::create(
       engine::Sequence::create({engine::FadeIn::create(0.5f), engine::DelayTime::create(0.2f),
                                 engine::FadeOut::create(0.5f)})));
+  // Under the arrow, clear of the bars and the weapon wheel: the words that the circle and the
+  // arrow alone do not say.
+  guideCaption = GuideCaption::create(buffGuidePress(), GuideCaption::Layout::stacked,
+                                      kGuidePlate);
+  guideCaption->setPosition(at(lt, kGuideCaptionX, kGuideCaptionY));
+  guideCaption->setScale(unit());
+  guideCaption->setVisible(false);
+  addChild(guideCaption);
 
   potionCooldown = kPotionCooldown;
   potionCooldownLeft = 0;
@@ -301,6 +315,7 @@ void GameEngine::updateEQ() {
   const engine::Point lt = VisibleRect::leftTop();
   guideArrow->setVisible(true);
   guideCircle->setVisible(true);
+  if (guideCaption != nullptr) guideCaption->setVisible(true);
   guideCircle->setScale(0.7f * s());
   guideArrow->setPosition(at(lt, 332, -85));
   guideCircle->setPosition(at(lt, 232, -65));

@@ -53,6 +53,22 @@ engine::Size fitWindow(engine::Size frame, engine::Size usable) {
           std::max(1.0f, std::floor(frame.height * scale))};
 }
 
+// Whether the player has a keyboard, for the guides to name its keys. A desktop has one. A page
+// cannot ask; a fine pointer (a mouse, a touchpad) comes with a keyboard, a finger alone (a
+// phone, a tablet) does not, until a key arrives.
+#ifdef __EMSCRIPTEN__
+EM_JS(int, pageHasFinePointer, (), {
+  return typeof matchMedia === 'function' && matchMedia('(any-pointer: fine)').matches ? 1 : 0;
+});
+namespace {
+bool machineHasKeyboard() { return pageHasFinePointer() != 0; }
+}  // namespace
+#else
+namespace {
+bool machineHasKeyboard() { return true; }
+}  // namespace
+#endif
+
 namespace {
 
 constexpr int kFirstFingerId = 1;  // the mouse is finger 0
@@ -248,6 +264,7 @@ bool Desktop::open() {
   engine::setMessageBoxInteractive(true);
   engine::Director* director = engine::Director::getInstance();
   director->setRenderer(renderer_.get());
+  director->setKeyboardPresent(machineHasKeyboard());
   director->setRumbleHandler([this](float strength, double seconds) { rumble(strength, seconds); });
   return true;
 }

@@ -28,6 +28,9 @@ HeadlessEngine::HeadlessEngine(RendererKind kind, const engine::Size& frameSize)
   director->setFrameSize(frameSize);
   director->setRenderer(renderer_.get());
   director->setClock(std::make_unique<engine::ManualClock>());
+  // Headless runs stand in for the desktop game, keyboard and all, so a run recorded in the
+  // window replays here with the same guides.
+  director->setKeyboardPresent(true);
   // Nothing is drawn: the pictures' sizes are all the layout needs.
   engine::Texture2D::setDecodePixels(kind != RendererKind::Null);
 }

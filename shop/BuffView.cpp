@@ -10,6 +10,8 @@
 #include "engine/gfx/Animation.h"
 #include "engine/gfx/Sprite.h"
 #include "engine/gfx/SpriteFrameCache.h"
+#include "widgets/GuideCaption.h"
+#include "widgets/GuideWords.h"
 #include "widgets/MKNumber.h"
 
 namespace {
@@ -21,6 +23,8 @@ constexpr float kCloseGrow = 40;
 constexpr float kPressed = 0.9f;
 constexpr int kGuideTier = 3;
 constexpr float kEffectTime = 1.0f;
+constexpr const char* kGuidePlate = "teach/teach_say.png";
+constexpr float kGuideCaptionY = -268;  // below the panel
 
 // A picture from the panel's sheet (a frame) or from its own file, at a design offset from
 // the panel's centre.
@@ -82,6 +86,12 @@ bool BuffView::init() {
     guideCircle = file(panel, "teach/teach_quan.png", {192, kButtonY}, 2);
     guideArrow = file(panel, "teach/teach_jian.png", {212, kButtonY}, 2);
     guideArrow->runAction(blinking());
+    // Under the panel, so the free tier's button and its circle stay clear.
+    guideCaption = GuideCaption::create(tapPress(guide::kFreeTier), GuideCaption::Layout::stacked,
+                                        kGuidePlate);
+    guideCaption->setPosition(place::at(0, kGuideCaptionY));
+    guideCaption->setScale(place::spriteScale());
+    addChild(guideCaption, 2);
   } else {
     for (int i = 1; i <= kBuffTiers; ++i) {
       if (isTierSold(i, data->m_CurArt)) tierButtons[i - 1]->setDisplayFrameName("buff_btn2.png");
@@ -166,6 +176,7 @@ void BuffView::takeGuideTier() {
   toBuff();  // saved when the effect ends, as a bought tier is
   guideCircle->setVisible(false);
   guideArrow->setVisible(false);
+  guideCaption->setVisible(false);
 }
 
 void BuffView::buy(int tier) {

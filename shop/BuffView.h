@@ -15,8 +15,8 @@ namespace engine {
 class Sprite;
 }
 
-
 class BattleLink;
+class GuideCaption;
 
 // Claims every touch: the battle under it gets none while it is up.
 class BuffView : public ScreenLayer {
@@ -39,6 +39,7 @@ class BuffView : public ScreenLayer {
   engine::Sprite* closeButton = nullptr;
   engine::Sprite* guideCircle = nullptr;
   engine::Sprite* guideArrow = nullptr;
+  GuideCaption* guideCaption = nullptr;  // in the guide: what to press, in words
   engine::Sprite* title = nullptr;
   engine::Sprite* effect = nullptr;
   engine::Node* panel = nullptr;

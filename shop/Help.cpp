@@ -2,6 +2,8 @@
 
 #include "engine/core/Director.h"
 #include "engine/gfx/Sprite.h"
+#include "widgets/GuideCaption.h"
+#include "widgets/GuideWords.h"
 #include "widgets/VisibleRect.h"
 
 namespace {
@@ -21,6 +23,7 @@ bool Help::init() {
   picture->setPosition(VisibleRect::center());
   picture->setScaleX((frame.width + 3) / kDesignWidth * kCover);
   picture->setScaleY((frame.height + 3) / kDesignHeight * kCover);
+  addControlsLegend(picture, guide::kTapToClose);
   addChild(picture);
   // Any tap closes it; Enter, A and the back key are that tap.
   buttons.anywhere = [this] { close(); };

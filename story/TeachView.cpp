@@ -2,6 +2,8 @@
 
 #include "data/Data.h"
 #include "engine/core/Actions.h"
+#include "widgets/GuideCaption.h"
+#include "widgets/GuideWords.h"
 
 namespace teach {
 
@@ -38,6 +40,7 @@ constexpr int kLowered = 1;
 constexpr int kWelcome = 4;
 constexpr int kFirstButton = 6;
 constexpr int kTowerStep = 10;
+constexpr float kWordsY = -108;  // in the speech frame, under the step's caption
 }  // namespace
 
 TeachView* TeachView::create() { return engine::createWith(&TeachView::init); }
@@ -59,6 +62,11 @@ bool TeachView::init() {
   }));
   caption = place::add(this, engine::Sprite::create(), at(0, 0), 1);
   caption->setOpacity(0);
+  words = GuideCaption::create(tapPress(guide::kTapToGoOn), GuideCaption::Layout::row);
+  words->setPosition(at(0, kWordsY));
+  words->setScale(place::spriteScale());
+  words->setOpacity(0);
+  addChild(words, 1);
   arrow = place::picture(this, "teach/teach_jian.png", at(0, 0), 1, 0.1f);
   ring = place::picture(this, "teach/teach_quan.png", at(0, 0), 1, 0.1f);
   for (auto [sprite, k] : {std::pair{arrow, 1.0f}, std::pair{ring, 0.82f}}) {
@@ -98,11 +106,15 @@ void TeachView::initTeach(TeachHub* map) {
   caption->setTextureFile(step->caption);
 
   if (index == kWelcome || index == kFirstButton) {
-    caption->setOpacity(0);
-    caption->runAction(engine::Sequence::create({engine::DelayTime::create(1.5f), engine::FadeIn::create(0.5f)}));
+    for (engine::Node* n : {static_cast<engine::Node*>(caption), static_cast<engine::Node*>(words)}) {
+      n->setOpacity(0);
+      n->runAction(engine::Sequence::create({engine::DelayTime::create(1.5f), engine::FadeIn::create(0.5f)}));
+    }
   } else {
     caption->stopAllActions();
     caption->setOpacity(255);
+    words->stopAllActions();
+    words->setOpacity(255);
     if (const teach::TeachStep* previous = teach::teachStep(index - 1)) lift(*previous, kLowered);
   }
   if (index == kTowerStep) {
@@ -158,6 +170,8 @@ void TeachView::leave() {
   }));
   frameSprite->stopAllActions();
   frameSprite->runAction(engine::FadeOut::create(0.5f));
+  words->stopAllActions();
+  words->runAction(engine::FadeOut::create(0.5f));
 }
 
 void TeachView::callback() {

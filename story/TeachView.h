@@ -7,6 +7,8 @@
 #include "widgets/ScreenLayer.h"
 #include "widgets/TeachHub.h"
 
+class GuideCaption;
+
 namespace teach {
 // The lifted nodes and caption of a step; null for a step the guide does not show.
 struct TeachStep {
@@ -40,6 +42,7 @@ class TeachView : public ScreenLayer {
   engine::Sprite* arrow = nullptr;
   engine::Sprite* ring = nullptr;
   engine::Sprite* caption = nullptr;
+  GuideCaption* words = nullptr;  // how to go on: a tap, or the keys that are one
 
  private:
   // The hub, while this overlay still belongs to it.

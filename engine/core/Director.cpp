@@ -195,6 +195,13 @@ void Director::deliverToListener(const InputEvent& e) {
   bool used = false;
   bool backPress = false;
   if (e.kind == Kind::Key) {
+    keyboard_ = true;
+  } else if (e.kind == Kind::PadConnection) {
+    pad_ = e.down;
+  } else if (e.down || e.p != Point()) {
+    pad_ = true;  // a press or a push: a pad the host did not announce (releases prove nothing)
+  }
+  if (e.kind == Kind::Key) {
     const auto key = static_cast<Key>(e.id);
     if (listener_) used = listener_->keyChanged(key, e.down);
     backPress = e.down && (key == Key::Escape || key == Key::Backspace);

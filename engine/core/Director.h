@@ -88,6 +88,13 @@ class Director {
   }
   // The back key now, to every layer that turned the keypad on (what a queued back key does).
   void sendBackKey();
+  // What the player has besides the screen, so the game names keys and pad buttons only to a
+  // player who has them: a keyboard when the host knows of one or a key arrived, a pad while one
+  // is plugged in (a button or the stick arriving counts as one). Both change as events are
+  // delivered, so a recorded run sees them change on the same frames when replayed.
+  void setKeyboardPresent(bool present) { keyboard_ = present; }
+  bool hasKeyboard() const { return keyboard_; }
+  bool hasPad() const { return pad_; }
 
   // One frame with the clock's dt. Returns false when the animation is stopped (nothing ran).
   // Without `draw` the frame runs but is not drawn: a host stepping several frames at once
@@ -132,6 +139,8 @@ class Director {
   std::vector<Layer*> keypad_;
   InputListener* listener_ = nullptr;
   InputObserver* observer_ = nullptr;
+  bool keyboard_ = false;
+  bool pad_ = false;
   std::function<void(float, double)> rumble_;
 };
 

@@ -155,6 +155,8 @@ class Node : public Ref {
   virtual const char* typeName() const { return "Node"; }
   // The picture or frame the node shows, if any.
   virtual std::string resourceName() const { return {}; }
+  // The text a node shows (a label's), for scene dumps; empty for most.
+  virtual std::string shownText() const { return {}; }
 
  public:
   Node();

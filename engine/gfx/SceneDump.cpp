@@ -16,6 +16,8 @@ Json::Value dumpSceneTree(Node* root) {
   if (!root->getName().empty()) out["name"] = root->getName();
   std::string resource = root->resourceName();
   if (!resource.empty()) out["resource"] = resource;
+  std::string text = root->shownText();
+  if (!text.empty()) out["text"] = text;
   Rect box = root->worldBoundingBox();
   Json::Value& b = out["box"];
   b["x"] = box.origin.x;

@@ -9,9 +9,9 @@
 
 namespace engine {
 
-// Each node: "type", "tag", "name", "resource" (picture or frame name, when it shows one),
-// "box" {x, y, w, h} (world bounding box), "z", "visible", "opacity" and "children" in drawing
-// order. Null for a null root.
+// Each node: "type", "tag", "name", "resource" (picture or frame name, when it shows one), "text"
+// (what a label says, when it says anything), "box" {x, y, w, h} (world bounding box), "z",
+// "visible", "opacity" and "children" in drawing order. Null for a null root.
 Json::Value dumpSceneTree(Node* root);
 
 // False (logged) when the renderer keeps no pixels or the file cannot be written.

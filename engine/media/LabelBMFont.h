@@ -40,6 +40,7 @@ class LabelBMFont : public Node {
   void draw(Renderer& renderer, const AffineTransform& world) override;
   const char* typeName() const override { return "LabelBMFont"; }
   std::string resourceName() const override { return fontFile_; }
+  std::string shownText() const override { return text_; }
 
   // Parsed fonts are kept by file; tests that rewrite a font drop them.
   static void purgeCachedFonts();

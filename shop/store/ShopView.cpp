@@ -6,6 +6,8 @@
 #include "shop/store/ShopStore.h"
 #include "widgets/ClipLayer.h"
 #include "widgets/FramePanel.h"
+#include "widgets/GuideCaption.h"
+#include "widgets/GuideWords.h"
 #include "widgets/MKNumber.h"
 #include "widgets/ScrollView.h"
 
@@ -26,6 +28,7 @@ constexpr Tab kTabs[] = {{"shopwq1.png", "shopwq2.png", -108, kWeaponPages, 6, 1
                          {"shopjn1.png", "shopjn2.png", 272, kSkillPages, 5, 1},
                          {"shopqh1.png", "shopqh2.png", -303, kFirstOfferPage, 2, 0}};
 constexpr float kDotX[] = {-208, -138, -68, 2, 72, 142};
+constexpr float kGuideWordsY = -222;  // just under the first visit's tip
 
 }  // namespace
 
@@ -88,6 +91,12 @@ bool ShopView::init() {
   }
   guide[0] = place::picture(this, "teach/rw_frame.png", place::at(0, -100), 2);
   guide[1] = place::picture(this, "teach/teach_shop.png", place::at(0, -100), 2);
+  // Under the tip, on a plate of its own so it reads over the cards.
+  guideWords = GuideCaption::create(tapPress(guide::kFirstCard), GuideCaption::Layout::stacked,
+                                    "teach/teach_say.png");
+  guideWords->setPosition(place::at(0, kGuideWordsY));
+  guideWords->setScale(place::spriteScale());
+  addChild(guideWords, 2);
 
   initButtons();
   change(0);
@@ -124,6 +133,7 @@ void ShopView::updateNumber() {
   moneyNumber->UpdateNumber(data->m_CurMoney);
   relifeNumber->UpdateNumber(truncToInt(data->buff_relife));
   for (engine::Sprite* g : guide) g->setVisible(guideActive());
+  guideWords->setVisible(guideActive());
   const int shown = scroll != nullptr ? scroll->getPage() : 0;
   for (size_t i = 0; i < dots.size(); ++i) {
     const int n = static_cast<int>(i);

@@ -7,6 +7,7 @@
 #include "engine/gfx/Sprite.h"
 #include "widgets/ScreenLayer.h"
 
+class GuideCaption;
 class MKNumber;
 class ScrollView;
 class store;
@@ -55,4 +56,5 @@ class ShopView : public ScreenLayer {
   MKNumber* relifeNumber = nullptr;
   std::array<engine::Sprite*, 6> dots{};
   std::array<engine::Sprite*, 2> guide{};
+  GuideCaption* guideWords = nullptr;  // what the first visit's tap is, in words
 };

@@ -1,6 +1,6 @@
 // The generated sounds and bitmap fonts: real MP3 files of the lengths the game needs, stored so
 // that the same sources give the same bytes (constant bit rate, no tags), and chapter fonts that
-// hold exactly the glyphs their chapter's lines use.
+// hold exactly the glyphs their chapter's lines use, and a guides' font that can name every key.
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_mixer.h>
 #include <gtest/gtest.h>
@@ -14,6 +14,8 @@
 
 #include "engine/base/FileUtils.h"
 #include "tests/support/Headless.h"
+#include "widgets/Bindings.h"
+#include "widgets/GuideWords.h"
 
 namespace {
 
@@ -154,6 +156,29 @@ TEST_F(SoundsAndFontsTest, EachFontHoldsExactlyTheGlyphsOfItsLines) {
     EXPECT_EQ(glyphsOf(fnt), want[c]) << fnt;
   }
   EXPECT_EQ(glyphsOf("Font/mingzi.fnt"), names);
+}
+
+// The guides' font: their words and printable ASCII, so whatever key or pad button a control is
+// bound to, its name is drawn.
+TEST_F(SoundsAndFontsTest, TheGuideFontHoldsTheGuidesWordsAndEveryKeysName) {
+  const std::set<uint32_t> glyphs = glyphsOf(guide::kFont);
+  std::set<uint32_t> want;
+  for (uint32_t c = 0x20; c < 0x7F; ++c) want.insert(c);
+  for (const char* words : guide::kAllWords) {
+    const auto cps = codePoints(words);
+    want.insert(cps.begin(), cps.end());
+  }
+  EXPECT_EQ(glyphs, want);
+  std::vector<std::string> names;
+  for (int k = 0; k <= static_cast<int>(engine::Key::Num9); ++k) {
+    names.emplace_back(keyCapName(static_cast<engine::Key>(k)));
+  }
+  for (int b = 0; b <= static_cast<int>(engine::PadButton::RightTrigger); ++b) {
+    names.emplace_back(padButtonCapName(static_cast<engine::PadButton>(b)));
+  }
+  for (const std::string& name : names) {
+    for (uint32_t cp : codePoints(name)) EXPECT_EQ(glyphs.count(cp), 1u) << name;
+  }
 }
 
 }  // namespace

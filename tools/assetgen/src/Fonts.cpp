@@ -1,6 +1,7 @@
 // The dialogue's bitmap fonts: one per chapter holding exactly the glyphs of that chapter's lines,
-// and one with the speakers' names. White glyphs with a dark outline, in the AngelCode BMFont text
-// format with one PNG page each.
+// and one with the speakers' names; and the guides' font, with the glyphs of their words and every
+// printable ASCII character for the names of keys. White glyphs with a dark outline, in the
+// AngelCode BMFont text format with one PNG page each.
 #include <SDL2/SDL_ttf.h>
 #include <json/json.h>
 
@@ -11,9 +12,11 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tools/assetgen/src/Gen.h"
+#include "widgets/GuideWords.h"
 
 namespace assetgen {
 namespace {
@@ -145,7 +148,7 @@ bool renderGlyph(TTF_Font* font, uint32_t cp, Glyph& g) {
 }
 
 // Writes "Font/<name>.fnt" and its page "Font/<name>.png" holding the given code points.
-bool writeFont(const Context& ctx, TTF_Font* font, const std::string& name,
+bool writeFont(const Context& ctx, TTF_Font* font, int pointSize, const std::string& name,
                const std::set<uint32_t>& codePoints) {
   std::vector<Glyph> glyphs;
   for (uint32_t cp : codePoints) {
@@ -176,7 +179,7 @@ bool writeFont(const Context& ctx, TTF_Font* font, const std::string& name,
 
   std::ostringstream fnt;
   fnt << "info face=\"" << (TTF_FontFaceFamilyName(font) ? TTF_FontFaceFamilyName(font) : "")
-      << "\" size=" << kPointSize << " bold=0 italic=0 charset=\"\" unicode=1 stretchH=100"
+      << "\" size=" << pointSize << " bold=0 italic=0 charset=\"\" unicode=1 stretchH=100"
       << " smooth=1 aa=1 padding=0,0,0,0 spacing=" << kSpacing << "," << kSpacing
       << " outline=" << kOutline << "\n";
   fnt << "common lineHeight=" << TTF_FontLineSkip(font) + kOutline << " base=" << TTF_FontAscent(font)
@@ -231,6 +234,25 @@ std::vector<std::set<uint32_t>> glyphSets(const Json::Value& script) {
   return sets;
 }
 
+// "Font/guide.fnt" as writeFont names it: "guide".
+std::string fontStem(std::string_view path) {
+  constexpr std::string_view kFolder = "Font/", kExtension = ".fnt";
+  if (path.substr(0, kFolder.size()) == kFolder) path.remove_prefix(kFolder.size());
+  if (path.size() > kExtension.size() && path.substr(path.size() - kExtension.size()) == kExtension) {
+    path.remove_suffix(kExtension.size());
+  }
+  return std::string(path);
+}
+
+// The guides' glyphs: their words (widgets/GuideWords.h) and printable ASCII, since a key may be
+// bound to any key and is named in Latin letters.
+std::set<uint32_t> guideGlyphs() {
+  std::set<uint32_t> set;
+  for (uint32_t c = 0x20; c < 0x7F; ++c) set.insert(c);
+  for (const char* words : guide::kAllWords) addCodePoints(words, set, "a guide's words");
+  return set;
+}
+
 }  // namespace
 
 bool generateFonts(const Context& ctx) {
@@ -263,9 +285,22 @@ bool generateFonts(const Context& ctx) {
   TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
 
   const std::vector<std::set<uint32_t>> sets = glyphSets(script);
-  ok = writeFont(ctx, font, "mingzi", sets[0]) && ok;
-  for (int c = 1; c <= kChapters; ++c) ok = writeFont(ctx, font, "juqing" + std::to_string(c), sets[c]) && ok;
+  ok = writeFont(ctx, font, kPointSize, "mingzi", sets[0]) && ok;
+  for (int c = 1; c <= kChapters; ++c) {
+    ok = writeFont(ctx, font, kPointSize, "juqing" + std::to_string(c), sets[c]) && ok;
+  }
+  TTF_CloseFont(font);
 
+  // The guides' captions are shown at about their own size: drawn at it, they stay sharp.
+  font = TTF_OpenFontIndex(ctx.fontPath.c_str(), guide::kFontPixels, 0);
+  if (!font) {
+    std::fprintf(stderr, "assetgen: cannot open the font %s: %s\n", ctx.fontPath.c_str(),
+                 TTF_GetError());
+    TTF_Quit();
+    return false;
+  }
+  TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
+  ok = writeFont(ctx, font, guide::kFontPixels, fontStem(guide::kFont), guideGlyphs()) && ok;
   TTF_CloseFont(font);
   TTF_Quit();
   return ok;

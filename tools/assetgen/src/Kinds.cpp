@@ -1068,6 +1068,35 @@ void drawSymbol(Image& img, const std::string& name, float cx, float cy, float s
   } else if (name == "gear") {
     fillPolygon(img, star(b.p(50, 50), b.u(44), b.u(34), 8, 0.2f), c);
     circle(50, 50, 14, dark);
+  } else if (name == "keyboard") {  // the guides' sign for keys: a keyboard seen from above
+    fillRoundRect(img, b.p(4, 24).x, b.p(0, 24).y, b.u(92), b.u(54), b.u(8), dark);
+    fillRoundRect(img, b.p(7, 27).x, b.p(0, 27).y, b.u(86), b.u(48), b.u(6), c);
+    for (int row = 0; row < 2; ++row) {
+      for (int k = 0; k < 7; ++k) {
+        fillRoundRect(img, b.p(11.f + k * 11.5f, 32.f + row * 13).x, b.p(0, 32.f + row * 13).y,
+                      b.u(9), b.u(9), b.u(2), dark);
+      }
+    }
+    fillRoundRect(img, b.p(26, 59).x, b.p(0, 59).y, b.u(48), b.u(9), b.u(2), dark);
+  } else if (name == "gamepad") {  // the guides' sign for a pad: grips, a cross and four buttons
+    circle(24, 58, 20, dark);
+    circle(76, 58, 20, dark);
+    fillRoundRect(img, b.p(18, 30).x, b.p(0, 30).y, b.u(64), b.u(36), b.u(16), dark);
+    circle(24, 58, 17, c);
+    circle(76, 58, 17, c);
+    fillRoundRect(img, b.p(21, 33).x, b.p(0, 33).y, b.u(58), b.u(30), b.u(13), c);
+    fillRect(img, b.p(17, 45).x, b.p(0, 45).y, b.u(18), b.u(6), dark);
+    fillRect(img, b.p(23, 39).x, b.p(0, 39).y, b.u(6), b.u(18), dark);
+    for (auto [x, y] : {std::pair{74.f, 40.f}, {74.f, 56.f}, {66.f, 48.f}, {82.f, 48.f}}) {
+      circle(x, y, 4, dark);
+    }
+  } else if (name == "stick") {  // the joystick as it stands: a base, a shaft and a ball
+    fillEllipse(img, b.p(50, 80).x, b.p(0, 80).y, b.u(34), b.u(11), dark);
+    fillEllipse(img, b.p(50, 77).x, b.p(0, 77).y, b.u(30), b.u(9), c);
+    line(img, b.p(50, 76), b.p(62, 34), b.u(10), dark);
+    line(img, b.p(50, 76), b.p(62, 34), b.u(6), light);
+    circle(63, 28, 16, dark);
+    circle(63, 28, 13, radial(b.p(58, 23), b.u(16), light, c));
   } else if (name == "fist") {
     fillRoundRect(img, b.p(22, 30).x, b.p(0, 30).y, b.u(56), b.u(50), b.u(14), c);
     for (int i = 0; i < 4; ++i) ln(30.f + i * 13, 30, 30.f + i * 13, 52, 4, dark);

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "tools/assetgen/src/Kinds.h"
+#include "widgets/GuideWords.h"
 
 namespace assetgen {
 
@@ -645,28 +646,47 @@ Image drawLoadingBackdrop(const Entry& e) {
   return img;
 }
 
-// The controls picture shown before the first battle.
+// The controls picture shown before the first battle (and as help): a row for each control, its
+// touch control and what a finger does with it; under the words the game writes the keys and the
+// pad buttons bound to it (widgets/GuideWords.h holds the rows for both), and at the bottom how to
+// go on.
 Image drawHelp(const Entry& e) {
   Image img(e.w, e.h);
   skyGradient(img, rgb(0x101428), rgb(0x2a2040), static_cast<float>(e.h));
   frameEdge(img);
   const std::string& font = e.ctx->fontPath;
-  drawText(img, font, "操作说明", style::title(44), e.w / 2.f, 50);
-  auto control = [&](const char* symbol, Rgba c, float x, float y, float s, const char* text) {
-    fillCircle(img, x, y, s / 2, withAlpha(c, 200));
-    strokeEllipse(img, x, y, s / 2, s / 2, 3, style::kGold);
-    drawSymbol(img, symbol, x, y, s * 0.55f, style::kCream);
-    drawText(img, font, text, style::text(22), x, y + s / 2 + 22);
+  // The rows are laid out for the picture's own size; another size scales them.
+  const float sx = e.w / static_cast<float>(guide::kPictureWidth);
+  const float sy = e.h / static_cast<float>(guide::kPictureHeight);
+  drawText(img, font, "操作说明", style::title(44), e.w / 2.f, 50 * sy);
+  // The two columns, each on a faint plate.
+  for (float x : {guide::kLeftIcon - 58, guide::kRightIcon - 58}) {
+    fillRoundRect(img, x * sx, 110 * sy, 440 * sx, 470 * sy, 18, withAlpha(rgb(0x060814), 110));
+  }
+  struct Look {
+    const char* symbol;
+    Rgba colour;
   };
-  control("left", rgb(0x2a3a78), 170, e.h - 190.f, 170, "拖动摇杆移动");
-  control("attack", rgb(0xc2452d), e.w - 150.f, e.h - 170.f, 140, "按住连续攻击");
-  control("star", rgb(0x3a78d8), e.w - 290.f, e.h - 300.f, 90, "技能");
-  control("potion", rgb(0x2fa37a), e.w - 300.f, e.h - 150.f, 80, "药水");
-  control("swap", rgb(0x8a6a2a), 150, 250, 100, "切换武器");
-  control("pause", rgb(0x3b5ea8), e.w - 90.f, 130, 80, "暂停");
-  drawText(img, font, "击败所有敌人即可过关\n首领关卡需击败首领", style::text(26), e.w / 2.f,
-           e.h * 0.42f);
-  drawText(img, font, "点击屏幕开始战斗", style::text(28, style::kGold), e.w / 2.f, e.h - 50.f);
+  static const Look kLooks[guide::kLegendRows] = {
+      {"stick", rgb(0x2a3a78)}, {"attack", rgb(0xc2452d)}, {"star", rgb(0x3a78d8)},
+      {"potion", rgb(0x2fa37a)}, {"swap", rgb(0x8a6a2a)},  {"plus", rgb(0xb0443a)},
+      {"pause", rgb(0x3b5ea8)},
+  };
+  constexpr float kIcon = 84;
+  for (int i = 0; i < guide::kLegendRows; ++i) {
+    const guide::LegendRow& row = guide::kLegend[i];
+    const float x = row.iconX * sx, y = row.y * sy;
+    fillCircle(img, x, y, kIcon / 2, withAlpha(kLooks[i].colour, 220));
+    strokeEllipse(img, x, y, kIcon / 2, kIcon / 2, 3, style::kGold);
+    drawSymbol(img, kLooks[i].symbol, x, y, kIcon * 0.6f, style::kCream);
+    // The finger's words, left-aligned above the game's lines of keys.
+    Image words = renderText(font, row.words, style::text(26));
+    blit(img, words, static_cast<int>(row.textX * sx), static_cast<int>(y - 32 * sy - words.h / 2.f));
+  }
+  drawText(img, font, "击败所有敌人即可过关\n首领关卡需击败首领", style::text(24), guide::kGoalX * sx,
+           guide::kGoalY * sy);
+  line(img, {e.w * 0.2f, (guide::kGoOnY - 40) * sy}, {e.w * 0.8f, (guide::kGoOnY - 40) * sy}, 1.5f,
+       withAlpha(style::kGold, 120));
   return img;
 }
 
