@@ -35,7 +35,7 @@ WEB_OBJ="${AB_WEB_BUILD:-$ROOT/build/web-obj}"
 SITE="$ROOT/build/web"
 emcmake cmake -S "$ROOT" -B "$WEB_OBJ" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_PREFIX_PATH="$LIBS" -DCMAKE_FIND_ROOT_PATH="$LIBS" \
-  -DAB_NATIVE_BUILD="$NATIVE" -DAB_WEB_SITE="$SITE" >/dev/null
+  -DAB_NATIVE_BUILD="$NATIVE" -DAB_WEB_SITE="$SITE" -DAB_ASSET_DIR="$NATIVE/assets" >/dev/null
 cmake --build "$WEB_OBJ" --parallel "$JOBS"
 echo "web: the page is in $SITE"
 [ "$SERVE" = 1 ] && exec node "$ROOT/web/serve.mjs" "$SITE" "$PORT"
