@@ -1,6 +1,6 @@
 // The desktop host's keyboard, gamepads, window keys and settings, the save folder's lock and the
-// stop signals; the window tests run under Xvfb (no window manager: they look at the close
-// request and the window's flags).
+// stop signals; the window tests run under Xvfb (no window manager but one that stands in for a
+// few: they look at the close request, the window's flags and sizes, and where clicks land).
 #include <SDL.h>
 #include <unistd.h>
 #include <gtest/gtest.h>
