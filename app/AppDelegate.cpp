@@ -51,6 +51,10 @@ bool AppDelegate::applicationDidFinishLaunching() {
 void AppDelegate::applicationDidEnterBackground() {
   // Keys held as the window goes away are never released here.
   controls.releaseAll();
+  // Coming back must not drop the player into the fight: the battle waits in its pause menu,
+  // as when the pad is pulled out (a phone's game resumed at once; a desktop window loses its
+  // focus far more often).
+  controls.pauseBattle();
   engine::Director::getInstance()->stopAnimation();
   engine::Audio::getInstance().pauseBackgroundMusic();
   engine::Audio::getInstance().pauseAllEffects();

@@ -24,7 +24,8 @@ class AppDelegate : public engine::ApplicationDelegate {
   // Loads the game state and runs the splash. A second launch (a host that starts again over a
   // running game) keeps the running game and reports success.
   bool applicationDidFinishLaunching() override;
-  // Stops the frames and pauses the music and effects; nothing is saved.
+  // Stops the frames and pauses the music and effects; nothing is saved. A fight on screen
+  // opens its pause menu first, so the player resumes from it.
   void applicationDidEnterBackground() override;
   void applicationWillEnterForeground() override;
   // The window closed or the process was asked to stop. Outside a battle the game saves as the

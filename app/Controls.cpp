@@ -88,12 +88,14 @@ void Controls::padConnectionChanged(bool connected) {
   // A pad pulled out mid-fight would leave the hero running: let go and pause, as a player
   // who lost the controller would want.
   releaseAll();
-  if (battleRuns() && !screenHasFocus()) {
-    // Through the pause button's own gates, as if a finger had tapped it.
-    if (GameEngine* g = battle();
-        g != nullptr && g->keyPress(kUnpluggedSource, BattleButton::pause)) {
-      g->keyRelease(kUnpluggedSource);
-    }
+  pauseBattle();
+}
+
+void Controls::pauseBattle() {
+  if (!battleRuns() || screenHasFocus()) return;
+  // Through the pause button's own gates, as if a finger had tapped it.
+  if (GameEngine* g = battle(); g != nullptr && g->keyPress(kUnpluggedSource, BattleButton::pause)) {
+    g->keyRelease(kUnpluggedSource);
   }
 }
 

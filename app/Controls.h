@@ -33,6 +33,10 @@ class Controls : public engine::InputListener {
   // Lets go of everything held without pressing it (the window or the pad went away: the
   // releases will never come, and nothing the player did not finish should act).
   void releaseAll();
+  // The player lost hold of the fight (the pad pulled out, the window gone): the battle's pause
+  // menu opens through the pause button's own gates, as if it were tapped. Nothing happens
+  // without a battle taking presses, with a screen over it, or with the battle paused already.
+  void pauseBattle();
   const FocusNavigator& focus() const { return focus_; }
 
  private:

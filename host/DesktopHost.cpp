@@ -35,6 +35,7 @@
 #include "host/HeadlessHost.h"
 #include "host/Record.h"
 #include "host/RunGuard.h"
+#include "host/WindowSystem.h"
 
 namespace host {
 
@@ -74,6 +75,9 @@ namespace {
 constexpr int kFirstFingerId = 1;  // the mouse is finger 0
 constexpr int kTitleBarRoom = 48;   // the window manager's decorations take this much height
 constexpr double kLongestRumble = 5.0;  // seconds
+// How long a window manager may take to give the window a size SDL asked for (fullscreen's, say)
+// before the window is taken as it is.
+constexpr Uint64 kWindowManagerGraceMs = 1500;
 
 // ALSA prints its probing to stderr when a machine has no sound card: a screen of lines before
 // the game's own one saying it runs silent. Its messages go to our debug log instead. SDL loads
@@ -175,6 +179,11 @@ class Desktop {
   // Keys: game keys go to the director; the window keys stay here.
   void handleKey(const SDL_KeyboardEvent& e);
   void toggleFullscreen();
+  // SDL takes a size it asked for as the window's at once; the window system may give another,
+  // or none (no window manager to grant fullscreen). Until the two agree, each frame looks again;
+  // once the window manager has had its time, the window is taken as it is, and SDL told so.
+  void watchWindowSize();
+  void checkWindowSize();
   void takeScreenshot();
   void saveSettingsIfChanged();
 
@@ -213,6 +222,7 @@ class Desktop {
   bool quit_ = false;
   bool closeRequested_ = false;  // by the player or a stop signal, not by the game itself
   bool backgroundPending_ = false;
+  std::optional<Uint64> sizeDeadline_;  // while the window's size is in doubt (SDL_GetTicks64)
   bool mouseDown_ = false;
   std::map<SDL_FingerID, int> fingers_;
   std::map<SDL_Scancode, engine::Key> heldKeys_;
@@ -260,6 +270,8 @@ bool Desktop::open() {
     reportNoDisplay(std::string("cannot draw into the window: ") + SDL_GetError());
     return false;
   }
+  // A window opened fullscreen is in the same doubt as one turned fullscreen.
+  watchWindowSize();
   openAudio();
   engine::setMessageBoxInteractive(true);
   engine::Director* director = engine::Director::getInstance();
@@ -360,6 +372,7 @@ bool Desktop::step(bool draw) {
   if (!director->isAnimating() && SDL_WaitEventTimeout(&e, 100)) handle(e);
 #endif
   while (SDL_PollEvent(&e)) handle(e);
+  checkWindowSize();
   if (StopSignals::requested()) {
     ENGINE_INFO("desktop: asked to stop; closing");
     quit_ = closeRequested_ = true;
@@ -601,6 +614,7 @@ void Desktop::handleWindow(const SDL_WindowEvent& e) {
         settings_.windowSize =
             engine::Size(static_cast<float>(e.data1), static_cast<float>(e.data2));
       }
+      watchWindowSize();
       break;
     default:
       break;
@@ -713,6 +727,40 @@ void Desktop::toggleFullscreen() {
   }
   settings_.fullscreen = !full;
   ENGINE_INFO("fullscreen %s", settings_.fullscreen ? "on" : "off");
+  saveSettingsIfChanged();
+  watchWindowSize();
+}
+
+void Desktop::watchWindowSize() {
+  // Without a window manager nothing will change the window later: what it is now, it stays.
+  const Uint64 now = SDL_GetTicks64();
+  sizeDeadline_ = windowManagerRuns(window_) ? now + kWindowManagerGraceMs : now;
+}
+
+void Desktop::checkWindowSize() {
+  if (!sizeDeadline_) return;
+  const std::optional<engine::Size> real = windowSystemSize(window_);
+  int w = 0, h = 0;
+  SDL_GetWindowSize(window_, &w, &h);
+  if (!real || (static_cast<int>(real->width) == w && static_cast<int>(real->height) == h)) {
+    sizeDeadline_.reset();  // SDL's size is the window's (or nobody knows better)
+    return;
+  }
+  if (SDL_GetTicks64() < *sizeDeadline_) return;  // a window manager may still be at it
+  sizeDeadline_.reset();
+  const int realW = static_cast<int>(real->width), realH = static_cast<int>(real->height);
+  ENGINE_WARN("window: the window system kept the window at %dx%d, not the %dx%d asked for; "
+              "the picture is laid out for the window as it is",
+              realW, realH, w, h);
+  // SDL lays the letterbox out for the size it believes, and learns no other while fullscreen:
+  // a fullscreen that was never granted is left, and SDL given the window's own size.
+  if ((SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0) {
+    SDL_SetWindowFullscreen(window_, 0);
+    settings_.fullscreen = false;
+    ENGINE_INFO("fullscreen off: not granted");
+  }
+  SDL_SetWindowSize(window_, realW, realH);
+  settings_.windowSize = *real;
   saveSettingsIfChanged();
 }
 

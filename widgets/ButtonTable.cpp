@@ -1,6 +1,7 @@
 #include "widgets/ButtonTable.h"
 
 #include <algorithm>
+#include <limits>
 #include <utility>
 
 #include "engine/core/Node.h"
@@ -135,7 +136,10 @@ void ButtonTable::focusTargets(std::vector<FocusTarget>& out) const {
   };
   const size_t listed = out.size();
   std::vector<Entry> order;
-  for (const Button& b : buttons_) order.push_back({b.focusRank, &b, nullptr});
+  for (const Button& b : buttons_) {
+    // The safe choice comes before every rank: the focus starts on it.
+    order.push_back({b.safeChoice ? std::numeric_limits<int>::min() : b.focusRank, &b, nullptr});
+  }
   for (const FocusSource& s : sources_) order.push_back({s.rank, nullptr, &s});
   std::stable_sort(order.begin(), order.end(),
                    [](const Entry& x, const Entry& y) { return x.rank < y.rank; });
@@ -143,7 +147,9 @@ void ButtonTable::focusTargets(std::vector<FocusTarget>& out) const {
     if (e.source != nullptr) {
       e.source->add(out);
     } else if (e.button->focus && (!e.button->when || e.button->when())) {
+      const size_t before = out.size();
       addFocus(out, e.button->node, e.button->back);
+      if (out.size() > before) out.back().safe = e.button->safeChoice;
     }
   }
   if (out.size() == listed && anywhere && owner_ != nullptr) {

@@ -17,6 +17,8 @@
 //   action of the first button in table order whose area holds the end point, so a finger
 //   dragged off its button presses nothing. A cancelled touch puts the looks back.
 // - Keys and the pad press the same buttons: they tap the focused button's centre.
+// - A question that quits, wipes or spends marks its cancel as the safe choice: the focus starts
+//   there (widgets/Focus.h).
 #include <functional>
 #include <string>
 #include <vector>
@@ -59,6 +61,10 @@ struct Button {
   bool wholePixels = false;     // the growth is cut to whole frame pixels
   std::function<bool()> when;   // the button takes part only while this holds (none: always)
   bool focus = true;  // the keys list it; false: a finger's target alone (a panel's own frame)
+  // The choice that leaves everything as it was (cancel), on a question whose other answer
+  // quits, wipes, overwrites or spends: keys start on it, whatever the ranks, and the first
+  // arrow on the question only shows the ring there, so Enter or A after any arrow is safe.
+  bool safeChoice = false;
 
   float normalScale = 1;  // filled in by ButtonTable::add
 };

@@ -99,6 +99,9 @@ Focusable* FocusNavigator::find() {
         left_.erase(it);
         break;
       }
+      // A screen met for the first time starts on its first target: a question's safe choice
+      // holds the first arrow, even with the ring already showing from the screen below.
+      holdFirstArrow_ = focused_ == nullptr && targets.front().safe;
     }
     owner_ = key;
     ownerSerial_ = f->focusSerial();
@@ -133,6 +136,7 @@ Focusable* FocusNavigator::find() {
   targets_.clear();
   index_ = 0;
   focused_ = nullptr;
+  holdFirstArrow_ = false;
   return nullptr;
 }
 
@@ -163,6 +167,7 @@ bool FocusNavigator::show() {
   Focusable* f = find();
   if (f == nullptr) return false;
   shown_ = true;
+  holdFirstArrow_ = false;
   f->focusReached(targets_[index_]);
   return true;
 }
@@ -171,6 +176,12 @@ bool FocusNavigator::move(FocusMove direction) {
   Focusable* f = find();
   if (f == nullptr) return false;
   shown_ = true;
+  if (holdFirstArrow_) {
+    // The first arrow on a question that ends something shows where the focus is: on cancel.
+    holdFirstArrow_ = false;
+    f->focusReached(targets_[index_]);
+    return true;
+  }
   if (const engine::Node* next = f->focusTurn(targets_[index_], direction)) {
     // The screen turned its page: its list is another one now.
     focused_ = next;
@@ -213,6 +224,7 @@ bool FocusNavigator::press(bool down) {
   Focusable* f = find();
   if (f == nullptr) return false;
   shown_ = true;
+  holdFirstArrow_ = false;
   // A button out of sight (a level far off on the map) is brought into view before its tap.
   f->focusReached(targets_[index_]);
   if (find() == nullptr) return false;

@@ -21,6 +21,9 @@ struct FocusTarget {
   bool ring = true;    // false for "tap anywhere" areas: no ring is drawn
   bool back = false;   // the back key presses this one (a close or back button)
   bool backOnly = false;  // only the back key presses it (a tap beside a panel): arrows skip it
+  // A question's safe choice (Button::safeChoice), listed first: a screen opened with the focus
+  // on it takes its first arrow as showing the ring there, never as a move away from it.
+  bool safe = false;
   // The button's node, so the focus stays on it when the list changes; compared, never followed.
   const engine::Node* node = nullptr;
 };
@@ -106,6 +109,8 @@ class FocusNavigator {
   const engine::Node* focused_ = nullptr;  // compared only
   std::vector<Left> left_;
   bool shown_ = false;
+  // The screen came up with the focus on its safe choice and no arrow has been pressed on it.
+  bool holdFirstArrow_ = false;
   bool holding_ = false;
   engine::Point heldAt_;
 };

@@ -9,7 +9,7 @@ constexpr int kFocusFinger = 1000;
 // Where a key or a pad button came from (app/Controls.h), so its release finds what its press
 // did: a key is its engine::Key value, a pad button kPadSources + its engine::PadButton value.
 constexpr int kPadSources = 1000;
-// A source that no key or button has: the pause pressed for a pad pulled out.
+// A source that no key or button has: the pause pressed for a pad pulled out or the window gone.
 constexpr int kUnpluggedSource = 9999;
 
 // The battle keeps what keys and pads hold beside its fingers (GameEngine::touchTargets), at

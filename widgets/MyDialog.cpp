@@ -51,13 +51,16 @@ void MyDialog::initDialog(const std::string& image, std::function<void()> action
                .click = Click::none,
                .pressOnPicture = true,
                .wholePixels = true});
+  // Every question the game asks comes before something that cannot be taken back (leaving,
+  // a new game, throwing an item away, paying for a revive): cancel is the safe choice.
   buttons.add({.node = cancelBtn,
                .grow = {kGrow, kGrow},
                .look = ButtonLook::shrunk(kPressed),
                .action = closes,
                .click = Click::none,
                .pressOnPicture = true,
-               .wholePixels = true});
+               .wholePixels = true,
+               .safeChoice = true});
   if (kind == kMessageDialog) buttons.anywhere = closes;
 }
 

@@ -56,7 +56,8 @@ void Equipemnt_Dialog::initDialog(int) {
                .back = true,
                .click = Click::none,
                .pressOnPicture = true,
-               .wholePixels = true});
+               .wholePixels = true,
+               .safeChoice = true});
 }
 
 bool Equipemnt_Dialog::onTouchBegan(engine::Touch* touch) {

@@ -19,7 +19,7 @@ class Equipemnt_Dialog : public engine::Layer, public Focusable {
   void onTouchEnded(engine::Touch* touch) override;
   void onTouchCancelled(engine::Touch* touch) override;
   const char* typeName() const override { return "Equipemnt_Dialog"; }
-  // OK, then cancel, which the back key presses.
+  // Cancel first (the offer spends), then OK; the back key presses cancel.
   void focusTargets(std::vector<FocusTarget>& out) const override { buttons.focusTargets(out); }
 
   int price = 0;

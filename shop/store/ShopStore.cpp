@@ -270,8 +270,8 @@ void Store_Dialog::initDialog(int m) {
     okBtn->setPosition(place::at(0, -130));
     cancelBtn->setVisible(false);
   }
-  // Both buttons under the finger show pressed; no click. Keys: OK first; back is cancel, or
-  // OK on an information card, which has no cancel.
+  // Both buttons under the finger show pressed; no click. Keys: cancel first on a purchase (it
+  // spends), OK on an information card, which has no cancel; back is cancel, or that OK.
   buttons.press = ButtonTable::Press::every;
   buttons.add({.node = okBtn,
                .grow = {kButtonGrow, kButtonGrow},
@@ -289,7 +289,8 @@ void Store_Dialog::initDialog(int m) {
                .look = ButtonLook::shrunk(kPressed),
                .action = [this] { close(); },
                .back = true,
-               .click = Click::none});
+               .click = Click::none,
+               .safeChoice = true});
 }
 
 void Store_Dialog::okCallback() {

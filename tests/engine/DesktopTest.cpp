@@ -1,11 +1,12 @@
 // The desktop host's keyboard, gamepads, window keys and settings, the save folder's lock and the
-// stop signals; the window tests run under Xvfb (no window manager: they look at the close
-// request and the window's flags).
+// stop signals; the window tests run under Xvfb (no window manager but one that stands in for a
+// few: they look at the close request, the window's flags and sizes, and where clicks land).
 #include <SDL.h>
 #include <unistd.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <csignal>
 #include <functional>
@@ -13,6 +14,7 @@
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -23,6 +25,7 @@
 #include "engine/core/Director.h"
 #include "engine/core/Input.h"
 #include "engine/core/Layer.h"
+#include "engine/core/Touch.h"
 #include "engine/gfx/Texture2D.h"
 #include "host/DesktopFiles.h"
 #include "host/DesktopHost.h"
@@ -30,6 +33,8 @@
 #include "host/HeadlessHost.h"
 #include "host/Options.h"
 #include "host/RunGuard.h"
+#include "host/WindowSystem.h"
+#include "tests/engine/StandInWindowManager.h"
 #include "tests/support/Desktop.h"
 #include "tests/support/Headless.h"
 #include "tests/support/LogLines.h"
@@ -419,55 +424,221 @@ TEST_F(DesktopWindowTest, TheWindowsCloseRequestTellsTheGameButRunningOutOfFrame
   EXPECT_EQ(std::count(delegate.calls.begin(), delegate.calls.end(), "terminate"), 0);
 }
 
-TEST_F(DesktopWindowTest, F11TogglesFullscreenAndTheNextRunStartsAsLeft) {
+// Where the picture lies in the window, in window pixels (y down), as SDL's renderer draws it.
+SDL_Rect pictureInWindow(SDL_Window* window) {
+  SDL_Renderer* renderer = SDL_GetRenderer(window);
+  SDL_Rect viewport{};
+  float sx = 0, sy = 0;
+  if (renderer == nullptr) return viewport;
+  SDL_RenderGetViewport(renderer, &viewport);
+  SDL_RenderGetScale(renderer, &sx, &sy);
+  return {static_cast<int>(std::lround(viewport.x * sx)), static_cast<int>(std::lround(viewport.y * sy)),
+          static_cast<int>(std::lround(viewport.w * sx)), static_cast<int>(std::lround(viewport.h * sy))};
+}
+
+// A layer that notes where each touch begins, in frame pixels.
+class TouchSpots : public Layer {
+ public:
+  explicit TouchSpots(std::vector<Point>* spots) : spots_(spots) {}
+  bool onTouchBegan(Touch* touch) override {
+    spots_->push_back(touch->getLocation());
+    return true;
+  }
+
+ private:
+  std::vector<Point>* spots_;
+};
+
+// Where a frame of `frame` lies in a window of `window`, letterboxed (window pixels, y down).
+SDL_Rect letterbox(Size frame, Size window) {
+  const float k = std::min(window.width / frame.width, window.height / frame.height);
+  const int w = static_cast<int>(std::lround(frame.width * k));
+  const int h = static_cast<int>(std::lround(frame.height * k));
+  return {(static_cast<int>(window.width) - w) / 2, (static_cast<int>(window.height) - h) / 2, w, h};
+}
+
+// x, y, width, height: comparable, and printed by the test's failures.
+std::array<int, 4> parts(const SDL_Rect& r) { return {r.x, r.y, r.w, r.h}; }
+
+// Fullscreen asked for, with no window manager (Xvfb's display as it is), with one that grants
+// it at once or after a while, and with one that never does. SDL takes the desktop's size as the
+// window's the moment it asks; the picture must be laid out for the window the window system
+// actually keeps: the logo and the buttons whole, a click landing where it shows. A fullscreen
+// never granted is left (at once without a window manager, after its grace with one), and the
+// settings say what the window is.
+TEST_F(DesktopWindowTest, FullscreenIsLaidOutForTheWindowTheWindowSystemKeeps) {
   const std::string settings = host::windowSettingsPath(config.path());
-  ASSERT_TRUE(host::saveWindowSettings(settings, {false, Size(400, 300)}));
+  struct Case {
+    const char* what;
+    SDL_Scancode key;
+    Uint16 mods;
+    bool manager;      // a window manager stands in
+    int grantAfterMs;  // when it gives the window the desktop's size; -1: never
+    Uint64 lookAfterMs;
+    bool fullscreen;   // what the window is in the end
+  };
+  const Case cases[] = {
+      {"F11, no window manager", SDL_SCANCODE_F11, 0, false, -1, 0, false},
+      {"Alt+Enter, no window manager", SDL_SCANCODE_RETURN, KMOD_LALT, false, -1, 0, false},
+      {"F11, granted at once", SDL_SCANCODE_F11, 0, true, 0, 0, true},
+      {"F11, granted after a while", SDL_SCANCODE_F11, 0, true, 500, 900, true},
+      {"F11, never granted", SDL_SCANCODE_F11, 0, true, -1, 1900, false},
+  };
+  options.frames = 2000;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(host::saveWindowSettings(settings, {false, Size(400, 360)}));
+    std::optional<StandInWindowManager> manager;
+    if (c.manager) {
+      manager.emplace();
+      if (!manager->works()) GTEST_SKIP() << "the tests were built without X11";
+    }
+    setLogLevel(LogLevel::Info);
+    LogLines log;
+    std::vector<Point> spots;
+    std::optional<Size> real;
+    int w = 0, h = 0;
+    Uint32 flags = 0;
+    SDL_Rect picture{}, display{};
+    Uint64 asked = 0;
+    unsigned long long lookedAt = 0;
+    bool granted = false;
+    ASSERT_EQ(run([&](unsigned long long frame) {
+                SDL_Window* window = hostWindow();
+                ASSERT_NE(window, nullptr);
+                SDL_Delay(10);  // real time passes, as a window manager's does
+                if (frame == 0) {
+                  auto* layer = new TouchSpots(&spots);
+                  layer->init();
+                  layer->setTouchEnabled(true);
+                  layer->autorelease();
+                  Director::getInstance()->getRunningScene()->addChild(layer);
+                  SDL_GetDisplayBounds(0, &display);
+                }
+                if (frame == 1) {
+                  pushKey(c.key, true, c.mods);
+                  pushKey(c.key, false, c.mods);
+                  asked = SDL_GetTicks64();
+                }
+                if (frame < 2 || lookedAt != 0) {
+                  if (lookedAt != 0 && frame == lookedAt + 2) pushQuit();
+                  return;
+                }
+                const Uint64 since = SDL_GetTicks64() - asked;
+                if (manager && c.grantAfterMs >= 0 && !granted &&
+                    since >= static_cast<Uint64>(c.grantAfterMs)) {
+                  manager->grant(window, display.w, display.h);
+                  granted = true;
+                  return;
+                }
+                if (since < c.lookAfterMs || frame < 4) return;
+                lookedAt = frame;
+                real = host::windowSystemSize(window);
+                SDL_GetWindowSize(window, &w, &h);
+                flags = SDL_GetWindowFlags(window);
+                picture = pictureInWindow(window);
+                // The window's middle, and a point just inside the picture's top-left corner.
+                const Uint32 id = SDL_GetWindowID(window);
+                pushMouseButton(true, w / 2, h / 2, id);
+                pushMouseButton(false, w / 2, h / 2, id);
+                pushMouseButton(true, picture.x + 2, picture.y + 2, id);
+                pushMouseButton(false, picture.x + 2, picture.y + 2, id);
+              }),
+              host::kExitOk);
+    ASSERT_TRUE(real) << "X11 says how big the window is";
+    const Size expected = c.fullscreen ? Size(static_cast<float>(display.w), static_cast<float>(display.h))
+                                       : Size(400, 360);
+    EXPECT_EQ(*real, expected) << "the window the window system keeps";
+    EXPECT_EQ(Size(static_cast<float>(w), static_cast<float>(h)), *real) << "SDL knows it too";
+    EXPECT_EQ((flags & SDL_WINDOW_FULLSCREEN) != 0, c.fullscreen);
+    const SDL_Rect box = letterbox(Size(320, 240), *real);
+    EXPECT_EQ(parts(picture), parts(box)) << "the whole picture, in the window";
+    ASSERT_EQ(spots.size(), 2u);
+    const float k = box.w / 320.0f;
+    EXPECT_NEAR(spots[0].x, 160, 1) << "the window's middle is the frame's";
+    EXPECT_NEAR(spots[0].y, 120, 1);
+    EXPECT_NEAR(spots[1].x, 2 / k, 1) << "the picture's corner is the frame's";
+    EXPECT_NEAR(spots[1].y, 240 - 2 / k, 1);
+    EXPECT_EQ(host::loadWindowSettings(settings), (host::WindowSettings{c.fullscreen, Size(400, 360)}));
+    EXPECT_EQ(log.with("the window system kept the window at 400x360"), c.fullscreen ? 0 : 1);
+  }
+}
+
+// A run that starts fullscreen, as the last one left it: granted, it is fullscreen, and Alt+Enter
+// brings back the window at its remembered size, as the next run starts; with no window manager
+// to grant it, the window is taken as it opened.
+TEST_F(DesktopWindowTest, ARememberedFullscreenOpensAsTheWindowSystemGrantsIt) {
+  const std::string settings = host::windowSettingsPath(config.path());
+  ASSERT_TRUE(host::saveWindowSettings(settings, {true, Size(400, 300)}));
   Uint32 flagsAtStart = 0, flagsAfter = 0;
   int w = 0, h = 0;
-  auto toggleOnce = [&](unsigned long long frame) {
-    if (frame == 1) {
-      SDL_Window* window = hostWindow();
-      ASSERT_NE(window, nullptr);
-      flagsAtStart = SDL_GetWindowFlags(window);
-      SDL_GetWindowSize(window, &w, &h);
-      pushKey(SDL_SCANCODE_F11, true);
-      pushKey(SDL_SCANCODE_F11, false);
-    }
-    if (frame == 3) {
-      flagsAfter = SDL_GetWindowFlags(hostWindow());
-      pushQuit();
-    }
-  };
-  ASSERT_EQ(run(toggleOnce), host::kExitOk);
-  EXPECT_EQ(flagsAtStart & SDL_WINDOW_FULLSCREEN, 0u);
-  EXPECT_EQ(w, 400) << "the remembered size";
-  EXPECT_EQ(h, 300);
-  EXPECT_EQ(flagsAfter & SDL_WINDOW_FULLSCREEN_DESKTOP, Uint32{SDL_WINDOW_FULLSCREEN_DESKTOP});
-  EXPECT_EQ(host::loadWindowSettings(settings), (host::WindowSettings{true, Size(400, 300)}));
-  EXPECT_EQ(listener.seen, std::vector<std::string>{"terminate"}) << "F11 is the host's";
-
-  // The next run opens fullscreen; Alt+Enter brings back the window at its remembered size.
-  Uint32 flagsSecond = 0;
-  auto altEnter = [&](unsigned long long frame) {
-    if (frame == 1) {
-      flagsSecond = SDL_GetWindowFlags(hostWindow());
-      pushKey(SDL_SCANCODE_RETURN, true, KMOD_LALT);
-      pushKey(SDL_SCANCODE_RETURN, false, KMOD_LALT);
-    }
-    if (frame == 3) {
-      flagsAfter = SDL_GetWindowFlags(hostWindow());
-      SDL_GetWindowSize(hostWindow(), &w, &h);
-      pushQuit();
-    }
-  };
-  ASSERT_EQ(run(altEnter), host::kExitOk);
-  EXPECT_EQ(flagsSecond & SDL_WINDOW_FULLSCREEN_DESKTOP, Uint32{SDL_WINDOW_FULLSCREEN_DESKTOP});
+  std::optional<Size> real;
+  SDL_Rect display{};
+  {
+    StandInWindowManager manager;
+    if (!manager.works()) GTEST_SKIP() << "the tests were built without X11";
+    ASSERT_EQ(run([&](unsigned long long frame) {
+                if (frame == 0) {
+                  SDL_GetDisplayBounds(0, &display);
+                  manager.grant(hostWindow(), display.w, display.h);
+                }
+                if (frame == 2) {
+                  flagsAtStart = SDL_GetWindowFlags(hostWindow());
+                  real = host::windowSystemSize(hostWindow());
+                  pushKey(SDL_SCANCODE_RETURN, true, KMOD_LALT);
+                  pushKey(SDL_SCANCODE_RETURN, false, KMOD_LALT);
+                }
+                if (frame == 4) {
+                  flagsAfter = SDL_GetWindowFlags(hostWindow());
+                  SDL_GetWindowSize(hostWindow(), &w, &h);
+                  pushQuit();
+                }
+              }),
+              host::kExitOk);
+  }
+  EXPECT_EQ(flagsAtStart & SDL_WINDOW_FULLSCREEN_DESKTOP, Uint32{SDL_WINDOW_FULLSCREEN_DESKTOP});
+  ASSERT_TRUE(real);
+  EXPECT_EQ(*real, Size(static_cast<float>(display.w), static_cast<float>(display.h)));
   EXPECT_EQ(flagsAfter & SDL_WINDOW_FULLSCREEN, 0u);
   EXPECT_EQ(w, 400);
   EXPECT_EQ(h, 300);
-  EXPECT_FALSE(host::loadWindowSettings(settings).fullscreen);
+  EXPECT_EQ(host::loadWindowSettings(settings), (host::WindowSettings{false, Size(400, 300)}));
   EXPECT_EQ(listener.seen, std::vector<std::string>{"terminate"})
       << "Alt+Enter is the host's, its Enter included";
+
+  Uint32 flagsNext = 0;
+  ASSERT_EQ(run([&](unsigned long long frame) {
+              if (frame == 1) {
+                flagsNext = SDL_GetWindowFlags(hostWindow());
+                SDL_GetWindowSize(hostWindow(), &w, &h);
+                pushQuit();
+              }
+            }),
+            host::kExitOk);
+  EXPECT_EQ(flagsNext & SDL_WINDOW_FULLSCREEN, 0u) << "the next run opens as a window";
+  EXPECT_EQ(w, 400);
+  EXPECT_EQ(h, 300);
+
+  // No window manager: the window opens at its own size, and the picture is laid out for it.
+  ASSERT_TRUE(host::saveWindowSettings(settings, {true, Size(400, 300)}));
+  SDL_Rect picture{};
+  ASSERT_EQ(run([&](unsigned long long frame) {
+              if (frame == 2) {
+                flagsAfter = SDL_GetWindowFlags(hostWindow());
+                real = host::windowSystemSize(hostWindow());
+                SDL_GetWindowSize(hostWindow(), &w, &h);
+                picture = pictureInWindow(hostWindow());
+                pushQuit();
+              }
+            }),
+            host::kExitOk);
+  ASSERT_TRUE(real);
+  EXPECT_EQ(*real, Size(400, 300));
+  EXPECT_EQ(w, 400);
+  EXPECT_EQ(h, 300);
+  EXPECT_EQ(flagsAfter & SDL_WINDOW_FULLSCREEN, 0u);
+  EXPECT_EQ(parts(picture), parts(SDL_Rect{0, 0, 400, 300}));
+  EXPECT_FALSE(host::loadWindowSettings(settings).fullscreen);
 }
 
 TEST_F(DesktopWindowTest, AnyRememberedSizeLeavesFullscreenAsAWindowOnTheScreen) {
@@ -481,7 +652,14 @@ TEST_F(DesktopWindowTest, AnyRememberedSizeLeavesFullscreenAsAWindowOnTheScreen)
     int w = 0, h = 0;
     Uint32 flags = 0;
     SDL_Rect usable{};
+    // Granted, so Alt+Enter leaves a fullscreen the window really had.
+    StandInWindowManager manager;
     ASSERT_EQ(run([&](unsigned long long frame) {
+                if (frame == 0) {
+                  SDL_Rect display{};
+                  SDL_GetDisplayBounds(0, &display);
+                  manager.grant(hostWindow(), display.w, display.h);
+                }
                 if (frame == 1) {
                   pushKey(SDL_SCANCODE_RETURN, true, KMOD_LALT);
                   pushKey(SDL_SCANCODE_RETURN, false, KMOD_LALT);

@@ -1,10 +1,14 @@
 // Every screen outside the battle by keys alone, one table per group of screens: the ring starts
 // on the button a player most likely wants, an arrow moves it, Enter presses what it surrounds,
 // and the back key (Backspace, Escape or the pad's B) presses the screen's close or back button.
+#include <algorithm>
 #include <functional>
+#include <optional>
+#include <string>
 
 #include "app/GameCenter.h"
 #include "app/Loading.h"
+#include "engine/base/FileUtils.h"
 #include "screens/GameMap.h"
 #include "screens/LevelView.h"
 #include "screens/MapView.h"
@@ -299,7 +303,7 @@ TEST_F(KeysScreensTest, TheHeroScreenTheUpgradeAndTheSkillTree) {
        [&](Node*) {
          MyDialog* question = find<MyDialog>();
          ASSERT_NE(question, nullptr) << "throwing away asks first";
-         EXPECT_TRUE(ringOn(question->getOkBtn()));
+         EXPECT_TRUE(ringOn(question->getCancelBtn()));
        },
        [&] {
          // Back is the tap beside the panel: the item closes, the hero screen stays.
@@ -308,6 +312,7 @@ TEST_F(KeysScreensTest, TheHeroScreenTheUpgradeAndTheSkillTree) {
        }},
       {"a bag cell for sale",
        [&]() -> Node* {
+         data->m_CurMoney = 50000;
          HeroView* v = heroView();
          for (engine::Sprite* cell : v->cells) {
            if (cell->isVisible() && cell->getTag() == -2) {
@@ -317,16 +322,16 @@ TEST_F(KeysScreensTest, TheHeroScreenTheUpgradeAndTheSkillTree) {
          }
          return find<Equipemnt_Dialog>();
        },
-       [](Node* s) { return static_cast<Equipemnt_Dialog*>(s)->okBtn; },
-       Key::Right,
        [](Node* s) { return static_cast<Equipemnt_Dialog*>(s)->cancelBtn; },
+       Key::Left,
+       [](Node* s) { return static_cast<Equipemnt_Dialog*>(s)->okBtn; },
        [&](Node*) {
          EXPECT_EQ(find<Equipemnt_Dialog>(), nullptr);
-         EXPECT_EQ(data->m_CurMoney, 50000) << "cancel buys nothing";
+         EXPECT_LT(data->m_CurMoney, 50000) << "OK buys the cell";
        },
        [&] {
          EXPECT_EQ(find<Equipemnt_Dialog>(), nullptr);
-         EXPECT_EQ(data->m_CurMoney, 50000);
+         EXPECT_EQ(data->m_CurMoney, 50000) << "back is cancel";
        }},
       {"upgrade",
        [&] {
@@ -354,6 +359,157 @@ TEST_F(KeysScreensTest, TheHeroScreenTheUpgradeAndTheSkillTree) {
        [&] { EXPECT_EQ(find<SkillView>(), nullptr); }},
   };
   for (const KeyScreen& c : cases) drive(c);
+}
+
+// Every question that quits, wipes or spends opens with the focus on cancel: its first arrow only
+// shows the ring there, whichever way it points and even with the ring already up on the screen
+// below, and Enter then cancels; Enter with no arrow at all cancels too. The game goes on and the
+// save is what it was while the question was up.
+TEST_F(KeysScreensTest, AQuestionThatEndsOrSpendsStartsOnCancelAndEnterCancels) {
+  struct Question {
+    const char* name;
+    std::function<void()> open;  // the screen below (a key there first when `ringUp`), then it
+    std::function<void()> kept;  // what the player still sees after cancelling
+  };
+  auto menu = [&]() -> GameMenu* {
+    GameMenu* m = GameMenu::create();
+    freshScene(m);
+    settle(10);  // until the menu takes presses
+    return m;
+  };
+  auto heroView = [&]() -> HeroView* {
+    freshScene();
+    return overlay(HeroView::create());
+  };
+  bool ringUp = false;
+  auto belowFirst = [&] {
+    if (ringUp) key(Key::Down);
+  };
+  const int thrown = data->getOnlyId(1, 0, 1);
+  const Question questions[] = {
+      {"leaving the game",
+       [&] {
+         menu();
+         belowFirst();
+         key(Key::Escape);
+       },
+       [&] {
+         EXPECT_FALSE(engine::Director::getInstance()->isEnded()) << "the game still runs";
+         EXPECT_NE(find<GameMenu>(), nullptr);
+       }},
+      {"a new game over a played one",
+       [&] {
+         data->view_story_index = 6;
+         GameMenu* m = menu();
+         belowFirst();
+         tap(m->newBtn);
+       },
+       [&] {
+         EXPECT_EQ(data->view_story_index, 6) << "the game is not started afresh";
+         EXPECT_EQ(find<Loading>(), nullptr);
+       }},
+      {"throwing an item away",
+       [&] {
+         data->addGoods(thrown);
+         HeroView* v = heroView();
+         belowFirst();
+         for (engine::Sprite* cell : v->cells) {
+           if (cell->isVisible() && cell->getTag() == thrown) {
+             tap(cell);
+             break;
+           }
+         }
+         auto* item = findDeep<Equipemnt>(v);
+         ASSERT_NE(item, nullptr);
+         tap(item->deleteBtn);
+       },
+       [&] {
+         const auto carried = std::count_if(data->myGoods.begin(), data->myGoods.end(),
+                                            [&](const MyGoodsInfo& g) { return g.id == thrown; });
+         EXPECT_EQ(carried, 1) << "the item is still in the bag";
+       }},
+      {"a revive for money",
+       [&] {
+         data->buff_relife = 0;
+         freshScene();
+         GameOver* result = overlay(GameOver::create());
+         belowFirst();
+         tap(result->rightBtn);
+       },
+       [&] {
+         EXPECT_EQ(data->m_CurMoney, 50000);
+         EXPECT_NE(find<GameOver>(), nullptr) << "the defeat screen waits";
+       }},
+      {"a purchase",
+       [&] {
+         freshScene();
+         GameCenter::toShop();
+         settle(2);
+         ShopView* v = find<ShopView>();
+         ASSERT_NE(v, nullptr);
+         belowFirst();
+         tap(v->getTabButton(1));  // armour is paid for
+         tap(v->shownPage()->getBuyButton(0));
+       },
+       [&] {
+         EXPECT_EQ(data->m_CurMoney, 50000) << "nothing bought";
+         EXPECT_NE(find<ShopView>(), nullptr);
+       }},
+      {"a bag cell",
+       [&] {
+         HeroView* v = heroView();
+         belowFirst();
+         for (engine::Sprite* cell : v->cells) {
+           if (cell->isVisible() && cell->getTag() == -2) {
+             tap(cell);
+             break;
+           }
+         }
+       },
+       [&] {
+         EXPECT_EQ(data->m_CurMoney, 50000) << "nothing bought";
+         EXPECT_NE(find<HeroView>(), nullptr);
+       }},
+  };
+  struct FirstKey {
+    const char* name;
+    bool ringUp;
+    std::optional<Key> arrow;  // none: Enter straight away
+  };
+  const FirstKey firstKeys[] = {{"left, the ring up below", true, Key::Left},
+                                {"right", false, Key::Right},
+                                {"up, the ring up below", true, Key::Up},
+                                {"down", false, Key::Down},
+                                {"Enter alone", false, std::nullopt}};
+  for (const Question& q : questions) {
+    for (const FirstKey& first : firstKeys) {
+      SCOPED_TRACE(std::string(q.name) + ", " + first.name);
+      data->m_CurMoney = 50000;
+      data->setDate();
+      ringUp = first.ringUp;
+      q.open();
+      if (HasFatalFailure()) return;
+      settle();
+      const auto saved = engine::readWholeFile(engine::KeyValueStore::shared().path());
+      engine::Sprite* cancel = nullptr;
+      if (auto* d = find<MyDialog>()) cancel = d->getCancelBtn();
+      if (auto* d = find<Store_Dialog>()) cancel = d->getCancelBtn();
+      if (auto* d = findDeep<Equipemnt_Dialog>()) cancel = d->cancelBtn;
+      ASSERT_NE(cancel, nullptr) << "the question is up";
+      if (first.arrow) {
+        key(*first.arrow);
+        EXPECT_TRUE(ringOn(cancel)) << "the first arrow shows the ring on cancel";
+      }
+      key(Key::Enter);
+      settle(2);
+      EXPECT_EQ(find<MyDialog>(), nullptr);
+      EXPECT_EQ(find<Store_Dialog>(), nullptr);
+      EXPECT_EQ(findDeep<Equipemnt_Dialog>(), nullptr);
+      q.kept();
+      EXPECT_EQ(engine::readWholeFile(engine::KeyValueStore::shared().path()), saved)
+          << "the save is unchanged";
+    }
+  }
 }
 
 // The ring stays on its button when the screen redraws around it, and comes back to it when a
@@ -416,6 +572,9 @@ TEST_F(KeysScreensTest, ThrowingAwayTheBagsLastItemLeavesTheRingOnTheNewLast) {
   key(Key::Enter);
   MyDialog* question = find<MyDialog>();
   ASSERT_NE(question, nullptr);
+  ASSERT_TRUE(ringOn(question->getCancelBtn()));
+  key(Key::Left);  // the first arrow on the question only shows the ring on cancel
+  key(Key::Left);
   ASSERT_TRUE(ringOn(question->getOkBtn()));
   key(Key::Enter);
   settle(2);
@@ -507,6 +666,7 @@ TEST_F(KeysScreensTest, TheShopTheTowerTheDailyChainHelpAndAbout) {
     settle(2);
     return find<ShopView>();
   };
+  int armourBought = 0;
   auto shownCard = [](Node* s, int k) -> const Node* {
     store* page = static_cast<ShopView*>(s)->shownPage();
     return page != nullptr ? page->getCard(k) : nullptr;
@@ -549,21 +709,23 @@ TEST_F(KeysScreensTest, TheShopTheTowerTheDailyChainHelpAndAbout) {
       {"a purchase",
        [&]() -> Node* {
          data->isOneShop = true;
+         data->m_CurMoney = 50000;
          ShopView* v = shop();
          tap(v->getTabButton(1));  // armour is paid for
-         tap(v->shownPage()->getBuyButton(0));
+         tap(v->shownPage()->getBuyButton(armourBought));  // one not held yet
          return find<Store_Dialog>();
        },
-       [](Node* s) { return static_cast<Store_Dialog*>(s)->getOkBtn(); },
-       Key::Right,
        [](Node* s) { return static_cast<Store_Dialog*>(s)->getCancelBtn(); },
+       Key::Left,
+       [](Node* s) { return static_cast<Store_Dialog*>(s)->getOkBtn(); },
        [&](Node*) {
          EXPECT_EQ(find<Store_Dialog>(), nullptr);
-         EXPECT_EQ(data->m_CurMoney, 50000) << "cancel buys nothing";
+         EXPECT_LT(data->m_CurMoney, 50000) << "OK buys";
+         ++armourBought;
        },
        [&] {
          EXPECT_EQ(find<Store_Dialog>(), nullptr);
-         EXPECT_EQ(data->m_CurMoney, 50000);
+         EXPECT_EQ(data->m_CurMoney, 50000) << "back is cancel";
          EXPECT_NE(find<ShopView>(), nullptr);
        }},
       {"tower",

@@ -294,7 +294,8 @@ TEST_F(DataTest, AFirstStartGivesNoItemTheTableLacks) {
 }  // namespace
 
 // The whole menu by keyboard: the ring starts on continue, the arrows move it, the exit question
-// ignores Escape and is left by moving to cancel; the pad's B and A do the same.
+// ignores Escape and starts on cancel, so Enter keeps playing; the pad's B, two pushes towards OK
+// and A leave.
 TEST_F(MenuTest, KeysMoveAVisibleFocusAndTheExitQuestionNeedsAChoice) {
   EXPECT_FALSE(ringArea()) << "no ring before a key is used";
   key(engine::Key::Down);  // the first arrow shows the ring where it starts
@@ -308,14 +309,10 @@ TEST_F(MenuTest, KeysMoveAVisibleFocusAndTheExitQuestionNeedsAChoice) {
   key(engine::Key::Escape);
   MyDialog* dialog = find<MyDialog>();
   ASSERT_NE(dialog, nullptr);
-  EXPECT_TRUE(ringOn(dialog->getOkBtn()));
+  EXPECT_TRUE(ringOn(dialog->getCancelBtn())) << "leaving asks with the focus on cancel";
   key(engine::Key::Escape);  // the question stays
   key(engine::Key::Backspace);
   EXPECT_EQ(countOf<MyDialog>(), 1);
-  const bool okLeftOfCancel =
-      dialog->getOkBtn()->worldBoundingBox().origin.x < dialog->getCancelBtn()->worldBoundingBox().origin.x;
-  key(okLeftOfCancel ? engine::Key::Right : engine::Key::Left);
-  EXPECT_TRUE(ringOn(dialog->getCancelBtn()));
   key(engine::Key::Enter);
   settle();
   EXPECT_EQ(find<MyDialog>(), nullptr);
@@ -324,7 +321,16 @@ TEST_F(MenuTest, KeysMoveAVisibleFocusAndTheExitQuestionNeedsAChoice) {
 
   Data::sharedData()->m_CurMoney = 4321;
   pad(engine::PadButton::B);
-  ASSERT_NE(find<MyDialog>(), nullptr);
+  dialog = find<MyDialog>();
+  ASSERT_NE(dialog, nullptr);
+  const bool okLeftOfCancel =
+      dialog->getOkBtn()->worldBoundingBox().origin.x < dialog->getCancelBtn()->worldBoundingBox().origin.x;
+  const engine::PadButton towardsOk =
+      okLeftOfCancel ? engine::PadButton::DpadLeft : engine::PadButton::DpadRight;
+  pad(towardsOk);  // the first push shows where the ring is
+  EXPECT_TRUE(ringOn(dialog->getCancelBtn()));
+  pad(towardsOk);
+  EXPECT_TRUE(ringOn(dialog->getOkBtn()));
   pad(engine::PadButton::A);  // OK: saves and leaves, as the finger's OK does
   settle();
   EXPECT_TRUE(engine::Director::getInstance()->isEnded());

@@ -71,10 +71,12 @@ inline void pushQuit() {
 }
 
 // A left click at a point in window pixels (y down): press, and release `framesApart` later is
-// the caller's business; these push one each.
-inline void pushMouseButton(bool down, int x, int y) {
+// the caller's business; these push one each. Given the window's id, SDL takes the point through
+// its renderer's letterbox as it does a real click; without, the point is the renderer's already.
+inline void pushMouseButton(bool down, int x, int y, Uint32 windowId = 0) {
   SDL_Event e{};
   e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+  e.button.windowID = windowId;
   e.button.button = SDL_BUTTON_LEFT;
   e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
   e.button.clicks = 1;
