@@ -137,6 +137,7 @@ std::vector<Screen> screens() {
        join({range("day_%d.png", 1, 5),
              {"day_no.png",
               "day_ok.png",
+              "day_today.png",
               "day_title.png",
               "day_btn0.png",
               "day_btn1.png",

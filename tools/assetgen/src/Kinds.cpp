@@ -610,6 +610,60 @@ Image drawCard(const Entry& e) {
   return img;
 }
 
+// A day of the sign-in chain: the day's name over every reward the day pays, one line each, its
+// symbol and its count ("rewards": [["coin", "×200"], ["wingheart", "×2"]]).
+Image drawDayCard(const Entry& e) {
+  Image img(e.w, e.h);
+  float s = std::min(e.w, e.h);
+  plate(img, 2, 2, e.w - 4, e.h - 4, s * 0.18f, e.color(0, rgb(0x6a3a2a)), false);
+  const std::string& font = e.ctx->fontPath;
+  float head = e.h * 0.28f;
+  drawTextFit(img, font, e.caption, style::title(static_cast<int>(head * 0.72f)), 8, 6, e.w - 16,
+              head);
+  const Json::Value& rewards = e.params["rewards"];
+  const int n = static_cast<int>(rewards.size());
+  // Lines of one height whether a day pays one thing or two, the lines centred below the name.
+  const float area = e.h - head - 14, rowH = area / static_cast<float>(std::max(2, n));
+  const float first = head + 6 + (area - rowH * static_cast<float>(n)) / 2;
+  for (int i = 0; i < n; ++i) {
+    const Json::Value& r = rewards[i];
+    std::string sym = r.get(0u, "star").asString();
+    Rgba c = sym == "potion" ? rgb(0xe03a5a) : sym == "wingheart" ? rgb(0xff7a8a) : style::kGold;
+    float cy = first + rowH * (static_cast<float>(i) + 0.5f);
+    float size = std::min(rowH * 0.92f, e.w * 0.3f);
+    Image icon(e.w, e.h);
+    drawSymbol(icon, sym, e.w * 0.3f, cy, size, c);
+    dropShadow(img, icon, 1, 2, 2, {0, 0, 0, 150});
+    blit(img, icon, 0, 0);
+    drawTextFit(img, font, r.get(1u, "").asString(), style::title(static_cast<int>(rowH * 0.62f)),
+                e.w * 0.46f, cy - rowH / 2, e.w * 0.5f, rowH);
+  }
+  return img;
+}
+
+// The mark on today's card: a gold glow round a card of "card": [w, h] at the picture's centre,
+// with a tab of words on its top edge.
+Image drawTodayMark(const Entry& e) {
+  Image img(e.w, e.h);
+  const Json::Value& card = e.params["card"];
+  float cw = card.get(0u, e.w - 16).asFloat(), ch = card.get(1u, e.h - 52).asFloat();
+  float x = (e.w - cw) / 2, y = (e.h - ch) / 2, r = std::min(cw, ch) * 0.18f;
+  for (int i = 0; i < 4; ++i) {
+    float g = 7.f - i * 2;
+    strokeRoundRect(img, x - g, y - g, cw + g * 2, ch + g * 2, r + g, 2.5f,
+                    withAlpha(style::kGold, static_cast<uint8_t>(70 + i * 45)));
+  }
+  strokeRoundRect(img, x + 1, y + 1, cw - 2, ch - 2, r, 3, lighter(style::kGold, 0.4f));
+  float tw = cw * 0.48f, th = std::min(30.f, y + 8);
+  float tx = (e.w - tw) / 2, ty = y - th + 6;
+  fillRoundRect(img, tx, ty, tw, th, th * 0.4f, darker(style::kGoldDark, 0.2f));
+  fillRoundRect(img, tx + 2, ty + 2, tw - 4, th - 4, th * 0.35f,
+                vertical(ty, lighter(style::kGold, 0.2f), ty + th, style::kGoldDark));
+  TextStyle ts = style::text(static_cast<int>(th * 0.66f), style::kCream);
+  drawTextFit(img, e.ctx->fontPath, e.caption, ts, tx + 4, ty + 2, tw - 8, th - 4);
+  return img;
+}
+
 // The twelve frames of the upgrade burst (plus its still frame 0): a ring that grows and sparks.
 Image drawUpgradeFx(const Entry& e) {
   Image img(e.w, e.h);
@@ -1096,6 +1150,8 @@ void registerUiKinds(std::map<std::string, KindFn>& kinds) {
   kinds["ring"] = drawRing;
   kinds["mapSite"] = drawMapSite;
   kinds["card"] = drawCard;
+  kinds["dayCard"] = drawDayCard;
+  kinds["todayMark"] = drawTodayMark;
   kinds["upgradeFx"] = drawUpgradeFx;
   kinds["fire"] = drawFire;
   kinds["sparkle"] = drawSparkle;
