@@ -87,6 +87,13 @@ void tree(Image& img, float x, float baseY, float h, Rgba leaf, bool pine) {
   }
 }
 
+// Draws a shape at x and one picture's width to each side, so a shape that crosses an edge goes
+// on across the next copy of a picture laid side by side with itself.
+template <typename Draw>
+void wrapped(const Image& img, float x, Draw draw) {
+  for (float dx : {-static_cast<float>(img.w), 0.f, static_cast<float>(img.w)}) draw(x + dx);
+}
+
 Image drawFar(const Entry& e) {
   int th = std::clamp(static_cast<int>(e.num("theme", 0)), 0, 5);
   const Theme& t = kThemes[th];
@@ -94,13 +101,18 @@ Image drawFar(const Entry& e) {
   float horizon = e.h * 0.34f;  // the fighters' ground (550 of 800) starts below this
   skyGradient(img, t.skyTop, t.skyBottom, horizon);
   uint32_t seed = 100 + th * 17;
-  if (th == 4) glow(img, e.w * 0.7f, horizon * 0.9f, e.w * 0.4f, {255, 120, 40, 90});
+  if (th == 4) {
+    wrapped(img, e.w * 0.7f,
+            [&](float x) { glow(img, x, horizon * 0.9f, e.w * 0.4f, {255, 120, 40, 90}); });
+  }
   if (th == 5) glow(img, e.w * 0.5f, horizon * 0.5f, e.w * 0.35f, {200, 80, 255, 70});
   if (th == 0 || th == 3) {
     for (int i = 0; i < 5; ++i) {
-      float cx = fmodf(i * 263.f + 80, static_cast<float>(e.w)), cy = 40.f + (i % 3) * 38;
-      for (int k = 0; k < 4; ++k)
-        fillEllipse(img, cx + k * 26 - 40, cy + (k % 2) * 6, 40, 18, {255, 255, 255, 150});
+      float cy = 40.f + (i % 3) * 38;
+      wrapped(img, fmodf(i * 263.f + 80, static_cast<float>(e.w)), [&](float cx) {
+        for (int k = 0; k < 4; ++k)
+          fillEllipse(img, cx + k * 26 - 40, cy + (k % 2) * 6, 40, 18, {255, 255, 255, 150});
+      });
     }
   }
   fillBelow(img, horizon - 10, th == 2 ? 90 : 150, 0.006f, seed,
@@ -115,26 +127,30 @@ Image drawFar(const Entry& e) {
            vertical(e.h * 0.55f, withAlpha(lighter(t.ground, 0.25f), 0), e.h * 0.66f,
                     withAlpha(lighter(t.ground, 0.25f), 90)));
   for (int i = 0; i < 9; ++i) {
-    float x = fmodf(i * 137.f + th * 40, static_cast<float>(e.w)), y = horizon + 30 + (i * 53 % 90);
-    if (th <= 1) {
-      tree(img, x, y, 70 + (i % 3) * 25, th == 1 ? rgb(0x1f4a2c) : rgb(0x3f7a36), th == 1);
-    } else if (th == 2) {
-      fillPolygon(img, {{x - 40, y}, {x - 26, y - 70}, {x + 30, y - 76}, {x + 44, y}},
-                  darker(t.nearHill, 0.15f));
-    } else if (th == 3) {
-      tree(img, x, y, 80, rgb(0x2a5a4a), true);
-      fillPolygon(img, {{x - 20, y - 35}, {x, y - 70}, {x + 20, y - 35}}, {255, 255, 255, 200});
-    } else if (th == 4) {
-      polyline(img, {{x - 60, y + 120}, {x - 20, y + 140}, {x + 30, y + 130}, {x + 70, y + 160}}, 4,
-               withAlpha(t.accent, 200));
-    } else {
-      fillPolygon(img, {{x - 14, y}, {x, y - 120}, {x + 14, y}}, rgb(0x1a0e26));
-    }
+    float y = horizon + 30 + (i * 53 % 90);
+    wrapped(img, fmodf(i * 137.f + th * 40, static_cast<float>(e.w)), [&](float x) {
+      if (th <= 1) {
+        tree(img, x, y, 70 + (i % 3) * 25, th == 1 ? rgb(0x1f4a2c) : rgb(0x3f7a36), th == 1);
+      } else if (th == 2) {
+        fillPolygon(img, {{x - 40, y}, {x - 26, y - 70}, {x + 30, y - 76}, {x + 44, y}},
+                    darker(t.nearHill, 0.15f));
+      } else if (th == 3) {
+        tree(img, x, y, 80, rgb(0x2a5a4a), true);
+        fillPolygon(img, {{x - 20, y - 35}, {x, y - 70}, {x + 20, y - 35}}, {255, 255, 255, 200});
+      } else if (th == 4) {
+        polyline(img,
+                 {{x - 60, y + 120}, {x - 20, y + 140}, {x + 30, y + 130}, {x + 70, y + 160}}, 4,
+                 withAlpha(t.accent, 200));
+      } else {
+        fillPolygon(img, {{x - 14, y}, {x, y - 120}, {x + 14, y}}, rgb(0x1a0e26));
+      }
+    });
   }
   for (int i = 0; i < 40; ++i) {  // pebbles and tufts on the ground
-    float x = fmodf(i * 97.f + 13, static_cast<float>(e.w)),
-          y = horizon + 60 + fmodf(i * 71.f, e.h - horizon - 80);
-    fillEllipse(img, x, y, 5 + i % 4, 3, withAlpha(darker(t.groundDark, 0.3f), 120));
+    float y = horizon + 60 + fmodf(i * 71.f, e.h - horizon - 80);
+    wrapped(img, fmodf(i * 97.f + 13, static_cast<float>(e.w)), [&](float x) {
+      fillEllipse(img, x, y, 5 + i % 4, 3, withAlpha(darker(t.groundDark, 0.3f), 120));
+    });
   }
   return img;
 }
@@ -144,8 +160,13 @@ Image drawNear(const Entry& e) {
   int th = std::clamp(static_cast<int>(e.num("theme", 0)), 0, 5);
   const Theme& t = kThemes[th];
   Image img(e.w, e.h);
-  for (int x = -10; x < e.w + 10; x += 14) {
-    float h = 18 + 22 * ridge(static_cast<float>((x + e.w) % e.w), static_cast<float>(e.w), 0.05f,
+  // Blades a whole number to the width, so the fringe runs on across copies laid side by side.
+  const int blades = std::max(1, (e.w + 7) / 14);
+  const float step = static_cast<float>(e.w) / static_cast<float>(blades);
+  for (int i = -1; i <= blades; ++i) {
+    const float x = step * static_cast<float>(i) - 10;
+    const int k = (i + blades) % blades;
+    float h = 18 + 22 * ridge(step * static_cast<float>(k), static_cast<float>(e.w), 0.05f,
                               300 + th);
     Rgba c = th == 3   ? rgb(0xf4f8ff)
              : th >= 4 ? darker(t.groundDark, 0.4f)
@@ -157,16 +178,20 @@ Image drawNear(const Entry& e) {
                 c);
   }
   if (th == 1) {  // hanging leaves along the top
-    for (int x = 0; x < e.w; x += 60) {
-      float len = 40 + 50 * ridge(static_cast<float>(x), static_cast<float>(e.w), 0.03f, 77);
-      polyline(img, {{static_cast<float>(x), 0}, {x + 8.f, len * 0.5f}, {x + 2.f, len}}, 4,
-               rgb(0x1c3a24));
-      fillEllipse(img, x + 2.f, len, 9, 14, rgb(0x2a5a34));
+    const int leaves = std::max(1, (e.w + 30) / 60);
+    for (int i = 0; i < leaves; ++i) {
+      const float at = static_cast<float>(e.w) * static_cast<float>(i) / static_cast<float>(leaves);
+      float len = 40 + 50 * ridge(at, static_cast<float>(e.w), 0.03f, 77);
+      wrapped(img, at, [&](float x) {
+        polyline(img, {{x, 0}, {x + 8.f, len * 0.5f}, {x + 2.f, len}}, 4, rgb(0x1c3a24));
+        fillEllipse(img, x + 2.f, len, 9, 14, rgb(0x2a5a34));
+      });
     }
   } else if (th >= 4) {  // drifting embers
     for (int i = 0; i < 30; ++i) {
-      float x = fmodf(i * 151.f, static_cast<float>(e.w)), y = fmodf(i * 83.f, e.h * 0.3f);
-      glow(img, x, y, 5, withAlpha(t.accent, 220));
+      float y = fmodf(i * 83.f, e.h * 0.3f);
+      wrapped(img, fmodf(i * 151.f, static_cast<float>(e.w)),
+              [&](float x) { glow(img, x, y, 5, withAlpha(t.accent, 220)); });
     }
   }
   return img;
