@@ -8,16 +8,15 @@
 
 namespace assetgen {
 
-namespace {
-
-constexpr float kPi = 3.14159265f;
-
-// The tier colours of items: iron, bronze, jade, azure, violet, crimson.
 Rgba tierColor(int tier) {
   static const Rgba t[6] = {rgb(0xa8b0bc), rgb(0xc98a4b), rgb(0x4fc28a),
                             rgb(0x4aa3ff), rgb(0xb56bff), rgb(0xff5a4a)};
   return t[std::clamp(tier, 1, 6) - 1];
 }
+
+namespace {
+
+constexpr float kPi = 3.14159265f;
 
 // A point of a 0..100 design box mapped onto the symbol's square.
 struct Box {
@@ -470,24 +469,40 @@ Image drawBar(const Entry& e) {
   return img;
 }
 
-// The hero's blood frame: a level badge at the left and a trough for the blood bar.
+// The hero's blood frame: a level badge at the left and a trough for the blood bar. With
+// "portrait" the badge holds the hero's face (the look keys of a portrait); "plate" [x, y, w, h]
+// is the plate the level number stands on, and "margin" clear rows above and below make room
+// for it under the badge.
 Image drawLifeFrame(const Entry& e) {
-  Image img(e.w, e.h);
-  float badge = e.h * 0.95f;
-  float tx = e.num("troughX", 92), tw = e.num("troughW", 250), ty = e.num("troughY", 48),
+  const int m = static_cast<int>(e.num("margin", 0));
+  Image img(e.w, std::max(1, e.h - 2 * m));
+  const float h = static_cast<float>(img.h);
+  float badge = h * 0.95f;
+  float tx = e.num("troughX", 92), tw = e.num("troughW", 250), ty = e.num("troughY", 48) - m,
         th = e.num("troughH", 22);
-  fillRoundRect(img, badge * 0.45f, e.h * 0.28f, e.w - badge * 0.45f - 2, e.h * 0.6f, e.h * 0.2f,
+  fillRoundRect(img, badge * 0.45f, h * 0.28f, e.w - badge * 0.45f - 2, h * 0.6f, h * 0.2f,
                 withAlpha(style::kPanelDark, 230));
-  strokeRoundRect(img, badge * 0.45f, e.h * 0.28f, e.w - badge * 0.45f - 2, e.h * 0.6f, e.h * 0.2f,
+  strokeRoundRect(img, badge * 0.45f, h * 0.28f, e.w - badge * 0.45f - 2, h * 0.6f, h * 0.2f,
                   2.5f, style::kGold);
   fillRoundRect(img, tx - 3, ty - th / 2 - 3, tw + 6, th + 6, 6, rgb(0x0a0812));
   strokeRoundRect(img, tx - 3, ty - th / 2 - 3, tw + 6, th + 6, 6, 1.5f,
                   darker(style::kGold, 0.3f));
-  fillCircle(img, badge / 2, e.h / 2.f, badge / 2 - 1, darker(style::kGold, 0.5f));
-  fillCircle(img, badge / 2, e.h / 2.f, badge / 2 - 4,
-             radial({badge / 2, e.h * 0.35f}, badge * 0.6f, rgb(0x3a4a8a), rgb(0x141a3a)));
-  strokeEllipse(img, badge / 2, e.h / 2.f, badge / 2 - 4, badge / 2 - 4, 2, style::kGold);
-  return img;
+  fillCircle(img, badge / 2, h / 2, badge / 2 - 1, darker(style::kGold, 0.5f));
+  fillCircle(img, badge / 2, h / 2, badge / 2 - 4,
+             radial({badge / 2, h * 0.35f}, badge * 0.6f, rgb(0x3a4a8a), rgb(0x141a3a)));
+  if (e.flag("portrait")) drawPortraitBadge(img, e, badge / 2, h / 2, badge / 2 - 4);
+  strokeEllipse(img, badge / 2, h / 2, badge / 2 - 4, badge / 2 - 4, 2, style::kGold);
+  Image out(e.w, e.h);
+  blit(out, img, 0, m);
+  const Json::Value& p = e.params["plate"];
+  if (p.isArray() && p.size() == 4) {
+    float px = p[0].asFloat(), py = p[1].asFloat(), pw = p[2].asFloat(), ph = p[3].asFloat();
+    fillRoundRect(out, px, py, pw, ph, ph * 0.4f, darker(style::kGoldDark, 0.3f));
+    fillRoundRect(out, px + 2, py + 2, pw - 4, ph - 4, ph * 0.35f,
+                  vertical(py, rgb(0x1e2850), py + ph, rgb(0x0a0e22)));
+    strokeRoundRect(out, px + 1, py + 1, pw - 2, ph - 2, ph * 0.38f, 1.5f, style::kGold);
+  }
+  return out;
 }
 
 Image drawTrough(const Entry& e) {

@@ -487,6 +487,31 @@ Image drawPortrait(const Entry& e) {
   return img;
 }
 
+}  // namespace
+
+void drawPortraitBadge(Image& img, const Entry& e, float cx, float cy, float r) {
+  const int d = std::max(2, static_cast<int>(std::ceil(r * 2)));
+  Image face(d, d);
+  Look l = lookFrom(e);
+  const float fd = static_cast<float>(d), headR = fd * 0.23f, headY = fd * 0.44f;
+  drawBust(face, l, fd / 2, headY + headR * 0.9f, fd * 0.95f);
+  fillRect(face, fd / 2 - headR * 0.3f, headY + headR * 0.6f, headR * 0.6f, headR * 0.6f,
+           darker(l.skin, 0.15f));
+  drawHead(face, l, fd / 2, headY, headR);
+  // Only what lies inside the circle, with a soft edge.
+  for (int y = 0; y < d; ++y) {
+    for (int x = 0; x < d; ++x) {
+      const float dx = x + 0.5f - fd / 2, dy = y + 0.5f - fd / 2;
+      const float cover = std::clamp(r - std::sqrt(dx * dx + dy * dy) + 0.5f, 0.f, 1.f);
+      face.at(x, y)[3] = static_cast<uint8_t>(face.at(x, y)[3] * cover);
+    }
+  }
+  blit(img, face, static_cast<int>(std::lround(cx - fd / 2)),
+       static_cast<int>(std::lround(cy - fd / 2)));
+}
+
+namespace {
+
 // A whole standing figure with a weapon, for the menu and the guide.
 Image drawFigure(const Entry& e) {
   Image img(e.w, e.h);
