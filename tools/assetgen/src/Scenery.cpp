@@ -572,6 +572,104 @@ Image drawFigure(const Entry& e) {
   return img;
 }
 
+// The hero screen's figure, in layers that lie over one another at one size: "part" body (the
+// hero in plain clothes, with the cape of colour 0) or a piece of armour of tier n (clothes,
+// helmet, shoes) in its tier's colour, as on its item icon.
+Image drawHeroFigure(const Entry& e) {
+  Image img(e.w, e.h);
+  Look l = lookFrom(e);
+  // Room above the head for a helmet's plume.
+  const float H = e.h * 0.87f, top = e.h * 0.1f, cx = e.w / 2.f;
+  auto X = [&](float f) { return cx + H * f; };
+  auto Y = [&](float f) { return top + H * f; };
+  const float r = H * 0.085f, headY = Y(0.13f);
+  const std::string part = e.str("part", "body");
+  const int tier = std::clamp(e.n, 1, 6);
+  const Rgba tc = tierColor(tier);
+  const Rgba metal = mix(rgb(0x9aa0aa), tc, 0.45f);
+  const Rgba light = lighter(metal, 0.4f), dark = darker(metal, 0.4f), trim = style::kGold;
+  const Rgba leather = rgb(0x5a3a22);
+  if (part == "body") {
+    fillPolygon(img, {{X(-0.12f), Y(0.22f)}, {X(0.12f), Y(0.22f)}, {X(0.2f), Y(0.8f)},
+                      {X(-0.22f), Y(0.82f)}},
+                darker(e.color(0, rgb(0xa02020)), 0.1f));
+    for (float side : {-1.f, 1.f}) {
+      taperedLine(img, {X(side * 0.05f), Y(0.55f)}, {X(side * 0.075f), Y(0.92f)}, H * 0.07f,
+                  H * 0.06f, darker(l.cloth, 0.2f));
+      fillRoundRect(img, X(side * 0.075f) - H * 0.05f, Y(0.905f), H * 0.1f, H * 0.06f, H * 0.02f,
+                    leather);
+      taperedLine(img, {X(side * 0.1f), Y(0.24f)}, {X(side * 0.165f), Y(0.46f)}, H * 0.06f,
+                  H * 0.045f, lighter(l.cloth, 0.15f));
+      fillCircle(img, X(side * 0.167f), Y(0.475f), H * 0.028f, l.skin);
+    }
+    fillRoundRect(img, X(-0.1f), Y(0.2f), H * 0.2f, H * 0.38f, H * 0.04f,
+                  vertical(Y(0.2f), lighter(l.cloth, 0.25f), Y(0.58f), l.cloth));
+    line(img, {X(-0.1f), Y(0.5f)}, {X(0.1f), Y(0.5f)}, H * 0.022f, leather);
+    fillRect(img, cx - r * 0.3f, headY + r * 0.6f, r * 0.6f, r * 0.7f, darker(l.skin, 0.15f));
+    drawHead(img, l, cx, headY, r);
+    shadeUnder(img, 4, 4);
+    return img;
+  }
+  if (part == "clothes") {
+    for (float side : {-1.f, 1.f}) {
+      taperedLine(img, {X(side * 0.147f), Y(0.37f)}, {X(side * 0.163f), Y(0.45f)}, H * 0.05f,
+                  H * 0.046f, metal);
+    }
+    fillRoundRect(img, X(-0.11f), Y(0.19f), H * 0.22f, H * 0.33f, H * 0.05f,
+                  vertical(Y(0.19f), light, Y(0.52f), dark));
+    strokeRoundRect(img, X(-0.11f), Y(0.19f), H * 0.22f, H * 0.33f, H * 0.05f, 1.5f,
+                    darker(metal, 0.6f));
+    polyline(img, {{X(-0.05f), Y(0.2f)}, {cx, Y(0.27f)}, {X(0.05f), Y(0.2f)}}, H * 0.016f, trim);
+    line(img, {cx, Y(0.28f)}, {cx, Y(0.5f)}, H * 0.01f, withAlpha(dark, 200));
+    fillRoundRect(img, X(-0.115f), Y(0.5f), H * 0.23f, H * 0.08f, H * 0.02f,
+                  vertical(Y(0.5f), metal, Y(0.58f), dark));
+    line(img, {X(-0.11f), Y(0.505f)}, {X(0.11f), Y(0.505f)}, H * 0.014f, trim);
+    for (float side : {-1.f, 1.f}) {
+      fillEllipse(img, X(side * 0.118f), Y(0.235f), H * 0.07f, H * 0.05f,
+                  radial({X(side * 0.105f), Y(0.22f)}, H * 0.09f, light, dark));
+      strokeEllipse(img, X(side * 0.118f), Y(0.235f), H * 0.07f, H * 0.05f, 1.5f, trim);
+      if (tier >= 5) {
+        strokeEllipse(img, X(side * 0.118f), Y(0.235f), H * 0.045f, H * 0.03f, 1.2f, trim);
+      }
+    }
+    if (tier >= 4) {
+      fillCircle(img, cx, Y(0.33f), H * 0.024f, lighter(tc, 0.3f));
+      strokeEllipse(img, cx, Y(0.33f), H * 0.024f, H * 0.024f, 1.2f, trim);
+    }
+  } else if (part == "helmet") {
+    // A round dome over the hair, open for the face, with cheek guards.
+    std::vector<Pt> helm;
+    for (int k = 0; k <= 12; ++k) {
+      const float a = 3.14159265f * (1 + static_cast<float>(k) / 12);
+      helm.push_back({cx + r * 1.1f * std::cos(a), headY - r * 0.45f + r * 0.85f * std::sin(a)});
+    }
+    for (Pt p : {Pt{1.05f, 0.3f}, Pt{0.72f, 0.3f}, Pt{0.7f, -0.32f}, Pt{-0.7f, -0.32f},
+                 Pt{-0.72f, 0.3f}, Pt{-1.05f, 0.3f}}) {
+      helm.push_back({cx + r * p.x, headY + r * p.y});
+    }
+    fillPolygon(img, helm, vertical(headY - r * 1.3f, light, headY + r * 0.3f, dark));
+    strokePolygon(img, helm, 1.2f, darker(metal, 0.6f));
+    line(img, {cx - r * 0.95f, headY - r * 0.38f}, {cx + r * 0.95f, headY - r * 0.38f}, r * 0.16f,
+         trim);
+    line(img, {cx, headY - r * 0.36f}, {cx, headY + r * 0.08f}, r * 0.13f, dark);
+    taperedLine(img, {cx, headY - r * 1.25f}, {cx - r * 1.1f, headY - r * 1.95f}, r * 0.45f,
+                r * 0.06f, tier >= 4 ? lighter(tc, 0.2f) : rgb(0xd03030));
+  } else {  // shoes
+    for (float side : {-1.f, 1.f}) {
+      taperedLine(img, {X(side * 0.062f), Y(0.74f)}, {X(side * 0.075f), Y(0.9f)}, H * 0.075f,
+                  H * 0.066f, vertical(Y(0.74f), light, Y(0.9f), metal));
+      fillEllipse(img, X(side * 0.062f), Y(0.745f), H * 0.042f, H * 0.03f, light);
+      strokeEllipse(img, X(side * 0.062f), Y(0.745f), H * 0.042f, H * 0.03f, 1.2f, trim);
+      fillRoundRect(img, X(side * 0.075f) - H * 0.056f, Y(0.9f), H * 0.112f, H * 0.068f,
+                    H * 0.022f, vertical(Y(0.9f), metal, Y(0.97f), dark));
+      line(img, {X(side * 0.075f) - H * 0.045f, Y(0.905f)},
+           {X(side * 0.075f) + H * 0.045f, Y(0.905f)}, H * 0.012f, trim);
+    }
+  }
+  shadeUnder(img, 2, 2);
+  return img;
+}
+
 // ---- pictures with words ----
 
 void frameEdge(Image& img) {
@@ -775,6 +873,7 @@ void registerSceneryKinds(std::map<std::string, KindFn>& kinds) {
   kinds["mapHalf"] = drawMapHalf;
   kinds["portrait"] = drawPortrait;
   kinds["figure"] = drawFigure;
+  kinds["heroFigure"] = drawHeroFigure;
   kinds["menuBackdrop"] = drawMenuBackdrop;
   kinds["story"] = drawStory;
   kinds["loadingBackdrop"] = drawLoadingBackdrop;
