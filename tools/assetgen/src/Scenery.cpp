@@ -516,7 +516,8 @@ namespace {
 Image drawFigure(const Entry& e) {
   Image img(e.w, e.h);
   Look l = lookFrom(e);
-  float cx = e.w / 2.f, h = e.h * 0.92f, top = e.h * 0.04f;
+  // "stand": the share of the picture's height the figure takes, from the top.
+  float cx = e.w / 2.f, h = e.h * e.num("stand", 0.92f), top = e.h * 0.04f;
   float r = h * 0.085f;
   Rgba metal = rgb(0xd8e0ea);
   std::string weapon = e.str("weapon", "sword");
@@ -568,6 +569,8 @@ Image drawFigure(const Entry& e) {
                   h * 0.02f, 0, rgb(0xe0e0e0));
   }
   drawHead(img, l, cx, top + h * 0.13f, r);
+  // "mirror": the weapon in the hand at the viewer's left.
+  if (e.flag("mirror")) img = flipX(img);
   shadeUnder(img, 4, 4);
   return img;
 }
@@ -833,20 +836,41 @@ Image drawReward(const Entry& e) {
   return img;
 }
 
-// The title logo: the game's name in large gold letters with a blade behind it.
+// The title logo: the game's name in large gold letters over a level sword, hilt to tip inside
+// the picture, and a warm glow that fades out before the picture's edges, so the logo stands on
+// any backdrop with no box round it.
 Image drawLogo(const Entry& e) {
   Image img(e.w, e.h);
-  Image blade(e.w, e.h);
-  taperedLine(blade, {e.w * 0.08f, e.h * 0.8f}, {e.w * 0.92f, e.h * 0.2f}, e.h * 0.12f, e.h * 0.02f,
-              linear({0, 0}, rgb(0x8090b0), {static_cast<float>(e.w), 0}, rgb(0xf0f4ff)));
-  glow(img, e.w / 2.f, e.h / 2.f, e.w * 0.5f, withAlpha(e.color(0, rgb(0xff6030)), 80));
-  blit(img, blade, 0, 0, 0.8f);
-  TextStyle ts = style::title(static_cast<int>(e.h * 0.45f));
-  drawTextFit(img, e.ctx->fontPath, e.caption, ts, 0, e.h * 0.05f, e.w, e.h * 0.6f);
+  const float cx = e.w / 2.f, cy = e.h / 2.f, rx = e.w / 2.f, ry = e.h / 2.f;
+  const Rgba warm = withAlpha(e.color(0, rgb(0xff6030)), 80);
+  for (int y = 0; y < e.h; ++y) {
+    for (int x = 0; x < e.w; ++x) {
+      const float dx = (x + 0.5f - cx) / rx, dy = (y + 0.5f - cy) / ry;
+      const float t = std::max(0.f, 1 - std::sqrt(dx * dx + dy * dy));
+      blendPixel(img, x, y, warm, t * t);
+    }
+  }
+  // The words keep clear of the picture's top fifth: a frame shorter than the design's still
+  // shows them whole where the title places the logo.
+  const float wordsTop = e.h * 0.22f, wordsH = e.h * 0.5f;
+  Image sword(e.w, e.h);
+  const float sy = wordsTop + wordsH * 0.5f, bw = e.h * 0.07f;
+  const float hilt = e.w * 0.1f, guard = e.w * 0.2f, tip = e.w * 0.93f;
+  fillPolygon(sword, {{guard, sy - bw / 2}, {tip - bw * 2, sy - bw / 2}, {tip, sy},
+                      {tip - bw * 2, sy + bw / 2}, {guard, sy + bw / 2}},
+              vertical(sy - bw / 2, rgb(0xf0f4ff), sy + bw / 2, rgb(0x8090b0)));
+  line(sword, {guard, sy}, {tip - bw * 2, sy}, bw * 0.18f, withAlpha(rgb(0x5a6480), 200));
+  line(sword, {hilt, sy}, {guard, sy}, bw * 0.7f, rgb(0x5a3420));
+  line(sword, {guard, sy - bw * 1.6f}, {guard, sy + bw * 1.6f}, bw * 0.6f, style::kGold);
+  fillCircle(sword, hilt - bw * 0.3f, sy, bw * 0.55f, style::kGold);
+  dropShadow(img, sword, 0, 3, 3, {0, 0, 0, 140});
+  blit(img, sword, 0, 0);
+  TextStyle ts = style::title(static_cast<int>(e.h * 0.4f));
+  drawTextFit(img, e.ctx->fontPath, e.caption, ts, 0, wordsTop, e.w, wordsH);
   std::string sub = e.str("subtitle");
   if (!sub.empty())
-    drawTextFit(img, e.ctx->fontPath, sub, style::text(static_cast<int>(e.h * 0.14f), style::kGold),
-                0, e.h * 0.68f, e.w, e.h * 0.25f);
+    drawTextFit(img, e.ctx->fontPath, sub, style::text(static_cast<int>(e.h * 0.13f), style::kGold),
+                0, wordsTop + wordsH + e.h * 0.02f, e.w, e.h * 0.22f);
   return img;
 }
 
