@@ -1,5 +1,5 @@
 // The dialogue's bitmap fonts: one per chapter holding exactly the glyphs of that chapter's lines,
-// and one with the speakers' names. White glyphs with a dark outline, in the AngelCode BMFont text
+// and one with the speakers' names; and the about screen's version font. White glyphs with a dark outline, in the AngelCode BMFont text
 // format with one PNG page each.
 #include <SDL2/SDL_ttf.h>
 #include <json/json.h>
@@ -265,6 +265,11 @@ bool generateFonts(const Context& ctx) {
   const std::vector<std::set<uint32_t>> sets = glyphSets(script);
   ok = writeFont(ctx, font, "mingzi", sets[0]) && ok;
   for (int c = 1; c <= kChapters; ++c) ok = writeFont(ctx, font, "juqing" + std::to_string(c), sets[c]) && ok;
+  // The about screen's version line: its word and every printable ASCII character.
+  std::set<uint32_t> version;
+  addCodePoints("版本", version, "the version line");
+  for (uint32_t cp = 0x20; cp < 0x7F; ++cp) version.insert(cp);
+  ok = writeFont(ctx, font, "banben", version) && ok;
 
   TTF_CloseFont(font);
   TTF_Quit();
