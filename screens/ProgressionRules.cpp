@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 #include <limits>
 
 #include "data/SkillRules.h"
@@ -202,6 +203,30 @@ std::string skillPicture(int w, int s) {
   char name[32];
   std::snprintf(name, sizeof name, "skill/%c%dskill.png", kLetters[w], s + 1);
   return name;
+}
+
+std::vector<std::string> heroFigure(Data& data) {
+  // The shoes go under the clothes' hem, the helmet over the head.
+  struct Layer {
+    int armourClass;
+    const char* word;
+  };
+  static constexpr Layer kLayers[] = {{2, "xie"}, {0, "yifu"}, {1, "tou"}};
+  static_assert(std::size(kLayers) + 1 == kFigureLayers);
+  std::vector<std::string> out{"bg/hero_fig.png"};
+  for (const Layer& layer : kLayers) {
+    const int id = data.equiment_used[3 + layer.armourClass];
+    if (id < 0) continue;
+    const GoodsInfo g = data.getGoodsInfo(id);
+    if (g.goodsType != kArmour || g.goodsClass != layer.armourClass || g.goodsId < 0 ||
+        g.goodsId >= kKindsPerClass) {
+      continue;
+    }
+    char name[40];
+    std::snprintf(name, sizeof name, "bg/hero_fig_%s%d.png", layer.word, g.goodsId + 1);
+    out.emplace_back(name);
+  }
+  return out;
 }
 
 std::string levelPicture(int level) {

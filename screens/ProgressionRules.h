@@ -3,6 +3,7 @@
 // slot an item is worn in, and the changes to saved state they make. Plain functions over Data,
 // so they are tested without a screen.
 #include <string>
+#include <vector>
 
 #include "data/Counters.h"
 #include "data/Data.h"
@@ -74,6 +75,10 @@ SkillFigure skillFigure(int w, int s, int level);
 
 // The picture of skill s (0..4) of weapon class w (0..2), or "" outside those.
 std::string skillPicture(int w, int s);
+// The hero screen's figure, bottom first: the hero, then the picture of each armour piece worn
+// ("bg/hero_fig_yifu3.png": its kind and tier), drawn to lie over one another.
+constexpr int kFigureLayers = 4;
+std::vector<std::string> heroFigure(Data& data);
 // "Util/txt_level1.png" .. "Util/txt_level5.png" for levels 0..4 (wrapping past them).
 std::string levelPicture(int level);
 

@@ -177,20 +177,24 @@ bool selectFloor(Data& data, int floor) {
   return true;
 }
 
+int todayCard(const Data& data) {
+  const int day = data.day_count;
+  return day >= 1 && day <= static_cast<int>(std::size(kDailyRewards)) ? day - 1 : 0;
+}
+
 const DailyReward* claimDay(Data& data) {
   if (data.day_index == data.day_count) return nullptr;
-  int day = data.day_count;
-  if (day < 1 || day > static_cast<int>(std::size(kDailyRewards))) {
-    ENGINE_WARN("daily: cycle day %d is outside 1..5; paid as day 1", day);
-    day = 1;
+  const int card = todayCard(data);
+  if (card != data.day_count - 1) {
+    ENGINE_WARN("daily: cycle day %d is outside 1..5; paid as day 1", data.day_count);
   }
-  const DailyReward& r = kDailyRewards[day - 1];
+  const DailyReward& r = kDailyRewards[card];
   data.day_index = data.day_count;
   data.m_CurMoney = addCapped(data.m_CurMoney, r.money, kMaxMoney);
   data.m_xue = addCapped(data.m_xue, r.potions, kMaxPotions);
   data.buff_relife = addCapped(data.buff_relife, static_cast<float>(r.relife),
                                static_cast<float>(kMaxReviveTokens));
-  ENGINE_LOG("daily: day %d paid, money=%d", day, data.m_CurMoney);
+  ENGINE_LOG("daily: day %d paid, money=%d", card + 1, data.m_CurMoney);
   data.setDate();
   return &r;
 }

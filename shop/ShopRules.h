@@ -6,7 +6,7 @@
 //   Shop     shopGoodsIndex, shopPrice, isDirectGrant, buyRefusal, buyGoods, grantGoods,
 //            statLine, ShopOffer, shopOffer, offerRemaining, offerExhausted, applyOffer
 //   Tower    floorUnlocked, floorPictureOffset, selectFloor
-//   Daily    DailyReward, claimDay, DayBonus, dayBonus, startDailyChallenge
+//   Daily    DailyReward, claimDay, todayCard, DayBonus, dayBonus, startDailyChallenge
 #include <string>
 
 #include "data/Records.h"
@@ -104,6 +104,9 @@ struct DailyReward {
 // Claims today's reward when it is still open: pays, sets day_index and saves. Returns the
 // reward paid, or null when there was nothing to claim.
 const DailyReward* claimDay(Data& data);
+// The card (0..4) of the day a claim pays, or paid today: cycle day day_count, a day outside
+// the cycle counting as day 1, as claimDay pays it.
+int todayCard(const Data& data);
 
 // The daily challenge's bonus for a claimed day: its pictures and the battle bonus (a BuffState;
 // kNoDayBonus keeps the one in force).

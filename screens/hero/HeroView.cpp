@@ -28,6 +28,11 @@ constexpr int kCloseRank = 9;
 constexpr float kSlotPlaces[6][2] = {{-318, 190}, {-318, 108}, {-318, 24},
                                      {-83, 108},  {-83, 190},  {-83, 24}};
 
+// The plate bg/kuang09.png the hero's figure stands on.
+constexpr float kFigurePlace[2] = {-202, 152};
+static_assert(sizeof(HeroView::figureLayers) / sizeof(HeroView::figureLayers[0]) ==
+              progression::kFigureLayers);
+
 float itemScale(int goodsIndex) {
   const GoodsInfo g = Data::sharedData()->getGoodsInfo(goodsIndex);
   return g.goodsType == progression::kArmour ? 0.8f : 0.5f;
@@ -55,13 +60,19 @@ bool HeroView::init() {
     float x, y;
   };
   static constexpr Picture kPictures[] = {
-      {"bg/kuang09.png", -202, 152},    {"bg/xuetiao00.png", -238, 250},
+      {"bg/kuang09.png", kFigurePlace[0], kFigurePlace[1]},
+      {"bg/xuetiao00.png", -238, 250},
       {"bg/xuetiao01.png", -158, 253},  {"Util/txt_gongji.png", -160, 50},
       {"Util/txt_fangyu.png", -160, 5}, {"bg/zi00.png", -190, -45},
       {"bg/kuang06.png", -286, -142},   {"bg/kuang06.png", -95, -142},
       {"bg/zi01.png", 52, 259}};
   for (const Picture& p : kPictures) place::picture(holder, p.file, place::at(p.x, p.y), 1);
 
+  for (engine::Sprite*& layer : figureLayers) {
+    layer = place::add(this, engine::Sprite::create(),
+                       place::at(kFigurePlace[0], kFigurePlace[1]), 1);
+    layer->setVisible(false);
+  }
   closeBtn = place::picture(this, progression::kClose, place::at(352, 260), 1);
   for (int i = 0; i < progression::kPageCells; ++i) {
     const float x = static_cast<float>((i % 4) * 87 + 52);
@@ -137,6 +148,12 @@ void HeroView::updatePage() {
       skillIcons[j]->setTextureFile(picture);
       skillIcons[j]->setVisible(true);
     }
+  }
+
+  const std::vector<std::string> figure = progression::heroFigure(*data);
+  for (size_t i = 0; i < std::size(figureLayers); ++i) {
+    figureLayers[i]->setVisible(i < figure.size());
+    if (i < figure.size()) figureLayers[i]->setTextureFile(figure[i]);
   }
 
   const int first = progression::kPageCells * page;

@@ -27,6 +27,8 @@ class HeroView : public ScreenLayer {
   MKNumber* damageNumber = nullptr;
   MKNumber* defenseNumber = nullptr;
   engine::Sprite* skillIcons[2] = {};
+  // The hero on the plate between the slots, bottom first, in the armour worn.
+  engine::Sprite* figureLayers[4] = {};
   engine::Sprite* pageTabs[3] = {};
   engine::Sprite* classTabs[3] = {};
   bool fromSlot = false;

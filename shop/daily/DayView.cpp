@@ -53,6 +53,9 @@ bool DayView::init() {
       marks[i]->setVisible(false);
     }
   }
+  // Today's card is the one the claim pays, marked before and after the claim.
+  const DaySlot& today = kDays[static_cast<size_t>(todayCard(*data))];
+  todayMark = place::frame(this, "day_today.png", place::at(today.x, today.y), 2);
   place::frame(this, "day_title.png", place::at(5, 231), 1);
   claimBtn = place::frame(this, "day_btn0.png", place::at(-6, -275), 1);
   // The chain's buttons are hit on their pictures alone and make no click.

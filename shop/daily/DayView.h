@@ -17,9 +17,11 @@ class DayView : public ScreenLayer {
 
   engine::Sprite* getClaimButton() const { return claimBtn; }
   engine::Sprite* getMark(int i) const { return marks[static_cast<size_t>(i)]; }
+  engine::Sprite* getTodayMark() const { return todayMark; }
 
  private:
   engine::Sprite* claimBtn = nullptr;
+  engine::Sprite* todayMark = nullptr;
   std::array<engine::Sprite*, 5> marks{};
 };
 

@@ -72,9 +72,17 @@ TEST_F(DailyTest, EachDayPaysItsRewardOnceAndSetsTheDaysBonus) {
     const int potions = data->m_xue;
     const float relife = data->buff_relife;
     EXPECT_FALSE(view->getMark(c.day - 1)->isVisible());
+    // Today's card is marked, the one the claim pays, and stays marked once claimed.
+    const auto markedToday = [&] {
+      const engine::Sprite* today = view->getTodayMark();
+      return today != nullptr && today->isVisible() && today->getParent() == view &&
+             today->getPosition() == view->getMark(c.day - 1)->getPosition();
+    };
+    EXPECT_TRUE(markedToday());
 
     tap(view->getClaimButton());
     settle();
+    EXPECT_TRUE(markedToday());
     EXPECT_EQ(data->m_CurMoney, 1000 + c.money);
     EXPECT_EQ(data->m_xue, potions + c.potions);
     EXPECT_FLOAT_EQ(data->buff_relife, relife + static_cast<float>(c.relife));
@@ -142,6 +150,55 @@ TEST_F(DailyTest, TheChallengeNeverTakesTheTutorialBack) {
   EXPECT_EQ(savedOnDisk().getIntegerForKey("view_story_index", 0), 20);
   EXPECT_TRUE(data->isWushen);
   EXPECT_NE(find<Loading>(), nullptr);
+}
+
+// The mark follows the day the claim pays, not the last claim: a day left unclaimed moves the
+// cycle on, a missed day starts it again.
+TEST_F(DailyTest, TodaysMarkIsOnTheCardTheClaimPays) {
+  struct Case {
+    const char* what;
+    int dayCount, dayIndex;  // as last saved on 1 May
+    int today;               // the day of the start
+    int card;
+  };
+  const Case cases[] = {
+      {"the day after an unclaimed first day", 1, 0, 2, 1},
+      {"after two missed days", 3, 3, 4, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TearDown();
+    SetUp();
+    engine::KeyValueStore& store = engine::KeyValueStore::shared();
+    saveCheckedToday();
+    store.setBoolForKey("isOneGame", true);
+    store.setIntegerForKey("day_count", c.dayCount);
+    store.setIntegerForKey("day_index", c.dayIndex);
+    Data::setCalendar([today = c.today] { return CalendarDate{2024, 5, today}; });
+    ASSERT_NE(launchToMenu(), nullptr);
+    settle(3);
+    DayView* view = findOver<DayView>();
+    ASSERT_NE(view, nullptr);
+    ASSERT_NE(view->getTodayMark(), nullptr);
+    EXPECT_EQ(view->getTodayMark()->getPosition(), view->getMark(c.card)->getPosition());
+    const int money = Data::sharedData()->m_CurMoney;
+    tap(view->getClaimButton());
+    settle();
+    EXPECT_EQ(Data::sharedData()->m_CurMoney - money, c.card == 1 ? 500 : 200)
+        << "the marked day is the day paid";
+  }
+}
+
+TEST(DailyRulesTest, TodaysCardIsTheDayTheClaimPays) {
+  Data::resetForTests();
+  Data* data = Data::sharedData();
+  // A day outside the cycle is paid as day 1, so its card is the first.
+  const int cases[][2] = {{1, 0}, {3, 2}, {5, 4}, {0, 0}, {6, 0}};
+  for (const auto& c : cases) {
+    data->day_count = c[0];
+    EXPECT_EQ(todayCard(*data), c[1]) << "day_count " << c[0];
+  }
+  Data::resetForTests();
 }
 
 TEST(DailyRulesTest, AnEarlyStoryStepMovesToTheWelcome) {

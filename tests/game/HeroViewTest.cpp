@@ -1,5 +1,8 @@
 // The hero screen by touch: buying bag cells, wearing, taking off and throwing away items, the
 // weapon-class tab, and what the save holds afterwards.
+#include <string>
+#include <vector>
+
 #include "screens/ProgressionRules.h"
 #include "screens/hero/Equipemnt.h"
 #include "screens/hero/Equipemnt_Dialog.h"
@@ -46,6 +49,32 @@ TEST_F(HeroViewTest, ANewGameShowsEightCellsAndTheStartingWeaponsWorn) {
   EXPECT_EQ(hero->defenseNumber->getValue(), h.defense);
   EXPECT_TRUE(hero->skillIcons[0]->isVisible());
   EXPECT_FALSE(hero->skillIcons[1]->isVisible());
+  EXPECT_EQ(missingTotal(), 0) << missingNames;
+}
+
+TEST_F(HeroViewTest, TheFigureWearsTheArmourPutOnAndTakenOff) {
+  data->addGoods(goods(1, 0, 2));  // tier-3 clothes
+  data->equiment_used[5] = goods(1, 2, 5);  // tier-6 shoes, worn
+  HeroView* hero = open<HeroView>();
+  const auto figure = [hero] {
+    std::vector<std::string> shown;
+    for (const engine::Sprite* layer : hero->figureLayers) {
+      if (layer->isVisible()) shown.push_back(layer->resourceName());
+    }
+    return shown;
+  };
+  using Pictures = std::vector<std::string>;
+  EXPECT_EQ(figure(), (Pictures{"bg/hero_fig.png", "bg/hero_fig_xie6.png"}));
+  Equipemnt* panel = openCell(hero, 0);
+  ASSERT_NE(panel, nullptr);
+  tap(panel->useBtn);
+  EXPECT_EQ(figure(),
+            (Pictures{"bg/hero_fig.png", "bg/hero_fig_xie6.png", "bg/hero_fig_yifu3.png"}))
+      << "the clothes go over the shoes";
+  panel = openSlot(hero, 5);
+  ASSERT_NE(panel, nullptr);
+  tap(panel->useBtn);
+  EXPECT_EQ(figure(), (Pictures{"bg/hero_fig.png", "bg/hero_fig_yifu3.png"}));
   EXPECT_EQ(missingTotal(), 0) << missingNames;
 }
 

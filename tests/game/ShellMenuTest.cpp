@@ -1,8 +1,10 @@
 // The main menu, help and about, pressed as a player would.
+#include <regex>
 #include <string>
 #include <vector>
 
 #include "app/GameCenter.h"
+#include "data/Version.h"
 #include "engine/core/Layer.h"
 #include "engine/core/Touch.h"
 #include "shop/About.h"
@@ -130,9 +132,24 @@ TEST_F(MenuTest, AboutReplacesTheSceneAndATapReturnsToTheMenu) {
   About* about = find<About>();
   ASSERT_NE(about, nullptr);
   EXPECT_EQ(find<GameMenu>(), nullptr);
-  ASSERT_EQ(about->getChildren().size(), 2u);
-  EXPECT_EQ(screenCentre(about->getChildren()[0]), engine::Point(284, 400));
-  EXPECT_EQ(screenCentre(about->getChildren()[1]), engine::Point(852, 400));
+  const auto picture = [about](const std::string& name) -> const engine::Node* {
+    for (const engine::Node* child : about->getChildren()) {
+      if (child->resourceName() == name) return child;
+    }
+    return nullptr;
+  };
+  ASSERT_NE(picture("bg/menu_logo.png"), nullptr);
+  ASSERT_NE(picture("Util/about.png"), nullptr);
+  EXPECT_EQ(screenCentre(picture("bg/menu_logo.png")), engine::Point(284, 400));
+  EXPECT_EQ(screenCentre(picture("Util/about.png")), engine::Point(852, 400));
+  // The build's version, under the about picture, in glyphs its font holds (the missing count).
+  const engine::LabelBMFont* version = about->getVersionLabel();
+  ASSERT_NE(version, nullptr);
+  EXPECT_TRUE(std::regex_match(std::string(kGameVersion), std::regex(R"(\d+\.\d+\.\d+)")))
+      << kGameVersion;
+  EXPECT_EQ(version->getString(), std::string("版本 ") + kGameVersion);
+  EXPECT_TRUE(version->isVisible());
+  EXPECT_EQ(screenCentre(version).x, 852);
   tapAt(engine::Point(100, 100));
   settle();
   EXPECT_EQ(find<About>(), nullptr);

@@ -1,7 +1,7 @@
 // The dialogue's bitmap fonts: one per chapter holding exactly the glyphs of that chapter's lines,
-// and one with the speakers' names; and the guides' font, with the glyphs of their words and every
-// printable ASCII character for the names of keys. White glyphs with a dark outline, in the
-// AngelCode BMFont text format with one PNG page each.
+// and one with the speakers' names; the about screen's version font; and the guides' font, with
+// the glyphs of their words and every printable ASCII character for the names of keys. White
+// glyphs with a dark outline, in the AngelCode BMFont text format with one PNG page each.
 #include <SDL2/SDL_ttf.h>
 #include <json/json.h>
 
@@ -289,6 +289,11 @@ bool generateFonts(const Context& ctx) {
   for (int c = 1; c <= kChapters; ++c) {
     ok = writeFont(ctx, font, kPointSize, "juqing" + std::to_string(c), sets[c]) && ok;
   }
+  // The about screen's version line: its word and every printable ASCII character.
+  std::set<uint32_t> version;
+  addCodePoints("版本", version, "the version line");
+  for (uint32_t cp = 0x20; cp < 0x7F; ++cp) version.insert(cp);
+  ok = writeFont(ctx, font, kPointSize, "banben", version) && ok;
   TTF_CloseFont(font);
 
   // The guides' captions are shown at about their own size: drawn at it, they stay sharp.

@@ -8,16 +8,15 @@
 
 namespace assetgen {
 
-namespace {
-
-constexpr float kPi = 3.14159265f;
-
-// The tier colours of items: iron, bronze, jade, azure, violet, crimson.
 Rgba tierColor(int tier) {
   static const Rgba t[6] = {rgb(0xa8b0bc), rgb(0xc98a4b), rgb(0x4fc28a),
                             rgb(0x4aa3ff), rgb(0xb56bff), rgb(0xff5a4a)};
   return t[std::clamp(tier, 1, 6) - 1];
 }
+
+namespace {
+
+constexpr float kPi = 3.14159265f;
 
 // A point of a 0..100 design box mapped onto the symbol's square.
 struct Box {
@@ -470,24 +469,40 @@ Image drawBar(const Entry& e) {
   return img;
 }
 
-// The hero's blood frame: a level badge at the left and a trough for the blood bar.
+// The hero's blood frame: a level badge at the left and a trough for the blood bar. With
+// "portrait" the badge holds the hero's face (the look keys of a portrait); "plate" [x, y, w, h]
+// is the plate the level number stands on, and "margin" clear rows above and below make room
+// for it under the badge.
 Image drawLifeFrame(const Entry& e) {
-  Image img(e.w, e.h);
-  float badge = e.h * 0.95f;
-  float tx = e.num("troughX", 92), tw = e.num("troughW", 250), ty = e.num("troughY", 48),
+  const int m = static_cast<int>(e.num("margin", 0));
+  Image img(e.w, std::max(1, e.h - 2 * m));
+  const float h = static_cast<float>(img.h);
+  float badge = h * 0.95f;
+  float tx = e.num("troughX", 92), tw = e.num("troughW", 250), ty = e.num("troughY", 48) - m,
         th = e.num("troughH", 22);
-  fillRoundRect(img, badge * 0.45f, e.h * 0.28f, e.w - badge * 0.45f - 2, e.h * 0.6f, e.h * 0.2f,
+  fillRoundRect(img, badge * 0.45f, h * 0.28f, e.w - badge * 0.45f - 2, h * 0.6f, h * 0.2f,
                 withAlpha(style::kPanelDark, 230));
-  strokeRoundRect(img, badge * 0.45f, e.h * 0.28f, e.w - badge * 0.45f - 2, e.h * 0.6f, e.h * 0.2f,
+  strokeRoundRect(img, badge * 0.45f, h * 0.28f, e.w - badge * 0.45f - 2, h * 0.6f, h * 0.2f,
                   2.5f, style::kGold);
   fillRoundRect(img, tx - 3, ty - th / 2 - 3, tw + 6, th + 6, 6, rgb(0x0a0812));
   strokeRoundRect(img, tx - 3, ty - th / 2 - 3, tw + 6, th + 6, 6, 1.5f,
                   darker(style::kGold, 0.3f));
-  fillCircle(img, badge / 2, e.h / 2.f, badge / 2 - 1, darker(style::kGold, 0.5f));
-  fillCircle(img, badge / 2, e.h / 2.f, badge / 2 - 4,
-             radial({badge / 2, e.h * 0.35f}, badge * 0.6f, rgb(0x3a4a8a), rgb(0x141a3a)));
-  strokeEllipse(img, badge / 2, e.h / 2.f, badge / 2 - 4, badge / 2 - 4, 2, style::kGold);
-  return img;
+  fillCircle(img, badge / 2, h / 2, badge / 2 - 1, darker(style::kGold, 0.5f));
+  fillCircle(img, badge / 2, h / 2, badge / 2 - 4,
+             radial({badge / 2, h * 0.35f}, badge * 0.6f, rgb(0x3a4a8a), rgb(0x141a3a)));
+  if (e.flag("portrait")) drawPortraitBadge(img, e, badge / 2, h / 2, badge / 2 - 4);
+  strokeEllipse(img, badge / 2, h / 2, badge / 2 - 4, badge / 2 - 4, 2, style::kGold);
+  Image out(e.w, e.h);
+  blit(out, img, 0, m);
+  const Json::Value& p = e.params["plate"];
+  if (p.isArray() && p.size() == 4) {
+    float px = p[0].asFloat(), py = p[1].asFloat(), pw = p[2].asFloat(), ph = p[3].asFloat();
+    fillRoundRect(out, px, py, pw, ph, ph * 0.4f, darker(style::kGoldDark, 0.3f));
+    fillRoundRect(out, px + 2, py + 2, pw - 4, ph - 4, ph * 0.35f,
+                  vertical(py, rgb(0x1e2850), py + ph, rgb(0x0a0e22)));
+    strokeRoundRect(out, px + 1, py + 1, pw - 2, ph - 2, ph * 0.38f, 1.5f, style::kGold);
+  }
+  return out;
 }
 
 Image drawTrough(const Entry& e) {
@@ -607,6 +622,60 @@ Image drawCard(const Entry& e) {
     }
     drawSymbol(img, "tower", e.w / 2.f, e.h / 2.f, e.w * 0.5f, withAlpha(style::kGold, 220));
   }
+  return img;
+}
+
+// A day of the sign-in chain: the day's name over every reward the day pays, one line each, its
+// symbol and its count ("rewards": [["coin", "×200"], ["wingheart", "×2"]]).
+Image drawDayCard(const Entry& e) {
+  Image img(e.w, e.h);
+  float s = std::min(e.w, e.h);
+  plate(img, 2, 2, e.w - 4, e.h - 4, s * 0.18f, e.color(0, rgb(0x6a3a2a)), false);
+  const std::string& font = e.ctx->fontPath;
+  float head = e.h * 0.28f;
+  drawTextFit(img, font, e.caption, style::title(static_cast<int>(head * 0.72f)), 8, 6, e.w - 16,
+              head);
+  const Json::Value& rewards = e.params["rewards"];
+  const int n = static_cast<int>(rewards.size());
+  // Lines of one height whether a day pays one thing or two, the lines centred below the name.
+  const float area = e.h - head - 14, rowH = area / static_cast<float>(std::max(2, n));
+  const float first = head + 6 + (area - rowH * static_cast<float>(n)) / 2;
+  for (int i = 0; i < n; ++i) {
+    const Json::Value& r = rewards[i];
+    std::string sym = r.get(0u, "star").asString();
+    Rgba c = sym == "potion" ? rgb(0xe03a5a) : sym == "wingheart" ? rgb(0xff7a8a) : style::kGold;
+    float cy = first + rowH * (static_cast<float>(i) + 0.5f);
+    float size = std::min(rowH * 0.92f, e.w * 0.3f);
+    Image icon(e.w, e.h);
+    drawSymbol(icon, sym, e.w * 0.3f, cy, size, c);
+    dropShadow(img, icon, 1, 2, 2, {0, 0, 0, 150});
+    blit(img, icon, 0, 0);
+    drawTextFit(img, font, r.get(1u, "").asString(), style::title(static_cast<int>(rowH * 0.62f)),
+                e.w * 0.46f, cy - rowH / 2, e.w * 0.5f, rowH);
+  }
+  return img;
+}
+
+// The mark on today's card: a gold glow round a card of "card": [w, h] at the picture's centre,
+// with a tab of words on its top edge.
+Image drawTodayMark(const Entry& e) {
+  Image img(e.w, e.h);
+  const Json::Value& card = e.params["card"];
+  float cw = card.get(0u, e.w - 16).asFloat(), ch = card.get(1u, e.h - 52).asFloat();
+  float x = (e.w - cw) / 2, y = (e.h - ch) / 2, r = std::min(cw, ch) * 0.18f;
+  for (int i = 0; i < 4; ++i) {
+    float g = 7.f - i * 2;
+    strokeRoundRect(img, x - g, y - g, cw + g * 2, ch + g * 2, r + g, 2.5f,
+                    withAlpha(style::kGold, static_cast<uint8_t>(70 + i * 45)));
+  }
+  strokeRoundRect(img, x + 1, y + 1, cw - 2, ch - 2, r, 3, lighter(style::kGold, 0.4f));
+  float tw = cw * 0.48f, th = std::min(30.f, y + 8);
+  float tx = (e.w - tw) / 2, ty = y - th + 6;
+  fillRoundRect(img, tx, ty, tw, th, th * 0.4f, darker(style::kGoldDark, 0.2f));
+  fillRoundRect(img, tx + 2, ty + 2, tw - 4, th - 4, th * 0.35f,
+                vertical(ty, lighter(style::kGold, 0.2f), ty + th, style::kGoldDark));
+  TextStyle ts = style::text(static_cast<int>(th * 0.66f), style::kCream);
+  drawTextFit(img, e.ctx->fontPath, e.caption, ts, tx + 4, ty + 2, tw - 8, th - 4);
   return img;
 }
 
@@ -1125,6 +1194,8 @@ void registerUiKinds(std::map<std::string, KindFn>& kinds) {
   kinds["ring"] = drawRing;
   kinds["mapSite"] = drawMapSite;
   kinds["card"] = drawCard;
+  kinds["dayCard"] = drawDayCard;
+  kinds["todayMark"] = drawTodayMark;
   kinds["upgradeFx"] = drawUpgradeFx;
   kinds["fire"] = drawFire;
   kinds["sparkle"] = drawSparkle;

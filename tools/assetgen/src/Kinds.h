@@ -56,6 +56,11 @@ TextStyle title(int size);
 void drawSymbol(Image& img, const std::string& name, float cx, float cy, float size, Rgba color);
 // "#rrggbb" or "#rrggbbaa"; false when the text is neither.
 bool parseColor(const std::string& s, Rgba& out);
+// The tier colours of items, tiers 1..6: iron, bronze, jade, azure, violet, crimson.
+Rgba tierColor(int tier);
+// A portrait's head and shoulders (the entry's look keys: hair, armour, cloth, skin, eyes,
+// features) inside the circle of radius r round (cx, cy), for badges (Scenery.cpp).
+void drawPortraitBadge(Image& img, const Entry& e, float cx, float cy, float r);
 // Drops a soft dark shadow under the picture's shape and returns it with a small margin kept.
 void shadeUnder(Image& img, int blurPx, int dy);
 

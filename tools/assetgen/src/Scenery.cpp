@@ -88,6 +88,13 @@ void tree(Image& img, float x, float baseY, float h, Rgba leaf, bool pine) {
   }
 }
 
+// Draws a shape at x and one picture's width to each side, so a shape that crosses an edge goes
+// on across the next copy of a picture laid side by side with itself.
+template <typename Draw>
+void wrapped(const Image& img, float x, Draw draw) {
+  for (float dx : {-static_cast<float>(img.w), 0.f, static_cast<float>(img.w)}) draw(x + dx);
+}
+
 Image drawFar(const Entry& e) {
   int th = std::clamp(static_cast<int>(e.num("theme", 0)), 0, 5);
   const Theme& t = kThemes[th];
@@ -95,13 +102,18 @@ Image drawFar(const Entry& e) {
   float horizon = e.h * 0.34f;  // the fighters' ground (550 of 800) starts below this
   skyGradient(img, t.skyTop, t.skyBottom, horizon);
   uint32_t seed = 100 + th * 17;
-  if (th == 4) glow(img, e.w * 0.7f, horizon * 0.9f, e.w * 0.4f, {255, 120, 40, 90});
+  if (th == 4) {
+    wrapped(img, e.w * 0.7f,
+            [&](float x) { glow(img, x, horizon * 0.9f, e.w * 0.4f, {255, 120, 40, 90}); });
+  }
   if (th == 5) glow(img, e.w * 0.5f, horizon * 0.5f, e.w * 0.35f, {200, 80, 255, 70});
   if (th == 0 || th == 3) {
     for (int i = 0; i < 5; ++i) {
-      float cx = fmodf(i * 263.f + 80, static_cast<float>(e.w)), cy = 40.f + (i % 3) * 38;
-      for (int k = 0; k < 4; ++k)
-        fillEllipse(img, cx + k * 26 - 40, cy + (k % 2) * 6, 40, 18, {255, 255, 255, 150});
+      float cy = 40.f + (i % 3) * 38;
+      wrapped(img, fmodf(i * 263.f + 80, static_cast<float>(e.w)), [&](float cx) {
+        for (int k = 0; k < 4; ++k)
+          fillEllipse(img, cx + k * 26 - 40, cy + (k % 2) * 6, 40, 18, {255, 255, 255, 150});
+      });
     }
   }
   fillBelow(img, horizon - 10, th == 2 ? 90 : 150, 0.006f, seed,
@@ -116,26 +128,30 @@ Image drawFar(const Entry& e) {
            vertical(e.h * 0.55f, withAlpha(lighter(t.ground, 0.25f), 0), e.h * 0.66f,
                     withAlpha(lighter(t.ground, 0.25f), 90)));
   for (int i = 0; i < 9; ++i) {
-    float x = fmodf(i * 137.f + th * 40, static_cast<float>(e.w)), y = horizon + 30 + (i * 53 % 90);
-    if (th <= 1) {
-      tree(img, x, y, 70 + (i % 3) * 25, th == 1 ? rgb(0x1f4a2c) : rgb(0x3f7a36), th == 1);
-    } else if (th == 2) {
-      fillPolygon(img, {{x - 40, y}, {x - 26, y - 70}, {x + 30, y - 76}, {x + 44, y}},
-                  darker(t.nearHill, 0.15f));
-    } else if (th == 3) {
-      tree(img, x, y, 80, rgb(0x2a5a4a), true);
-      fillPolygon(img, {{x - 20, y - 35}, {x, y - 70}, {x + 20, y - 35}}, {255, 255, 255, 200});
-    } else if (th == 4) {
-      polyline(img, {{x - 60, y + 120}, {x - 20, y + 140}, {x + 30, y + 130}, {x + 70, y + 160}}, 4,
-               withAlpha(t.accent, 200));
-    } else {
-      fillPolygon(img, {{x - 14, y}, {x, y - 120}, {x + 14, y}}, rgb(0x1a0e26));
-    }
+    float y = horizon + 30 + (i * 53 % 90);
+    wrapped(img, fmodf(i * 137.f + th * 40, static_cast<float>(e.w)), [&](float x) {
+      if (th <= 1) {
+        tree(img, x, y, 70 + (i % 3) * 25, th == 1 ? rgb(0x1f4a2c) : rgb(0x3f7a36), th == 1);
+      } else if (th == 2) {
+        fillPolygon(img, {{x - 40, y}, {x - 26, y - 70}, {x + 30, y - 76}, {x + 44, y}},
+                    darker(t.nearHill, 0.15f));
+      } else if (th == 3) {
+        tree(img, x, y, 80, rgb(0x2a5a4a), true);
+        fillPolygon(img, {{x - 20, y - 35}, {x, y - 70}, {x + 20, y - 35}}, {255, 255, 255, 200});
+      } else if (th == 4) {
+        polyline(img,
+                 {{x - 60, y + 120}, {x - 20, y + 140}, {x + 30, y + 130}, {x + 70, y + 160}}, 4,
+                 withAlpha(t.accent, 200));
+      } else {
+        fillPolygon(img, {{x - 14, y}, {x, y - 120}, {x + 14, y}}, rgb(0x1a0e26));
+      }
+    });
   }
   for (int i = 0; i < 40; ++i) {  // pebbles and tufts on the ground
-    float x = fmodf(i * 97.f + 13, static_cast<float>(e.w)),
-          y = horizon + 60 + fmodf(i * 71.f, e.h - horizon - 80);
-    fillEllipse(img, x, y, 5 + i % 4, 3, withAlpha(darker(t.groundDark, 0.3f), 120));
+    float y = horizon + 60 + fmodf(i * 71.f, e.h - horizon - 80);
+    wrapped(img, fmodf(i * 97.f + 13, static_cast<float>(e.w)), [&](float x) {
+      fillEllipse(img, x, y, 5 + i % 4, 3, withAlpha(darker(t.groundDark, 0.3f), 120));
+    });
   }
   return img;
 }
@@ -145,8 +161,13 @@ Image drawNear(const Entry& e) {
   int th = std::clamp(static_cast<int>(e.num("theme", 0)), 0, 5);
   const Theme& t = kThemes[th];
   Image img(e.w, e.h);
-  for (int x = -10; x < e.w + 10; x += 14) {
-    float h = 18 + 22 * ridge(static_cast<float>((x + e.w) % e.w), static_cast<float>(e.w), 0.05f,
+  // Blades a whole number to the width, so the fringe runs on across copies laid side by side.
+  const int blades = std::max(1, (e.w + 7) / 14);
+  const float step = static_cast<float>(e.w) / static_cast<float>(blades);
+  for (int i = -1; i <= blades; ++i) {
+    const float x = step * static_cast<float>(i) - 10;
+    const int k = (i + blades) % blades;
+    float h = 18 + 22 * ridge(step * static_cast<float>(k), static_cast<float>(e.w), 0.05f,
                               300 + th);
     Rgba c = th == 3   ? rgb(0xf4f8ff)
              : th >= 4 ? darker(t.groundDark, 0.4f)
@@ -158,16 +179,20 @@ Image drawNear(const Entry& e) {
                 c);
   }
   if (th == 1) {  // hanging leaves along the top
-    for (int x = 0; x < e.w; x += 60) {
-      float len = 40 + 50 * ridge(static_cast<float>(x), static_cast<float>(e.w), 0.03f, 77);
-      polyline(img, {{static_cast<float>(x), 0}, {x + 8.f, len * 0.5f}, {x + 2.f, len}}, 4,
-               rgb(0x1c3a24));
-      fillEllipse(img, x + 2.f, len, 9, 14, rgb(0x2a5a34));
+    const int leaves = std::max(1, (e.w + 30) / 60);
+    for (int i = 0; i < leaves; ++i) {
+      const float at = static_cast<float>(e.w) * static_cast<float>(i) / static_cast<float>(leaves);
+      float len = 40 + 50 * ridge(at, static_cast<float>(e.w), 0.03f, 77);
+      wrapped(img, at, [&](float x) {
+        polyline(img, {{x, 0}, {x + 8.f, len * 0.5f}, {x + 2.f, len}}, 4, rgb(0x1c3a24));
+        fillEllipse(img, x + 2.f, len, 9, 14, rgb(0x2a5a34));
+      });
     }
   } else if (th >= 4) {  // drifting embers
     for (int i = 0; i < 30; ++i) {
-      float x = fmodf(i * 151.f, static_cast<float>(e.w)), y = fmodf(i * 83.f, e.h * 0.3f);
-      glow(img, x, y, 5, withAlpha(t.accent, 220));
+      float y = fmodf(i * 83.f, e.h * 0.3f);
+      wrapped(img, fmodf(i * 151.f, static_cast<float>(e.w)),
+              [&](float x) { glow(img, x, y, 5, withAlpha(t.accent, 220)); });
     }
   }
   return img;
@@ -463,11 +488,37 @@ Image drawPortrait(const Entry& e) {
   return img;
 }
 
+}  // namespace
+
+void drawPortraitBadge(Image& img, const Entry& e, float cx, float cy, float r) {
+  const int d = std::max(2, static_cast<int>(std::ceil(r * 2)));
+  Image face(d, d);
+  Look l = lookFrom(e);
+  const float fd = static_cast<float>(d), headR = fd * 0.23f, headY = fd * 0.44f;
+  drawBust(face, l, fd / 2, headY + headR * 0.9f, fd * 0.95f);
+  fillRect(face, fd / 2 - headR * 0.3f, headY + headR * 0.6f, headR * 0.6f, headR * 0.6f,
+           darker(l.skin, 0.15f));
+  drawHead(face, l, fd / 2, headY, headR);
+  // Only what lies inside the circle, with a soft edge.
+  for (int y = 0; y < d; ++y) {
+    for (int x = 0; x < d; ++x) {
+      const float dx = x + 0.5f - fd / 2, dy = y + 0.5f - fd / 2;
+      const float cover = std::clamp(r - std::sqrt(dx * dx + dy * dy) + 0.5f, 0.f, 1.f);
+      face.at(x, y)[3] = static_cast<uint8_t>(face.at(x, y)[3] * cover);
+    }
+  }
+  blit(img, face, static_cast<int>(std::lround(cx - fd / 2)),
+       static_cast<int>(std::lround(cy - fd / 2)));
+}
+
+namespace {
+
 // A whole standing figure with a weapon, for the menu and the guide.
 Image drawFigure(const Entry& e) {
   Image img(e.w, e.h);
   Look l = lookFrom(e);
-  float cx = e.w / 2.f, h = e.h * 0.92f, top = e.h * 0.04f;
+  // "stand": the share of the picture's height the figure takes, from the top.
+  float cx = e.w / 2.f, h = e.h * e.num("stand", 0.92f), top = e.h * 0.04f;
   float r = h * 0.085f;
   Rgba metal = rgb(0xd8e0ea);
   std::string weapon = e.str("weapon", "sword");
@@ -519,7 +570,107 @@ Image drawFigure(const Entry& e) {
                   h * 0.02f, 0, rgb(0xe0e0e0));
   }
   drawHead(img, l, cx, top + h * 0.13f, r);
+  // "mirror": the weapon in the hand at the viewer's left.
+  if (e.flag("mirror")) img = flipX(img);
   shadeUnder(img, 4, 4);
+  return img;
+}
+
+// The hero screen's figure, in layers that lie over one another at one size: "part" body (the
+// hero in plain clothes, with the cape of colour 0) or a piece of armour of tier n (clothes,
+// helmet, shoes) in its tier's colour, as on its item icon.
+Image drawHeroFigure(const Entry& e) {
+  Image img(e.w, e.h);
+  Look l = lookFrom(e);
+  // Room above the head for a helmet's plume.
+  const float H = e.h * 0.87f, top = e.h * 0.1f, cx = e.w / 2.f;
+  auto X = [&](float f) { return cx + H * f; };
+  auto Y = [&](float f) { return top + H * f; };
+  const float r = H * 0.085f, headY = Y(0.13f);
+  const std::string part = e.str("part", "body");
+  const int tier = std::clamp(e.n, 1, 6);
+  const Rgba tc = tierColor(tier);
+  const Rgba metal = mix(rgb(0x9aa0aa), tc, 0.45f);
+  const Rgba light = lighter(metal, 0.4f), dark = darker(metal, 0.4f), trim = style::kGold;
+  const Rgba leather = rgb(0x5a3a22);
+  if (part == "body") {
+    fillPolygon(img, {{X(-0.12f), Y(0.22f)}, {X(0.12f), Y(0.22f)}, {X(0.2f), Y(0.8f)},
+                      {X(-0.22f), Y(0.82f)}},
+                darker(e.color(0, rgb(0xa02020)), 0.1f));
+    for (float side : {-1.f, 1.f}) {
+      taperedLine(img, {X(side * 0.05f), Y(0.55f)}, {X(side * 0.075f), Y(0.92f)}, H * 0.07f,
+                  H * 0.06f, darker(l.cloth, 0.2f));
+      fillRoundRect(img, X(side * 0.075f) - H * 0.05f, Y(0.905f), H * 0.1f, H * 0.06f, H * 0.02f,
+                    leather);
+      taperedLine(img, {X(side * 0.1f), Y(0.24f)}, {X(side * 0.165f), Y(0.46f)}, H * 0.06f,
+                  H * 0.045f, lighter(l.cloth, 0.15f));
+      fillCircle(img, X(side * 0.167f), Y(0.475f), H * 0.028f, l.skin);
+    }
+    fillRoundRect(img, X(-0.1f), Y(0.2f), H * 0.2f, H * 0.38f, H * 0.04f,
+                  vertical(Y(0.2f), lighter(l.cloth, 0.25f), Y(0.58f), l.cloth));
+    line(img, {X(-0.1f), Y(0.5f)}, {X(0.1f), Y(0.5f)}, H * 0.022f, leather);
+    fillRect(img, cx - r * 0.3f, headY + r * 0.6f, r * 0.6f, r * 0.7f, darker(l.skin, 0.15f));
+    drawHead(img, l, cx, headY, r);
+    shadeUnder(img, 4, 4);
+    return img;
+  }
+  if (part == "clothes") {
+    for (float side : {-1.f, 1.f}) {
+      taperedLine(img, {X(side * 0.147f), Y(0.37f)}, {X(side * 0.163f), Y(0.45f)}, H * 0.05f,
+                  H * 0.046f, metal);
+    }
+    fillRoundRect(img, X(-0.11f), Y(0.19f), H * 0.22f, H * 0.33f, H * 0.05f,
+                  vertical(Y(0.19f), light, Y(0.52f), dark));
+    strokeRoundRect(img, X(-0.11f), Y(0.19f), H * 0.22f, H * 0.33f, H * 0.05f, 1.5f,
+                    darker(metal, 0.6f));
+    polyline(img, {{X(-0.05f), Y(0.2f)}, {cx, Y(0.27f)}, {X(0.05f), Y(0.2f)}}, H * 0.016f, trim);
+    line(img, {cx, Y(0.28f)}, {cx, Y(0.5f)}, H * 0.01f, withAlpha(dark, 200));
+    fillRoundRect(img, X(-0.115f), Y(0.5f), H * 0.23f, H * 0.08f, H * 0.02f,
+                  vertical(Y(0.5f), metal, Y(0.58f), dark));
+    line(img, {X(-0.11f), Y(0.505f)}, {X(0.11f), Y(0.505f)}, H * 0.014f, trim);
+    for (float side : {-1.f, 1.f}) {
+      fillEllipse(img, X(side * 0.118f), Y(0.235f), H * 0.07f, H * 0.05f,
+                  radial({X(side * 0.105f), Y(0.22f)}, H * 0.09f, light, dark));
+      strokeEllipse(img, X(side * 0.118f), Y(0.235f), H * 0.07f, H * 0.05f, 1.5f, trim);
+      if (tier >= 5) {
+        strokeEllipse(img, X(side * 0.118f), Y(0.235f), H * 0.045f, H * 0.03f, 1.2f, trim);
+      }
+    }
+    if (tier >= 4) {
+      fillCircle(img, cx, Y(0.33f), H * 0.024f, lighter(tc, 0.3f));
+      strokeEllipse(img, cx, Y(0.33f), H * 0.024f, H * 0.024f, 1.2f, trim);
+    }
+  } else if (part == "helmet") {
+    // A round dome over the hair, open for the face, with cheek guards.
+    std::vector<Pt> helm;
+    for (int k = 0; k <= 12; ++k) {
+      const float a = 3.14159265f * (1 + static_cast<float>(k) / 12);
+      helm.push_back({cx + r * 1.1f * std::cos(a), headY - r * 0.45f + r * 0.85f * std::sin(a)});
+    }
+    for (Pt p : {Pt{1.05f, 0.3f}, Pt{0.72f, 0.3f}, Pt{0.7f, -0.32f}, Pt{-0.7f, -0.32f},
+                 Pt{-0.72f, 0.3f}, Pt{-1.05f, 0.3f}}) {
+      helm.push_back({cx + r * p.x, headY + r * p.y});
+    }
+    fillPolygon(img, helm, vertical(headY - r * 1.3f, light, headY + r * 0.3f, dark));
+    strokePolygon(img, helm, 1.2f, darker(metal, 0.6f));
+    line(img, {cx - r * 0.95f, headY - r * 0.38f}, {cx + r * 0.95f, headY - r * 0.38f}, r * 0.16f,
+         trim);
+    line(img, {cx, headY - r * 0.36f}, {cx, headY + r * 0.08f}, r * 0.13f, dark);
+    taperedLine(img, {cx, headY - r * 1.25f}, {cx - r * 1.1f, headY - r * 1.95f}, r * 0.45f,
+                r * 0.06f, tier >= 4 ? lighter(tc, 0.2f) : rgb(0xd03030));
+  } else {  // shoes
+    for (float side : {-1.f, 1.f}) {
+      taperedLine(img, {X(side * 0.062f), Y(0.74f)}, {X(side * 0.075f), Y(0.9f)}, H * 0.075f,
+                  H * 0.066f, vertical(Y(0.74f), light, Y(0.9f), metal));
+      fillEllipse(img, X(side * 0.062f), Y(0.745f), H * 0.042f, H * 0.03f, light);
+      strokeEllipse(img, X(side * 0.062f), Y(0.745f), H * 0.042f, H * 0.03f, 1.2f, trim);
+      fillRoundRect(img, X(side * 0.075f) - H * 0.056f, Y(0.9f), H * 0.112f, H * 0.068f,
+                    H * 0.022f, vertical(Y(0.9f), metal, Y(0.97f), dark));
+      line(img, {X(side * 0.075f) - H * 0.045f, Y(0.905f)},
+           {X(side * 0.075f) + H * 0.045f, Y(0.905f)}, H * 0.012f, trim);
+    }
+  }
+  shadeUnder(img, 2, 2);
   return img;
 }
 
@@ -705,20 +856,41 @@ Image drawReward(const Entry& e) {
   return img;
 }
 
-// The title logo: the game's name in large gold letters with a blade behind it.
+// The title logo: the game's name in large gold letters over a level sword, hilt to tip inside
+// the picture, and a warm glow that fades out before the picture's edges, so the logo stands on
+// any backdrop with no box round it.
 Image drawLogo(const Entry& e) {
   Image img(e.w, e.h);
-  Image blade(e.w, e.h);
-  taperedLine(blade, {e.w * 0.08f, e.h * 0.8f}, {e.w * 0.92f, e.h * 0.2f}, e.h * 0.12f, e.h * 0.02f,
-              linear({0, 0}, rgb(0x8090b0), {static_cast<float>(e.w), 0}, rgb(0xf0f4ff)));
-  glow(img, e.w / 2.f, e.h / 2.f, e.w * 0.5f, withAlpha(e.color(0, rgb(0xff6030)), 80));
-  blit(img, blade, 0, 0, 0.8f);
-  TextStyle ts = style::title(static_cast<int>(e.h * 0.45f));
-  drawTextFit(img, e.ctx->fontPath, e.caption, ts, 0, e.h * 0.05f, e.w, e.h * 0.6f);
+  const float cx = e.w / 2.f, cy = e.h / 2.f, rx = e.w / 2.f, ry = e.h / 2.f;
+  const Rgba warm = withAlpha(e.color(0, rgb(0xff6030)), 80);
+  for (int y = 0; y < e.h; ++y) {
+    for (int x = 0; x < e.w; ++x) {
+      const float dx = (x + 0.5f - cx) / rx, dy = (y + 0.5f - cy) / ry;
+      const float t = std::max(0.f, 1 - std::sqrt(dx * dx + dy * dy));
+      blendPixel(img, x, y, warm, t * t);
+    }
+  }
+  // The words keep clear of the picture's top fifth: a frame shorter than the design's still
+  // shows them whole where the title places the logo.
+  const float wordsTop = e.h * 0.22f, wordsH = e.h * 0.5f;
+  Image sword(e.w, e.h);
+  const float sy = wordsTop + wordsH * 0.5f, bw = e.h * 0.07f;
+  const float hilt = e.w * 0.1f, guard = e.w * 0.2f, tip = e.w * 0.93f;
+  fillPolygon(sword, {{guard, sy - bw / 2}, {tip - bw * 2, sy - bw / 2}, {tip, sy},
+                      {tip - bw * 2, sy + bw / 2}, {guard, sy + bw / 2}},
+              vertical(sy - bw / 2, rgb(0xf0f4ff), sy + bw / 2, rgb(0x8090b0)));
+  line(sword, {guard, sy}, {tip - bw * 2, sy}, bw * 0.18f, withAlpha(rgb(0x5a6480), 200));
+  line(sword, {hilt, sy}, {guard, sy}, bw * 0.7f, rgb(0x5a3420));
+  line(sword, {guard, sy - bw * 1.6f}, {guard, sy + bw * 1.6f}, bw * 0.6f, style::kGold);
+  fillCircle(sword, hilt - bw * 0.3f, sy, bw * 0.55f, style::kGold);
+  dropShadow(img, sword, 0, 3, 3, {0, 0, 0, 140});
+  blit(img, sword, 0, 0);
+  TextStyle ts = style::title(static_cast<int>(e.h * 0.4f));
+  drawTextFit(img, e.ctx->fontPath, e.caption, ts, 0, wordsTop, e.w, wordsH);
   std::string sub = e.str("subtitle");
   if (!sub.empty())
-    drawTextFit(img, e.ctx->fontPath, sub, style::text(static_cast<int>(e.h * 0.14f), style::kGold),
-                0, e.h * 0.68f, e.w, e.h * 0.25f);
+    drawTextFit(img, e.ctx->fontPath, sub, style::text(static_cast<int>(e.h * 0.13f), style::kGold),
+                0, wordsTop + wordsH + e.h * 0.02f, e.w, e.h * 0.22f);
   return img;
 }
 
@@ -745,6 +917,7 @@ void registerSceneryKinds(std::map<std::string, KindFn>& kinds) {
   kinds["mapHalf"] = drawMapHalf;
   kinds["portrait"] = drawPortrait;
   kinds["figure"] = drawFigure;
+  kinds["heroFigure"] = drawHeroFigure;
   kinds["menuBackdrop"] = drawMenuBackdrop;
   kinds["story"] = drawStory;
   kinds["loadingBackdrop"] = drawLoadingBackdrop;
