@@ -1,5 +1,7 @@
 #include "shop/FanpaiView.h"
 
+#include <algorithm>
+
 #include "data/BattleScreens.h"
 #include "data/Counters.h"
 #include "data/Data.h"
@@ -17,6 +19,24 @@ constexpr float kHalfTurn = 0.2f;
 constexpr float kBackGrow = 50;
 // Darker than the panels: the cards stand out.
 constexpr engine::Color4B kDarker{0, 0, 0, 200};
+constexpr float kRowY[2] = {180, -190};
+constexpr float kFitMargin = 4;
+
+// How the two rows of cards fit under the title: on the design's frame they stand where the
+// layout has them, but a flatter frame shows less than its 800 units of height (the layout
+// scale is between the fit and the cover scale). There the rows shrink by `factor` and move
+// down by `shift` just enough to clear the title and stay inside the frame.
+struct CardFit {
+  float factor = 1;
+  float shift = 0;
+};
+CardFit fitCards(float visibleUnits, float titleUnits, float cardUnits) {
+  const float top = kRowY[0] + cardUnits / 2, bottom = kRowY[1] - cardUnits / 2;
+  CardFit fit;
+  fit.factor = std::min(1.f, (visibleUnits - titleUnits - 2 * kFitMargin) / (top - bottom));
+  fit.shift = std::min(0.f, visibleUnits / 2 - titleUnits - kFitMargin - top * fit.factor);
+  return fit;
+}
 
 }  // namespace
 
@@ -68,9 +88,13 @@ bool FanpaiView::init() {
     const int col = i % 3;
     const int row = i / 3;
     c.card = engine::Sprite::createWithSpriteFrameName("pai_bg1.png");
+    const CardFit fit = fitCards(VisibleRect::getVisibleRect().size.height / k,
+                                 title->getContentSize().height / b,
+                                 c.card->getContentSize().height / b);
     c.card->setPosition(VisibleRect::center() +
-                        engine::Point(-268.0f + 280 * col, 180.0f - 370 * row) * k);
-    c.card->setScale(s);
+                        engine::Point((-268.0f + 280 * col) * fit.factor,
+                                      kRowY[row] * fit.factor + fit.shift) * k);
+    c.card->setScale(s * fit.factor);
     addChild(c.card, 1);
     c.wenhao = engine::Sprite::createWithSpriteFrameName("pai_wenhao.png");
     part(c.card, c.wenhao, 178, 253, true);

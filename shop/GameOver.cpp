@@ -88,8 +88,9 @@ void GameOver::initUI(int minutes, int seconds, int combo) {
   struct Plate {
     float x, y, sx, sy;
   };
-  for (const Plate& p : {Plate{-233, -205, 0.5f, 0.7f}, Plate{2, -205, 0.6f, 1.0f},
-                         Plate{237, -205, 0.5f, 0.7f}}) {
+  // Plates under the map and the next (or revive) buttons; the third plate the layout draws left
+  // of the map button holds no button of ours, and stood there empty.
+  for (const Plate& p : {Plate{2, -205, 0.6f, 1.0f}, Plate{237, -205, 0.5f, 0.7f}}) {
     engine::Sprite* plate = engine::Sprite::create("bg/kuang02.png");
     plate->setPosition(engine::Point(p.x, p.y) * k);
     plate->setScale(p.sx * k, p.sy * k);

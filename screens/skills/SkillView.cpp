@@ -46,6 +46,16 @@ bool SkillView::init() {
   for (const auto& p : kSkillPlaces) place::frame(this, "jn_skill_bg.png", at(p[0], p[1]), 1);
   for (const auto& p : kSlotPlaces) place::frame(this, "jn_skill_bg.png", at(p[0], p[1]), 1);
   place::frame(this, "jn_skill_bg.png", at(kBigIcon[0], kBigIcon[1]), 1);
+  // An empty cell says why: the skill is not owned yet (the shop has it), or the slot waits for
+  // one.
+  for (int i = 0; i < 5; ++i) {
+    skillLocks[i] =
+        place::frame(this, "jn_skill_lock.png", at(kSkillPlaces[i][0], kSkillPlaces[i][1]), 1);
+  }
+  for (int j = 0; j < 2; ++j) {
+    slotHints[j] =
+        place::frame(this, "jn_slot_empty.png", at(kSlotPlaces[j][0], kSlotPlaces[j][1]), 1);
+  }
 
   auto empty = [&](float x, float y) {
     engine::Sprite* sprite = engine::Sprite::create();
@@ -88,16 +98,19 @@ void SkillView::updateskill() {
   for (int t = 0; t < 3; ++t) classTabs[t]->setScale((t == w ? 1.4f : 1.1f) * s);
   for (int j = 0; j < 2; ++j) {
     slotIcons[j]->setVisible(false);
+    slotHints[j]->setVisible(true);
     const std::string picture = progression::skillPicture(w, data->skill_used[w][j]);
     if (picture.empty()) continue;
     slotIcons[j]->setTextureFile(picture);
     slotIcons[j]->setVisible(true);
+    slotHints[j]->setVisible(false);
     anySlot = true;
   }
   for (int i = 0; i < progression::kSkillsPerClass; ++i) {
     const GoodsInfo g = data->getGoodsInfo(data->getOnlyId(progression::kSkill, w, i));
     skillIcons[i]->setTextureFile(progression::skillPicture(w, i));
     skillIcons[i]->setVisible(g.hold != 0);
+    skillLocks[i]->setVisible(g.hold == 0);
   }
   const bool shown = selected >= 0 && selected < progression::kSkillsPerClass;
   for (engine::Node* n : std::initializer_list<engine::Node*>{

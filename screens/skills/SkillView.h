@@ -27,6 +27,9 @@ class SkillView : public ScreenLayer {
   engine::Sprite* skillIcons[5] = {};
   engine::Sprite* selectMarker = nullptr;
   engine::Sprite* slotIcons[2] = {};
+  // Over an empty cell: a lock on a skill not owned, a hint on an empty slot.
+  engine::Sprite* skillLocks[5] = {};
+  engine::Sprite* slotHints[2] = {};
   engine::Sprite* slotMarker = nullptr;
   engine::Sprite* swapBtn = nullptr;
   engine::Sprite* bigIcon = nullptr;

@@ -89,9 +89,9 @@ LifeView* LifeView::create() { return engine::createWith(&LifeView::init); }
 bool LifeView::init() {
   if (!initScreen(kClear)) return false;
   addFramePanel(this, place::at(-10, 5), place::spriteScale(0.65f), 0);
+  // One plate in the panel: the two smaller boxes the layout nests inside it framed the icon
+  // three times over and squeezed the words under it.
   frameHalves(this, "bg/kuang12.png", -15, -14, 0.65f);
-  place::picture(this, "bg/kuang11.png", place::at(-12, -9), 1);
-  place::picture(this, "bg/kuang06.png", place::at(-16, 64), 1, 1.9f);
   place::frame(this, "every_title1.png", place::at(-12, 187), 2);
   place::frame(this, "every_life_icon.png", place::at(-16, 64), 2);
   place::frame(this, "every_life_title.png", place::at(-5, -74), 2);

@@ -13,6 +13,10 @@ namespace {
 
 constexpr const char* kBuy = "shop_buy.png";
 constexpr const char* kBought = "shop_buy2.png";
+// What the shop gives away says so on its card and its button, or a player thinks the price was
+// forgotten.
+constexpr const char* kFreeBuy = "shop_free_buy.png";
+constexpr const char* kFree = "shop_free.png";
 constexpr const char* kRelease = "tofankui";
 constexpr float kPressed = 0.9f;
 constexpr float kBuyGrow = 20;
@@ -85,12 +89,16 @@ void store::initItems() {
                                     : place::frame(this, icon, place::at(X - 262, -33), 1);
     s.levelLabel = place::frame(this, "shop_s_level.png", place::at(X - 266, -109), 1);
     s.level = addNumber(this, s.goods.limit, "Util/number_lv.png", X - 193, -110, 1, 0);
-    if (!isDirectGrant(s.goods)) {
+    const bool free = isDirectGrant(s.goods);
+    if (free) {
+      s.freeLabel = place::frame(this, kFree, place::at(X - 262, -174), 1);
+    } else {
       s.priceLabel = place::picture(this, "Util/txt_gouyu.png", place::at(X - 261, -174), 1);
       s.price = addNumber(this, static_cast<int>(shopPrice(s.goods)), "Util/number_huang.png",
                           X - 201, -174, 0.5f, kRightAligned);
     }
-    s.buy = place::frame(this, isBought(k) ? kBought : kBuy, place::at(X - 265, -237), 1);
+    const char* buy = isBought(k) ? kBought : free ? kFreeBuy : kBuy;
+    s.buy = place::frame(this, buy, place::at(X - 265, -237), 1);
     if (!armourPage(tag)) s.classLabel = place::frame(this, kClassLabels[k], place::at(X - 262, 40), 1);
   }
 }
@@ -117,7 +125,10 @@ void store::initOffers() {
       s.levelLabel = place::frame(this, "shop_s_level2.png", place::at(X - 4, -109), 1);
       s.remaining = addNumber(this, remaining, "Util/number_lv.png", X + 69, -110, 1, 0);
     }
-    s.buy = place::frame(this, offerExhausted(*data, offer) ? kBought : kBuy, place::at(X - 3, -237), 1);
+    // Every enhancement offer is free.
+    s.freeLabel = place::frame(this, kFree, place::at(X, -174), 1);
+    s.buy = place::frame(this, offerExhausted(*data, offer) ? kBought : kFreeBuy,
+                         place::at(X - 3, -237), 1);
   }
 }
 

@@ -37,6 +37,8 @@ class store : public engine::Layer {
   engine::Sprite* getIcon(int k) const { return slots[static_cast<size_t>(k)].icon; }
   engine::Sprite* getSelection(int k) const { return slots[static_cast<size_t>(k)].selection; }
   MKNumber* getPriceNumber(int k) const { return slots[static_cast<size_t>(k)].price; }
+  // "Free" where a price would stand, on what the shop gives away; null on what it sells.
+  engine::Sprite* getFreeLabel(int k) const { return slots[static_cast<size_t>(k)].freeLabel; }
   MKNumber* getRemaining(int k) const { return slots[static_cast<size_t>(k)].remaining; }
   int goodsIndex(int k) const { return slots[static_cast<size_t>(k)].index; }
 
@@ -52,6 +54,7 @@ class store : public engine::Layer {
     MKNumber* level = nullptr;
     engine::Sprite* priceLabel = nullptr;
     MKNumber* price = nullptr;
+    engine::Sprite* freeLabel = nullptr;
     engine::Sprite* buy = nullptr;
     engine::Sprite* classLabel = nullptr;
     MKNumber* remaining = nullptr;

@@ -10,6 +10,9 @@
 #include <set>
 #include <string>
 
+#include "battle/EnemyKinds.h"
+#include "data/EndRules.h"
+
 namespace {
 
 std::string sourceDir() {
@@ -189,6 +192,25 @@ TEST(AuthoredData, BossLevelsTalkWithTheirBoss) {
     std::set<int> present;
     for (const Json::Value& line : script["levels"][level]) present.insert(line["speaker"].asInt());
     EXPECT_TRUE(present.count(speaker)) << "level index " << level;
+  }
+}
+
+// The tower's floor cards are drawn from the look of the boss fought on the floor, as the battle's
+// own tables name it: the boss kind of the floor and the sheet that kind is drawn from.
+TEST(AuthoredData, EveryTowerCardShowsTheBossFoughtOnItsFloor) {
+  const Json::Value tower = load("manifest/tower.json");
+  const Json::Value* cards = nullptr;
+  for (const Json::Value& entry : tower["entries"]) {
+    if (entry["name"].asString() == "wushenT2_enemy%da.png") cards = &entry;
+  }
+  ASSERT_NE(cards, nullptr) << "no entry for the unlocked floor cards";
+  EXPECT_EQ((*cards)["kind"].asString(), "fighterPortrait");
+  ASSERT_EQ((*cards)["each"].size(), static_cast<unsigned>(kTowerFloors));
+  for (int floor = 0; floor < kTowerFloors; ++floor) {
+    SCOPED_TRACE("floor " + std::to_string(floor + 1));
+    const EnemyKind& boss = enemyKind(towerBossType(floor));
+    ASSERT_NE(boss.sheets[0], nullptr);
+    EXPECT_EQ((*cards)["each"][floor]["fighter"].asString() + ".plist", boss.sheets[0]);
   }
 }
 

@@ -219,6 +219,8 @@ const Action kActions[] = {
      [](ActionSaveTest& t) { t.buy(1, 0, 2); }, Outcome::changed},
     {"BuyASkill", [](ActionSaveTest& t) { t.canBuy(t.goods(2, 1, 1)); },
      [](ActionSaveTest& t) { t.buy(2, 1, 1); }, Outcome::changed},
+    {"TakeAGivenSkill", [](ActionSaveTest&) {}, [](ActionSaveTest& t) { t.buy(2, 4, 2); },
+     Outcome::changed},
     {"BuyADamageStep", [](ActionSaveTest&) {}, [](ActionSaveTest& t) { t.buy(3, 0, 0); },
      Outcome::changed},
     {"UpgradeThePotion", [](ActionSaveTest&) {}, [](ActionSaveTest& t) { t.buy(3, 1, 0); },

@@ -7,6 +7,7 @@
 #include "shop/store/ShopStore.h"
 #include "shop/store/ShopView.h"
 #include "tests/game/ShellFixture.h"
+#include "tests/support/SaveFlushes.h"
 #include "widgets/MKNumber.h"
 #include "widgets/MyDialog.h"
 #include "widgets/ScrollView.h"
@@ -171,7 +172,7 @@ TEST_F(ShopTest, EnhancementsCountDownToTheirCaps) {
   EXPECT_EQ(data->buff_hp, 5);
   EXPECT_EQ(page->getRemaining(2)->getValue(), 0);
   EXPECT_EQ(page->getBuyButton(2)->resourceName(), "shop_buy2.png");
-  EXPECT_EQ(page->getBuyButton(0)->resourceName(), "shop_buy.png");
+  EXPECT_EQ(page->getBuyButton(0)->resourceName(), "shop_free_buy.png");
   EXPECT_EQ(savedOnDisk().getIntegerForKey("buff_hp", 0), 5);
 
   // Swipe to the second page: the potion once, revive tokens without end.
@@ -252,6 +253,68 @@ TEST_F(ShopTest, TheSecondTierIsGivenAndAWornItemIsNotSoldAgain) {
   EXPECT_EQ(find<Store_Dialog>(), nullptr);
   EXPECT_FALSE(holds(page->goodsIndex(0)));
   EXPECT_EQ(data->m_CurMoney, 100000);
+}
+
+// The gifts and every enhancement cost nothing: their cards say "free" where a price would stand
+// and their buttons say so too, and taking one leaves the money as it was, in one save.
+TEST_F(ShopTest, WhatTheShopGivesSaysFreeAndCostsNothing) {
+  struct Case {
+    const char* what;
+    int tab;
+    int page;  // on the tab's strip
+    int slot;
+    const char* buttonAfter;
+  };
+  const Case cases[] = {
+      {"the second weapon tier", 0, 1, 2, "shop_buy2.png"},
+      {"the fifth skill", 2, 4, 0, "shop_buy2.png"},
+      {"a damage step", 3, 0, 0, "shop_free_buy.png"},
+      {"the potion upgrade", 3, 1, 0, "shop_buy2.png"},
+      {"a revive token, never sold out", 3, 1, 1, "shop_free_buy.png"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ShopView* shop = openShop();
+    ASSERT_NE(shop, nullptr);
+    tapAndSettle(shop->getTabButton(c.tab));
+    shop->getScroll()->setPage(c.page);
+    settle(2);
+    store* page = shownPage(shop);
+    ASSERT_NE(page, nullptr);
+    ASSERT_NE(page->getFreeLabel(c.slot), nullptr);
+    EXPECT_TRUE(page->getFreeLabel(c.slot)->isVisible());
+    EXPECT_EQ(page->getFreeLabel(c.slot)->resourceName(), "shop_free.png");
+    EXPECT_EQ(page->getPriceNumber(c.slot), nullptr);
+    EXPECT_EQ(page->getBuyButton(c.slot)->resourceName(), "shop_free_buy.png");
+
+    data->m_CurMoney = 321;
+    const ShopOffer* offer = page->isOfferPage() ? shopOffer(page->getTag(), c.slot) : nullptr;
+    const float before = offer != nullptr ? data->*offer->value : 0;
+    SaveFlushes saves;
+    tapAndSettle(page->getBuyButton(c.slot));
+    if (offer != nullptr) {
+      EXPECT_FLOAT_EQ(data->*offer->value, before + 1);
+    } else {
+      EXPECT_TRUE(holds(page->goodsIndex(c.slot)));
+    }
+    EXPECT_EQ(find<Store_Dialog>(), nullptr) << "nothing to confirm: nothing is paid";
+    EXPECT_EQ(data->m_CurMoney, 321);
+    EXPECT_EQ(saves.count(), 1);
+    EXPECT_EQ(savedOnDisk().getIntegerForKey("m_CurMoney", -1), 321);
+    EXPECT_EQ(page->getBuyButton(c.slot)->resourceName(), c.buttonAfter);
+    tapAndSettle(shop->getBackButton());
+  }
+
+  // What is sold shows its price and no "free".
+  ShopView* shop = openShop();
+  shop->getScroll()->setPage(2);
+  settle(2);
+  store* sold = shownPage(shop);
+  ASSERT_NE(sold, nullptr);
+  EXPECT_EQ(sold->getFreeLabel(0), nullptr);
+  EXPECT_NE(sold->getPriceNumber(0), nullptr);
+  EXPECT_EQ(sold->getBuyButton(0)->resourceName(), "shop_buy.png");
+  EXPECT_EQ(missingTotal(), 0) << missingNames;
 }
 
 TEST(ShopRulesTest, StatLinesAndPrices) {

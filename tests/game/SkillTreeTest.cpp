@@ -1,4 +1,5 @@
-// The skill tree by touch: placing into the empty slots first and then the chosen slot, the swap
+// The skill tree by touch: placing into the empty slots first and then the chosen slot (an empty
+// cell showing why it is empty), the swap
 // surviving a reload, the upgrade prices (the fixed one of the fifth skill), the figures the
 // battle uses, and a class change while an upgrade is on its way.
 #include <climits>
@@ -24,11 +25,16 @@ TEST_F(SkillTreeTest, ASkillGoesIntoTheEmptySlotFirstThenIntoTheChosenSlot) {
   SkillView* view = open<SkillView>();
   EXPECT_EQ(data->skill_used[0][0], 0);
   EXPECT_FALSE(view->slotIcons[1]->isVisible());
+  EXPECT_TRUE(view->slotHints[1]->isVisible()) << "an empty slot says so";
+  EXPECT_FALSE(view->slotHints[0]->isVisible());
+  EXPECT_TRUE(view->skillLocks[4]->isVisible()) << "a skill not owned shows the lock";
+  EXPECT_FALSE(view->skillLocks[1]->isVisible());
 
   select(view, 1);
   tap(view->useBtn);
   EXPECT_EQ(data->skill_used[0][1], 1);
   EXPECT_TRUE(view->slotIcons[1]->isVisible());
+  EXPECT_FALSE(view->slotHints[1]->isVisible());
 
   select(view, 2);
   tap(view->useBtn);

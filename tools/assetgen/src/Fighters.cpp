@@ -13,6 +13,7 @@
 #include "tools/assetgen/src/Canvas.h"
 #include "tools/assetgen/src/FighterRig.h"
 #include "tools/assetgen/src/Gen.h"
+#include "tools/assetgen/src/Kinds.h"
 #include "tools/assetgen/src/Parallel.h"
 
 namespace assetgen {
@@ -1100,13 +1101,64 @@ Sheet abyssLord() {
           600, 520, 180, 200, build, [m](Action a, float t) { return humanoidPose(m, a, t); }};
 }
 
+std::vector<Sheet> allSheets() {
+  return {imp(),         skeleton(), orc(),         goblin(),      gargoyle(),
+          wolf(),        golem(),    darkKnight(),  spiderWitch(), goldBeak(),
+          executioner(), fallenJudge(), abyssLord()};
+}
+
+// A fighter's likeness for a card (the tower's floor cards show the boss fought there): the look
+// of the sheet named by "fighter" ("Plist/enemy13") in its first idle pose, on a dark ground lit
+// by the first colour, as large as the picture allows with the feet near its bottom.
+Image drawFighterPortrait(const Entry& e) {
+  Image img(e.w, e.h);
+  const std::string wanted = e.str("fighter");
+  const std::vector<Sheet> sheets = allSheets();
+  const auto s = std::find_if(sheets.begin(), sheets.end(),
+                              [&](const Sheet& sh) { return sh.plists.front() == wanted; });
+  if (s == sheets.end()) {
+    std::fprintf(stderr, "assetgen: %s: no fighter look '%s'\n", e.name.c_str(), wanted.c_str());
+    return img;
+  }
+  const Image pose = bake(*s, s->build(), s->pose(kIdle, 0));
+  // Cut to the figure, evenly about the frame's centre line, where the body stands.
+  int minX = pose.w, maxX = -1, minY = pose.h, maxY = -1;
+  for (int y = 0; y < pose.h; ++y) {
+    for (int x = 0; x < pose.w; ++x) {
+      if (pose.at(x, y)[3] > 8) {
+        minX = std::min(minX, x);
+        maxX = std::max(maxX, x);
+        minY = std::min(minY, y);
+        maxY = std::max(maxY, y);
+      }
+    }
+  }
+  if (maxX < minX) return img;
+  const int half = std::max(pose.w / 2 - minX, maxX + 1 - pose.w / 2);
+  const Image figure = crop(pose, pose.w / 2 - half, minY, half * 2, maxY + 1 - minY);
+
+  const Rgba light = e.color(0, rgb(0xff6a6a));
+  const float r = std::min(e.w, e.h) * 0.12f;
+  fillRoundRect(img, 3, 3, e.w - 6, e.h - 6, r,
+                vertical(3, rgb(0x1c1426), e.h - 3, rgb(0x0c0a12)));
+  glow(img, e.w / 2.f, e.h * 0.48f, e.w * 0.62f, withAlpha(light, 110));
+  fillEllipse(img, e.w / 2.f, e.h * 0.9f, e.w * 0.4f, e.h * 0.05f,
+              withAlpha(darker(light, 0.6f), 150));
+  const float k = std::min((e.w - 16.f) / figure.w, (e.h - 22.f) / figure.h);
+  const float fw = figure.w * k, fh = figure.h * k;
+  blitScaled(img, figure, (e.w - fw) / 2, e.h * 0.93f - fh, fw, fh);
+  strokeRoundRect(img, 3, 3, e.w - 6, e.h - 6, r, 2, withAlpha(light, 150));
+  return img;
+}
+
 }  // namespace
 
+void registerFighterKinds(std::map<std::string, KindFn>& kinds) {
+  kinds["fighterPortrait"] = drawFighterPortrait;
+}
+
 bool generateFighters(const Context& ctx) {
-  const std::vector<Sheet> sheets = {imp(),    skeleton(),    orc(),      goblin(),
-                                     gargoyle(), wolf(),      golem(),    darkKnight(),
-                                     spiderWitch(), goldBeak(), executioner(), fallenJudge(),
-                                     abyssLord()};
+  const std::vector<Sheet> sheets = allSheets();
   // Looks are independent: bake them on a few threads, then write them in order.
   std::vector<std::vector<std::vector<SheetFrame>>> baked(sheets.size());
   forEachInParallel(sheets.size(), [&](size_t i) { baked[i] = bakeFighter(sheets[i]); });

@@ -111,6 +111,12 @@ Image drawGlow(const Entry& e) {
 }
 
 Image drawBox(const Entry& e) {
+  if (e.flag("half")) {  // the right half of a box the game mirrors into the whole one
+    Entry whole = e;
+    whole.w = e.w * 2;
+    whole.params["half"] = false;
+    return crop(drawBox(whole), e.w, 0, e.w, e.h);
+  }
   Image img(e.w, e.h);
   Rgba fill = e.color(0, style::kPanelDark), border = e.color(1, rgb(0xb08a4a));
   float r = e.num("radius", std::min(e.w, e.h) * 0.14f);
@@ -986,6 +992,18 @@ void drawSymbol(Image& img, const std::string& name, float cx, float cy, float s
     circle(50, 48, 37, radial(b.p(40, 36), b.u(44), light, c));
     strokeEllipse(img, b.p(50, 48).x, b.p(50, 48).y, b.u(28), b.u(28), u * 4, dark);
     fillPolygon(img, star(b.p(50, 48), b.u(16), b.u(7), 5), dark);
+  } else if (name == "clock") {  // a face with two hands: a battle's time
+    circle(50, 50, 42, dark);
+    circle(50, 50, 38, radial(b.p(40, 38), b.u(46), light, c));
+    circle(50, 50, 31, lighter(c, 0.8f));
+    for (int i = 0; i < 12; i += 3) {
+      const float a = i * kPi / 6;
+      const float dx = std::sin(a), dy = -std::cos(a);
+      ln(50 + dx * 25, 50 + dy * 25, 50 + dx * 29, 50 + dy * 29, 5, dark);
+    }
+    ln(50, 50, 50, 28, 6, dark);
+    ln(50, 50, 66, 58, 6, dark);
+    circle(50, 50, 5, dark);
   } else if (name == "magatama") {
     circle(44, 40, 30, radial(b.p(36, 30), b.u(36), light, c));
     fillPolygon(img, pts(b, {{14, 44}, {30, 70}, {56, 88}, {70, 86}, {56, 70}, {52, 60}}), c);

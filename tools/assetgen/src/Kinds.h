@@ -37,6 +37,8 @@ using KindFn = std::function<Image(const Entry&)>;
 // Kinds of UI pictures (Kinds.cpp) and of scenery, figures and portraits (Scenery.cpp).
 void registerUiKinds(std::map<std::string, KindFn>& kinds);
 void registerSceneryKinds(std::map<std::string, KindFn>& kinds);
+// Pictures of the fighters' own looks (Fighters.cpp): "fighterPortrait".
+void registerFighterKinds(std::map<std::string, KindFn>& kinds);
 
 // The house style, shared by both files.
 namespace style {

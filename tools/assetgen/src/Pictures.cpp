@@ -165,6 +165,14 @@ bool expand(const Json::Value& obj, const std::string& where, const Context& ctx
     std::string caption = e.params.get("caption", "").asString();
     if (captions.isArray() && i < captions.size())
       caption = captions[static_cast<int>(i)].asString();
+    const Json::Value& pad = e.params["pad"];
+    if (!pad.isNull() &&
+        (!pad.isArray() || pad.size() != 4 || !pad[0].isInt() || !pad[1].isInt() ||
+         !pad[2].isInt() || !pad[3].isInt() || pad[0].asInt() < 0 || pad[1].asInt() < 0 ||
+         pad[2].asInt() < 0 || pad[3].asInt() < 0 || pad[0].asInt() + pad[2].asInt() >= e.w ||
+         pad[1].asInt() + pad[3].asInt() >= e.h)) {
+      return fail("\"pad\" is [left, top, right, bottom], clear margins within the size");
+    }
     caption = replaceAll(caption, "{n}", std::to_string(e.n));
     if (caption.find("{name}") != std::string::npos) {
       // "goods": [type, class] and "ids" (by position, else n - 1) name the item shown.
@@ -182,6 +190,19 @@ bool expand(const Json::Value& obj, const std::string& where, const Context& ctx
     out.push_back(std::move(e));
   }
   return true;
+}
+
+// An entry with "pad" is drawn by its kind in the picture less those clear margins: where the game
+// places a picture off the point its look belongs on, the margins carry the look back there.
+Image drawEntry(const KindFn& draw, const Entry& e) {
+  const Json::Value& pad = e.params["pad"];
+  if (!pad.isArray()) return draw(e);
+  Entry inner = e;
+  inner.w = e.w - pad[0].asInt() - pad[2].asInt();
+  inner.h = e.h - pad[1].asInt() - pad[3].asInt();
+  Image img(e.w, e.h);
+  blit(img, draw(inner), pad[0].asInt(), pad[1].asInt());
+  return img;
 }
 
 bool isJpeg(const std::string& name) {
@@ -219,6 +240,7 @@ bool generatePictures(const Context& ctx) {
   std::map<std::string, KindFn> kinds;
   registerUiKinds(kinds);
   registerSceneryKinds(kinds);
+  registerFighterKinds(kinds);
   std::set<std::string> seen;
   for (const Entry& e : entries) {
     if (!kinds.count(e.kind)) {
@@ -249,7 +271,8 @@ bool generatePictures(const Context& ctx) {
     for (auto& t : pool) t.join();
   };
   std::vector<Image> images(entries.size());
-  parallel(entries.size(), [&](size_t i) { images[i] = kinds[entries[i].kind](entries[i]); });
+  parallel(entries.size(),
+           [&](size_t i) { images[i] = drawEntry(kinds[entries[i].kind], entries[i]); });
 
   std::map<std::string, std::vector<SheetFrame>> sheetMap;
   std::vector<size_t> loose;
