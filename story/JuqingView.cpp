@@ -177,7 +177,7 @@ bool JuqingView::init() {
   textLabel->setPosition(place::at(-284, 0));
   nameLabel->setPosition(place::at(-284, 110));
   for (engine::LabelBMFont* label : {textLabel, nameLabel}) {
-    label->setScale(1.5f * k);
+    label->setScale(kTextScale * k);
     label->setAnchorPoint({0, 0.5f});
     addChild(label, 5);
   }
