@@ -114,8 +114,13 @@ class GameEngine : public engine::Layer, public Focusable, public BattleLink, pu
   // --- combat --------------------------------------------------------------------------------
   void hitcallback1() override;          // the hero's swing lands
   void hitcallback2(Robot* e) override;  // enemy e's strike lands
-  // A floating damage number; negative n in red (blows on the hero).
+  // A floating damage number; negative n in red (blows on the hero). It starts clear of the
+  // numbers still in the air and flies clear of the HUD (battle/NumberRules.h).
   void MKNumberHurt(int n, engine::Point p, bool facingRight) override;
+  // The boxes on screen (this layer's space) of the HUD's pictures and numbers, the guide and the
+  // controls aside; and of the controls (joystick, attack, skills, potion, weapon wheel).
+  std::vector<engine::Rect> hudBoxes() const;
+  std::vector<engine::Rect> controlBoxes() const;
   void critvfx(engine::Point p);   // the critical label
   void deavfx(engine::Point p);    // the death puff
   void deacallback(engine::Node* effect);
@@ -202,9 +207,19 @@ class GameEngine : public engine::Layer, public Focusable, public BattleLink, pu
   engine::Sprite* joystickKnob = nullptr;
   engine::Sprite* weaponButton = nullptr;
   engine::Sprite* weaponIcon = nullptr;
+  engine::Sprite* weaponRing = nullptr;   // turns the other way round the wheel
   engine::Sprite* guideCircle = nullptr;  // the buff guide, over the buff button
   engine::Sprite* guideArrow = nullptr;
   GuideCaption* guideCaption = nullptr;   // what the buff guide asks for, in words
+  std::vector<engine::Node*> hudNodes;  // every picture and number initHud made
+  // A damage number in the air: where it started (in roleLayer) and its digits' size at scale 1.
+  struct FlyingNumber {
+    engine::RefPtr<engine::Node> number;
+    engine::Point start;
+    engine::Size digits;
+    float drift = 1;  // +1 right, -1 left
+  };
+  std::vector<FlyingNumber> flyingNumbers;
   engine::Point joystickCentre;  // where the knob rests
   engine::Point knobOffset;
   std::map<int, BattleButton> touchTargets;  // finger id -> the control it began on
@@ -307,6 +322,7 @@ class GameEngine : public engine::Layer, public Focusable, public BattleLink, pu
   void initCombo();
   void startClocks();
   bool isVisible(Role* r) const;
+  std::vector<const engine::Node*> controlNodes() const;
   void removeDead(Robot* e);
   void dropPotion(engine::Point at);
 };

@@ -1,5 +1,6 @@
 // Combat: the hero's swing and the enemies' strikes, critical hits, damage numbers, the combo
 // counter, the hit and death effects, the enemy tick with its rewards, and the level-up effect.
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -7,6 +8,7 @@
 #include "battle/EnemyKinds.h"
 #include "battle/FieldRules.h"
 #include "battle/GameEngine.h"
+#include "battle/NumberRules.h"
 #include "battle/Player.h"
 #include "battle/Robot.h"
 #include "data/BattleRules.h"
@@ -116,6 +118,44 @@ void GameEngine::HurtCallBack(engine::Node* flash) {
   if (flash != nullptr) flash->removeFromParent();
 }
 
+std::vector<const engine::Node*> GameEngine::controlNodes() const {
+  std::vector<const engine::Node*> out = {joystickBase, joystickKnob, attackButton, potionButton,
+                                          potionIcon,   potionNumber, weaponButton, weaponRing,
+                                          weaponIcon};
+  out.insert(out.end(), skillButtons.begin(), skillButtons.end());
+  out.insert(out.end(), skillIcons.begin(), skillIcons.end());
+  return out;
+}
+
+namespace {
+void addBoxes(std::vector<engine::Rect>& out, const std::vector<const engine::Node*>& nodes) {
+  for (const engine::Node* n : nodes) {
+    if (n == nullptr || !n->isVisible()) continue;
+    const auto* digits = dynamic_cast<const MKNumber*>(n);
+    out.push_back(digits != nullptr ? digits->glyphBox() : n->boundingBox());
+  }
+}
+}  // namespace
+
+std::vector<engine::Rect> GameEngine::hudBoxes() const {
+  const std::vector<const engine::Node*> controls = controlNodes();
+  std::vector<const engine::Node*> nodes = {comboLabel, comboNumber};
+  for (const engine::Node* n : hudNodes) {
+    // The guide comes and goes over the HUD.
+    if (n == guideCircle || n == guideArrow) continue;
+    if (std::find(controls.begin(), controls.end(), n) == controls.end()) nodes.push_back(n);
+  }
+  std::vector<engine::Rect> out;
+  addBoxes(out, nodes);
+  return out;
+}
+
+std::vector<engine::Rect> GameEngine::controlBoxes() const {
+  std::vector<engine::Rect> out;
+  addBoxes(out, controlNodes());
+  return out;
+}
+
 void GameEngine::MKNumberHurt(int n, engine::Point p, bool facingRight) {
   if (roleLayer == nullptr) return;
   p.y += 50 * s();
@@ -126,17 +166,39 @@ void GameEngine::MKNumberHurt(int n, engine::Point p, bool facingRight) {
   } else {
     number->setNumber(n, "Util/number_huang.png", 0, false);
   }
-  number->setPosition(p);
-  number->setScale(0.45f * s() / sb());
-  roleLayer->addChild(number, battletag::kNumberZ);
-  number->setFadeTo(0.4f, 50, 0.6f);
+  const NumberFlight& f = kNumberFlight;
   const float d = facingRight ? -1.0f : 1.0f;
   const float k = s();
+  const engine::Size digits = number->glyphBox().size;  // at scale 1, before it is scaled
+
+  // Clear of the numbers still in the air and of the HUD, all seen in this layer's space: the
+  // field scrolls under the HUD.
+  auto toHere = [this](engine::Point inRoles) {
+    return convertToNodeSpace(roleLayer->convertToWorldSpace(inRoles));
+  };
+  std::erase_if(flyingNumbers,
+                [](const FlyingNumber& m) { return m.number->getParent() == nullptr; });
+  std::vector<engine::Rect> flying;
+  for (const FlyingNumber& m : flyingNumbers) {
+    flying.push_back(numberPeakBox(toHere(m.start), m.digits, m.drift, k));
+  }
+  const engine::Rect screen(VisibleRect::leftBottom() - getPosition(),
+                            VisibleRect::getVisibleRect().size);
+  const engine::Point start = roleLayer->convertToNodeSpace(convertToWorldSpace(
+      numberStart(toHere(p), digits, d, k, flying, hudBoxes(), controlBoxes(), screen)));
+
+  number->setPosition(start);
+  number->setScale(f.startScale * s() / sb());
+  roleLayer->addChild(number, battletag::kNumberZ);
+  flyingNumbers.push_back({number, start, digits, d});
+  number->setFadeTo(0.4f, 50, 0.6f);
+  const engine::Point rise = engine::Point(f.rise.x * d, f.rise.y) * k;
+  const engine::Point drop = engine::Point(f.drop.x * d, f.drop.y) * k;
   number->runAction(engine::Sequence::create(
-      {engine::Spawn::create({engine::ScaleTo::create(0.3f, 1.5f * k),
-                              engine::MoveBy::create(0.3f, engine::Point(40 * d, 70) * k)}),
-       engine::Spawn::create({engine::ScaleTo::create(0.3f, 0.3f * k),
-                              engine::MoveBy::create(0.3f, engine::Point(25 * d, -55) * k)}),
+      {engine::Spawn::create({engine::ScaleTo::create(f.halfTime, f.peakScale * k),
+                              engine::MoveBy::create(f.halfTime, rise)}),
+       engine::Spawn::create({engine::ScaleTo::create(f.halfTime, f.endScale * k),
+                              engine::MoveBy::create(f.halfTime, drop)}),
        engine::CallFuncN::create([this](engine::Node* node) { MKcallback(node); })}));
 }
 

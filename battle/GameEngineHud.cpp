@@ -61,6 +61,7 @@ engine::Sprite* hud(GameEngine* battle, engine::Sprite* sprite, engine::Point po
   sprite->setScale(factor * unit());
   sprite->setAnchorPoint(anchor);
   battle->addChild(sprite);
+  battle->hudNodes.push_back(sprite);
   return sprite;
 }
 engine::Sprite* hudFile(GameEngine* b, const char* file, engine::Point pos, float factor,
@@ -84,6 +85,7 @@ MKNumber* hudNumber(GameEngine* b, int value, const char* sheet, int gap, engine
   n->setPosition(pos);
   n->setScale(factor * unit());
   b->addChild(n);
+  b->hudNodes.push_back(n);
   return n;
 }
 
@@ -125,9 +127,12 @@ void GameEngine::clearHud() {
   buffIcons = {};
   statusSlots = {};
   pauseButton = potionIcon = potionButton = attackButton = nullptr;
-  joystickBase = joystickKnob = weaponButton = weaponIcon = guideCircle = guideArrow = nullptr;
+  joystickBase = joystickKnob = weaponButton = weaponIcon = weaponRing = nullptr;
+  guideCircle = guideArrow = nullptr;
   guideCaption = nullptr;
   potionNumber = nullptr;
+  hudNodes.clear();
+  flyingNumbers.clear();
   skillIcons = {};
   skillButtons = {};
   // Fingers of the last battle belong to it: none may hold the attack or the joystick in this one.
@@ -207,8 +212,8 @@ void GameEngine::initHud() {
 
   weaponButton = hudFrame(this, "ui_changes.png", at(lt, 110, -300), 1.5f);
   weaponButton->runAction(turning(-kWheelTurn));
-  engine::Sprite* ring = hudFrame(this, "ui_changes2.png", at(lt, 110, -300), 1.5f);
-  ring->runAction(turning(kWheelTurn));
+  weaponRing = hudFrame(this, "ui_changes2.png", at(lt, 110, -300), 1.5f);
+  weaponRing->runAction(turning(kWheelTurn));
   weaponIcon = hudFrame(this, "change0.png", at(lt, 110, -300), 1.5f);
 
   guideCircle = hudFile(this, "teach/teach_quan.png", VisibleRect::center(), 1);

@@ -2,6 +2,7 @@
 
 #include <json/json.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "data/BattleLink.h"
@@ -11,6 +12,7 @@
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
 #include "engine/media/LabelBMFont.h"
+#include "story/DialogueRules.h"
 
 namespace {
 
@@ -18,6 +20,17 @@ constexpr const char* kScript = "Xml/juqing.json";
 constexpr const char* kNameFont = "Font/mingzi.fnt";
 constexpr const char* kFrame = "teach/teach_frame.png";
 constexpr int kHero = 0;
+
+// The speech frame's layout, in design units: the portrait stands inside the frame at the
+// speaker's end, fitted to the frame's height, so it is never cut by the screen's edge and never
+// lies over the battle's controls on any frame shape; the name and the line take the rest.
+constexpr float kOthersShift = 52;  // the other speakers' (mirrored) frame sits this far right
+constexpr float kFrameBorder = 18;  // the frame picture's border
+constexpr float kTextGap = 16;      // between the portrait and the text, and the text's margin
+constexpr float kNameY = 110;       // the name's row
+constexpr float kTextY = 0;         // the line's rows are centred here
+constexpr float kTextScale = 1.5f;  // the name and the line are drawn at 1.5
+constexpr float kSmallestText = 1.0f;  // a line too long for the frame shrinks, to this at most
 
 constexpr JuqingView::Speaker kSpeakers[] = {
     {"Util/hero_one.png", "艾伦:"},
@@ -42,12 +55,17 @@ constexpr const char* kFonts[] = {"Font/juqing1.fnt", "Font/juqing2.fnt", "Font/
                                   "Font/juqing4.fnt", "Font/juqing5.fnt", "Font/juqing6.fnt",
                                   "Font/juqing7.fnt"};
 
-std::vector<std::vector<JuqingView::Line>> readScript() {
+struct Script {
   std::vector<std::vector<JuqingView::Line>> levels;
+  std::vector<std::string> words;  // names a row never breaks inside
+};
+
+Script readScript() {
+  Script script;
   auto text = engine::FileUtils::getInstance().getStringFromFile(kScript);
   if (!text) {
     ENGINE_WARN("JuqingView: the script %s is missing; no dialogue", kScript);
-    return levels;
+    return script;
   }
   Json::CharReaderBuilder builder;
   std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
@@ -56,11 +74,11 @@ std::vector<std::vector<JuqingView::Line>> readScript() {
   if (!reader->parse(text->data(), text->data() + text->size(), &root, &errors) ||
       !root.isObject() || !root["levels"].isArray()) {
     ENGINE_WARN("JuqingView: the script %s does not read: %s", kScript, errors.c_str());
-    return levels;
+    return script;
   }
   const Json::Value& all = root["levels"];
   for (Json::ArrayIndex l = 0; l < all.size(); ++l) {
-    std::vector<JuqingView::Line>& lines = levels.emplace_back();
+    std::vector<JuqingView::Line>& lines = script.levels.emplace_back();
     if (!all[l].isArray()) continue;
     for (Json::ArrayIndex i = 0; i < all[l].size(); ++i) {
       const Json::Value& e = all[l][i];
@@ -74,16 +92,50 @@ std::vector<std::vector<JuqingView::Line>> readScript() {
       lines.push_back(std::move(line));
     }
   }
-  return levels;
+  const Json::Value& words = root["words"];
+  for (Json::ArrayIndex i = 0; words.isArray() && i < words.size(); ++i) {
+    if (words[i].isString() && !words[i].asString().empty()) {
+      script.words.push_back(words[i].asString());
+    } else {
+      ENGINE_WARN("JuqingView: word %u of the script is not a text; skipped", i);
+    }
+  }
+  return script;
+}
+
+const Script& script() {
+  static const Script s = readScript();
+  return s;
+}
+
+// A speaker's name as the lines write it: without the colon and the spaces of the name label.
+std::string bareName(const char* name) {
+  std::string out;
+  for (const char* c = name; *c != '\0'; ++c) {
+    if (*c != ' ' && *c != ':') out += *c;
+  }
+  return out;
 }
 
 }  // namespace
 
 const std::vector<JuqingView::Line>& JuqingView::linesFor(int level) {
-  static const std::vector<std::vector<Line>> script = readScript();
   static const std::vector<Line> none;
-  if (level < 0 || static_cast<size_t>(level) >= script.size()) return none;
-  return script[static_cast<size_t>(level)];
+  const auto& levels = script().levels;
+  if (level < 0 || static_cast<size_t>(level) >= levels.size()) return none;
+  return levels[static_cast<size_t>(level)];
+}
+
+const std::vector<std::string>& JuqingView::unbreakableWords() {
+  static const std::vector<std::string> words = [] {
+    std::vector<std::string> all = script().words;
+    for (const Speaker& s : kSpeakers) {
+      std::string name = bareName(s.name);
+      if (!name.empty()) all.push_back(std::move(name));
+    }
+    return all;
+  }();
+  return words;
 }
 
 const JuqingView::Speaker& JuqingView::speaker(int s) {
@@ -117,16 +169,15 @@ bool JuqingView::init() {
 
   const float k = data->scale;
   frameSprite = place::picture(this, kFrame, place::at(0, 0), 1);
+  // Over the frame, inside which it stands; updateTxt places it for each speaker.
   portrait = engine::Sprite::create();
-  portrait->setPosition(place::at(170, 190, place::From::leftBottom));
-  portrait->setScale(place::spriteScale());
-  addChild(portrait, 0);
+  addChild(portrait, 2);
   textLabel = engine::LabelBMFont::create("", fontFor(level));
   nameLabel = engine::LabelBMFont::create("", kNameFont);
   textLabel->setPosition(place::at(-284, 0));
   nameLabel->setPosition(place::at(-284, 110));
   for (engine::LabelBMFont* label : {textLabel, nameLabel}) {
-    label->setScale(1.5f * k);
+    label->setScale(kTextScale * k);
     label->setAnchorPoint({0, 0.5f});
     addChild(label, 5);
   }
@@ -153,20 +204,64 @@ void JuqingView::updateTxt() {
   const Line& line = lines[static_cast<size_t>(lineIndex)];
   const Speaker& who = speaker(line.speaker);
   portrait->setTextureFile(who.portrait);
-  portrait->setAnchorPoint({0.5f, 0.5f});
   nameLabel->setString(who.name);
-  if (line.speaker == kHero) {
-    frameSprite->setFlipX(false);
-    frameSprite->setPosition(place::at(0, 0));
-    portrait->setPosition(place::at(260, 150, place::From::leftBottom));
-  } else {
-    frameSprite->setFlipX(true);
-    frameSprite->setPosition(place::at(52, 0));
-    portrait->setAnchorPoint({1, 0});
-    portrait->setPosition(place::at(0, 0, place::From::rightBottom));
-  }
-  textLabel->setString(line.text);
+  const bool heroSide = line.speaker == kHero;
+  frameSprite->setFlipX(!heroSide);
+  frameSprite->setPosition(place::at(heroSide ? 0 : kOthersShift, 0));
+  layoutLine(line.text, heroSide);
   ++lineIndex;
+}
+
+void JuqingView::layoutLine(const std::string& text, bool heroSide) {
+  const Data* data = Data::sharedData();
+  const float base = data->scaleBase > 0 ? data->scaleBase : 1;
+  // The frame's inside, in design units from the centre of the screen.
+  const engine::Size frame = frameSprite->getContentSize() * (1 / base);
+  const float centreX = heroSide ? 0 : kOthersShift;
+  const float left = centreX - frame.width / 2 + kFrameBorder;
+  const float right = centreX + frame.width / 2 - kFrameBorder;
+  const float bottom = -frame.height / 2 + kFrameBorder;
+  const float top = frame.height / 2 - kFrameBorder;
+
+  // The portrait, whole, standing on the frame's inner edge at the speaker's end.
+  const engine::Size picture = portrait->getContentSize() * (1 / base);
+  float fit = 1;
+  if (picture.height > 0) fit = std::min(fit, (top - bottom) / picture.height);
+  if (picture.width > 0) fit = std::min(fit, (right - left) / 2 / picture.width);
+  portrait->setScale(place::spriteScale(fit));
+  portrait->setAnchorPoint(heroSide ? engine::Point(0, 0) : engine::Point(1, 0));
+  portrait->setPosition(place::at(heroSide ? left : right, bottom));
+  const float portraitWidth = picture.width * fit;
+
+  // The name and the line share the rest of the width.
+  const float textLeft = heroSide ? left + portraitWidth + kTextGap : left + kTextGap;
+  const float textRight = heroSide ? right - kTextGap : right - portraitWidth - kTextGap;
+  textWidth = std::max(0.0f, textRight - textLeft);
+  nameLabel->setPosition(place::at(textLeft, kNameY));
+  textLabel->setPosition(place::at(textLeft, kTextY));
+
+  // The rows fit between the frame's bottom and the name; a line that would not is drawn smaller.
+  const float nameHalf = nameLabel->getContentSize().height * kTextScale / 2;
+  const float roomHalf = std::min(kTextY - bottom, kNameY - nameHalf - kTextY);
+  float factor = kTextScale;
+  for (;;) {
+    const float f = factor;
+    rows = story::wrapDialogue(text, textWidth,
+                               [this, f](std::string_view piece) {
+                                 textLabel->setString(std::string(piece));
+                                 return textLabel->getContentSize().width * f;
+                               },
+                               unbreakableWords());
+    std::string shown;
+    for (const std::string& row : rows) shown += (shown.empty() ? "" : "\n") + row;
+    textLabel->setString(shown);
+    if (textLabel->getContentSize().height * factor / 2 <= roomHalf ||
+        factor - 0.1f < kSmallestText) {
+      break;
+    }
+    factor -= 0.1f;
+  }
+  textLabel->setScale(factor * data->scale);
 }
 
 void JuqingView::focusTargets(std::vector<FocusTarget>& out) const {

@@ -1,7 +1,8 @@
 #pragma once
 // JuqingView: the conversation before a story level. A dimmed overlay over the paused battle with
 // a speech frame, the speaker's portrait and name and one line; each tap shows the next line, and
-// after the last one it saves, resumes the battle and removes itself.
+// after the last one it saves, resumes the battle and removes itself. The portrait stands inside
+// the frame at the speaker's end and the line is broken to the width left beside it.
 #include <string>
 #include <vector>
 
@@ -48,6 +49,8 @@ class JuqingView : public ScreenLayer {
   static const Speaker& speaker(int s);
   // The bitmap font holding the glyphs of level L's chapter.
   static const char* fontFor(int level);
+  // The names no row of a line breaks inside: the script's list and the speakers' names.
+  static const std::vector<std::string>& unbreakableWords();
 
   engine::Sprite* frameSprite = nullptr;
   engine::Sprite* portrait = nullptr;
@@ -56,7 +59,13 @@ class JuqingView : public ScreenLayer {
   int lineIndex = 0;
   int level = 0;
   bool isDone = false;
+  // The line shown, as broken into rows, and the width the rows had (design units).
+  std::vector<std::string> rows;
+  float textWidth = 0;
 
  private:
+  // Places the portrait inside the frame at the speaker's end and breaks the line into rows
+  // that fit the rest of the frame.
+  void layoutLine(const std::string& text, bool heroSide);
   BattleLink* battle_ = nullptr;  // the battle under it, or null
 };

@@ -1,5 +1,6 @@
 #include "widgets/MKNumber.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -103,6 +104,20 @@ void MKNumber::positionContainer() {
   } else {
     container->setPosition(span * 0.5f, 0);
   }
+}
+
+engine::Rect MKNumber::glyphBox() const {
+  if (count == 0) return engine::Rect(getPosition(), engine::Size(0, 0));
+  // Glyph i is centred at the container's x minus i advances.
+  const float advance = digitWidth - 2.0f * static_cast<float>(gap);
+  const float right = container->getPositionX() + digitWidth / 2;
+  const float left =
+      container->getPositionX() - advance * static_cast<float>(count - 1) - digitWidth / 2;
+  const float sx = getScaleX();
+  const float sy = std::abs(getScaleY());
+  const engine::Point origin =
+      getPosition() + engine::Point(std::min(left * sx, right * sx), -digitHeight / 2 * sy);
+  return engine::Rect(origin, engine::Size(std::abs((right - left) * sx), digitHeight * sy));
 }
 
 void MKNumber::setOpacity(uint8_t o) {

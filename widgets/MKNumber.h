@@ -21,6 +21,9 @@ class MKNumber : public engine::Layer {
   // Fades the glyphs to `target` in steps of 0.1 s, starting after `delay`.
   void setFadeTo(float duration, unsigned char target, float delay);
 
+  // The box its glyphs cover, in its parent's space (it is never turned).
+  engine::Rect glyphBox() const;
+
   int getValue() const { return value; }
   int getCount() const { return count; }
   engine::Sprite* getContainer() const { return container; }

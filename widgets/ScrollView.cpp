@@ -101,12 +101,22 @@ int ScrollView::turnForKeys(bool toRight) {
   return page;
 }
 
+bool ScrollView::turnTo(int n) {
+  if (n < 0 || n >= pageCount || n == page) return false;
+  // A settle still running (the tap's own, say) would pull the strip back to the page left.
+  stopAllActions();
+  page = n;
+  goToPage();
+  return true;
+}
+
 engine::Layer* ScrollView::getPageLayer(int n) const {
   if (n < 0 || n >= static_cast<int>(pages.size())) return nullptr;
   return pages[static_cast<size_t>(n)].get();
 }
 
 bool ScrollView::onTouchBegan(engine::Touch* touch) {
+  if (letThrough && letThrough(touch->getLocation())) return false;
   isTracking = isEnabled && !isBusy;
   if (isTracking) {
     touchStart = touch->getLocation();

@@ -2,6 +2,7 @@
 // A horizontally paged strip of layers that the player drags with one finger. A short tap goes
 // to the current page's own touch-ended handler; a drag of more than a tenth of a page turns the
 // page, with a small overshoot, and a drag past either end bounces back.
+#include <functional>
 #include <vector>
 
 #include "engine/core/Layer.h"
@@ -24,6 +25,9 @@ class ScrollView : public engine::Layer {
   // animation), the page shown while the strip is still moving, or -1 when there is no page
   // that way.
   int turnForKeys(bool toRight);
+  // Turns to page n with the usual animation, from wherever the strip is (a page dot's tap);
+  // false, and nothing moves, for a page past the ends or the page shown.
+  bool turnTo(int n);
   // A page by its number; null past the ends.
   engine::Layer* getPageLayer(int n) const;
 
@@ -31,6 +35,10 @@ class ScrollView : public engine::Layer {
   void onTouchMoved(engine::Touch* touch) override;
   void onTouchEnded(engine::Touch* touch) override;
   void onTouchCancelled(engine::Touch* touch) override;
+
+  // Touches this says yes to (frame point) are not the strip's: neither a drag nor a page's tap.
+  // A control beside the pages (a page dot) is pressed alone.
+  std::function<bool(engine::Point)> letThrough;
 
   bool isBusyNow() const { return isBusy; }
   int getPageCount() const { return pageCount; }

@@ -1,5 +1,7 @@
 #include "shop/store/ShopView.h"
 
+#include <algorithm>
+
 #include "data/Counters.h"
 #include "data/Data.h"
 #include "shop/ShopRules.h"
@@ -29,6 +31,12 @@ constexpr Tab kTabs[] = {{"shopwq1.png", "shopwq2.png", -108, kWeaponPages, 6, 1
                          {"shopqh1.png", "shopqh2.png", -303, kFirstOfferPage, 2, 0}};
 constexpr float kDotX[] = {-208, -138, -68, 2, 72, 142};
 constexpr float kGuideWordsY = -222;  // just under the first visit's tip
+// On the frame's bottom rim: even the shown page's dot, drawn larger, stays inside the frame, so
+// it never lies over the hub's buttons and labels below the shop, on any frame shape.
+constexpr float kDotY = -282;
+constexpr float kDotGrow = 24;  // a dot is small: a finger beside it still turns the page
+// The enhancement tab's two pages show on the middle dots.
+constexpr int kFirstOfferDot = 2;
 
 }  // namespace
 
@@ -87,7 +95,7 @@ bool ShopView::init() {
   clip->addChild(content);
 
   for (size_t i = 0; i < dots.size(); ++i) {
-    dots[i] = place::frame(this, "dian.png", place::at(kDotX[i], -300), 1);
+    dots[i] = place::frame(this, "dian.png", place::at(kDotX[i], kDotY), 1);
   }
   guide[0] = place::picture(this, "teach/rw_frame.png", place::at(0, -100), 2);
   guide[1] = place::picture(this, "teach/teach_shop.png", place::at(0, -100), 2);
@@ -118,6 +126,8 @@ void ShopView::change(int t) {
   scroll = ScrollView::create();
   // Page sizes are design units, like every other length on this screen.
   scroll->initSize(engine::Size(720, 800) * data->scale);
+  // A page dot's tap turns the page and nothing else: the buy buttons reach down to the dots.
+  scroll->letThrough = [this](engine::Point p) { return isDot(buttons.buttonAt(p)); };
   content->addChild(scroll, 1);
   for (int p = 0; p < info.pages; ++p) {
     store* page = store::create();
@@ -139,12 +149,21 @@ void ShopView::updateNumber() {
     const int n = static_cast<int>(i);
     bool visible = true;
     if (tab == 2) visible = n < 5;
-    if (tab == 3) visible = n == 2 || n == 3;
+    if (tab == 3) visible = n == kFirstOfferDot || n == kFirstOfferDot + 1;
     dots[i]->setVisible(visible);
-    // The enhancement tab's two pages show on the middle dots.
-    const int dotPage = tab == 3 ? n - 2 : n;
-    dots[i]->setScale(place::spriteScale(dotPage == shown ? 1.5f : 1));
+    dots[i]->setScale(place::spriteScale(pageOfDot(n) == shown ? 1.5f : 1));
   }
+}
+
+bool ShopView::isDot(const Button* b) const {
+  return b != nullptr && std::find(dots.begin(), dots.end(), b->node) != dots.end();
+}
+
+int ShopView::pageOfDot(int dot) const { return tab == 3 ? dot - kFirstOfferDot : dot; }
+
+void ShopView::toPage(int dot) {
+  if (scroll == nullptr || !scroll->turnTo(pageOfDot(dot))) return;
+  updateNumber();
 }
 
 store* ShopView::shownPage() const {
@@ -179,19 +198,26 @@ const engine::Node* ShopView::focusTurn(const FocusTarget& from, FocusMove move)
   const store* page = shownPage();
   if (page == nullptr) return nullptr;
   const bool toRight = move == FocusMove::right;
+  const int count = slotCount(page);
   for (bool buy : {false, true}) {
-    if (from.node != slotNode(page, toRight ? slotCount(page) - 1 : 0, buy)) continue;
-    const int before = scroll->getPage();
-    const int shown = scroll->turnForKeys(toRight);
-    if (shown < 0) return nullptr;
-    const auto* next = dynamic_cast<const store*>(scroll->getPageLayer(shown));
-    if (shown == before || next == nullptr) return from.node;
-    return slotNode(next, toRight ? 0 : slotCount(next) - 1, buy);
+    for (int k = 0; k < count; ++k) {
+      if (from.node != slotNode(page, k, buy)) continue;
+      // Along the row of cards or of buy buttons: the page dots below are nearer than the next
+      // slot, but an arrow along a row stays in it.
+      const int next = k + (toRight ? 1 : -1);
+      if (next >= 0 && next < count) return slotNode(page, next, buy);
+      const int before = scroll->getPage();
+      const int shown = scroll->turnForKeys(toRight);
+      if (shown < 0) return nullptr;
+      const auto* turned = dynamic_cast<const store*>(scroll->getPageLayer(shown));
+      if (shown == before || turned == nullptr) return from.node;
+      return slotNode(turned, toRight ? 0 : slotCount(turned) - 1, buy);
+    }
   }
   return nullptr;
 }
 
-// The tabs, then back; no pressed look but back's. While the first-visit guide is up the tabs
+// The tabs, then back, then the page dots; no pressed look but back's. While the first-visit guide is up the tabs
 // are not there and back only shows its press: the guide's tap on the first card is the way on.
 void ShopView::initButtons() {
   for (size_t t = 0; t < tabBtns.size(); ++t) {
@@ -206,6 +232,14 @@ void ShopView::initButtons() {
                .action = [this] { toBack(); },
                .back = true,
                .click = Click::none});
+  // The page dots turn to their page (a hidden dot is not there).
+  for (size_t i = 0; i < dots.size(); ++i) {
+    buttons.add({.node = dots[i],
+                 .grow = {kDotGrow, kDotGrow},
+                 .action = [this, i] { toPage(static_cast<int>(i)); },
+                 .focusRank = 1,
+                 .when = [] { return !guideActive(); }});
+  }
   buttons.addFocusSource(-1, [this](std::vector<FocusTarget>& out) {
     const store* page = shownPage();
     if (page == nullptr) return;

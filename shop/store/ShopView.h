@@ -1,7 +1,8 @@
 #pragma once
 // The shop over the hub: four tabs (weapons, armour, skills, enhancements) whose pages sit in a
-// paged strip, the money and revive-token counters, the page dots, the back button and the
-// first-visit guide. Pages and dialogs are `store` and `Store_Dialog` (shop/store/ShopStore.h).
+// paged strip, the money and revive-token counters, the page dots (a tap turns to the dot's
+// page), the back button and the first-visit guide. Pages and dialogs are `store` and
+// `Store_Dialog` (shop/store/ShopStore.h).
 #include <array>
 
 #include "engine/gfx/Sprite.h"
@@ -21,12 +22,14 @@ class ShopView : public ScreenLayer {
   void change(int tab);
   // Counters, guide and page dots; every 0.2 s.
   void updateNumber();
+  // A page dot's tap: turns to its page.
+  void toPage(int dot);
 
   const char* typeName() const override { return "ShopView"; }
-  // Keys: the shown page's cards and buy buttons, the tabs, back; only the guided card while
-  // the guide is up.
+  // Keys: the shown page's cards and buy buttons, the tabs, back, the page dots; only the guided
+  // card while the guide is up.
   void focusTargets(std::vector<FocusTarget>& out) const override;
-  // An arrow past a page's first or last slot turns the page.
+  // An arrow along a row of slots stays in it; past its first or last slot it turns the page.
   const engine::Node* focusTurn(const FocusTarget& from, FocusMove move) override;
 
   // Back: saves and leaves (not while the guide is up).
@@ -47,6 +50,10 @@ class ShopView : public ScreenLayer {
 
  private:
   void initButtons();
+  // The page a dot stands for on the tab shown.
+  int pageOfDot(int dot) const;
+  // Whether a button of the table is a page dot.
+  bool isDot(const Button* b) const;
   int tab = 0;
   ScrollView* scroll = nullptr;
   engine::Node* content = nullptr;

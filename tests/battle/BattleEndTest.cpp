@@ -103,10 +103,12 @@ TEST_F(BattleEndTest, TheFirstLevelOpensWithTheTeachingPictureThenItsDialogue) {
   const std::vector<JuqingView::Line>& lines = JuqingView::linesFor(0);
   ASSERT_EQ(lines.size(), 7u);
   EXPECT_EQ(talk->nameLabel->getString(), "艾伦:");
-  EXPECT_EQ(talk->textLabel->getString(), lines[0].text);
+  EXPECT_EQ(talk->textLabel->getString(), "   天空这是怎么了？") << "the indent kept, the rest blank";
   tapAt({568, 400});
   EXPECT_EQ(talk->nameLabel->getString(), "深渊领主彼列:");
-  EXPECT_EQ(talk->textLabel->getString(), lines[1].text);
+  std::string shown;
+  for (const std::string& row : talk->rows) shown += row;
+  EXPECT_EQ(shown, "吼吼…上亿年的封印…我彼列终于回来了 …复仇吧…");
   EXPECT_TRUE(talk->frameSprite->isFlipX()) << "another speaker talks from the right";
 
   // The overlay takes every touch: the attack button under it does nothing.

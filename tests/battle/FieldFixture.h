@@ -24,11 +24,12 @@ class FieldTest : public ShellTest {
     data->readDate();
   }
 
-  // Story level `level` (0-based) or tower floor `floor`, on the save as it is.
-  GameEngine* startLevel(int level) {
+  // Story level `level` (0-based) or tower floor `floor`, on the save as it is; the level's
+  // dialogue is tapped through unless `talk` keeps it up.
+  GameEngine* startLevel(int level, bool talk = false) {
     data->m_CurLevel = level;
     data->isWushen = false;
-    return start();
+    return start(talk);
   }
   GameEngine* startTower(int floor) {
     data->m_CurWushen = floor;
@@ -112,7 +113,7 @@ class FieldTest : public ShellTest {
   GameEngine* battle = nullptr;
 
  private:
-  GameEngine* start() {
+  GameEngine* start(bool talk = false) {
     engine::seedRandom(7);
     // The first-battle picture was dismissed long ago, and the level's dialogue is tapped
     // through: these tests are about the fight.
@@ -120,7 +121,7 @@ class FieldTest : public ShellTest {
     battle = GameEngine::create();
     EXPECT_NE(battle, nullptr);
     runLayer(battle);
-    if (battle != nullptr) skipOpening();
+    if (battle != nullptr && !talk) skipOpening();
     return battle;
   }
 };

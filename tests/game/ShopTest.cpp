@@ -317,6 +317,103 @@ TEST_F(ShopTest, WhatTheShopGivesSaysFreeAndCostsNothing) {
   EXPECT_EQ(missingTotal(), 0) << missingNames;
 }
 
+TEST_F(ShopTest, APageDotTurnsToItsPageByTouchOrByKeys) {
+  ShopView* shop = openShop();
+  const float width = shop->getScroll()->getPageSize().width;
+  const struct Case {
+    int tab;
+    int dot;
+    int page;  // the enhancement tab's two pages are its middle dots
+  } cases[] = {{0, 4, 4}, {0, 0, 0}, {2, 3, 3}, {3, 3, 1}, {3, 2, 0}, {1, 5, 5}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE("tab " + std::to_string(c.tab) + " dot " + std::to_string(c.dot));
+    if (shop->getTab() != c.tab) tapAndSettle(shop->getTabButton(c.tab));
+    ASSERT_EQ(shop->getTab(), c.tab);
+    tap(shop->getDot(c.dot));
+    settle(40);
+    EXPECT_EQ(shop->getScroll()->getPage(), c.page);
+    EXPECT_FLOAT_EQ(shop->getScroll()->getPositionX(), -c.page * width) << "the strip shows it";
+    EXPECT_GT(shop->getDot(c.dot)->getScale(), shop->getDot(c.dot == 2 ? 3 : 2)->getScale())
+        << "its dot is the large one";
+  }
+
+  // Keys: the ring goes down from the cards to the dots, and Enter turns the page.
+  tapAndSettle(shop->getTabButton(0));
+  ASSERT_EQ(shop->getScroll()->getPage(), 1);
+  for (int i = 0; i < 6 && !ringOn(shop->getDot(0)); ++i) key(engine::Key::Down);
+  ASSERT_TRUE(ringOn(shop->getDot(0)));
+  key(engine::Key::Enter);
+  settle(40);
+  EXPECT_EQ(shop->getScroll()->getPage(), 0);
+  EXPECT_FLOAT_EQ(shop->getScroll()->getPositionX(), 0);
+}
+
+TEST_F(ShopTest, ThePageDotsWaitForTheFirstVisitsGuide) {
+  data->isOneShop = false;
+  ShopView* shop = openShop();
+  tap(shop->getDot(4));
+  settle(40);
+  EXPECT_EQ(shop->getScroll()->getPage(), 1) << "only the guided card counts";
+}
+
+// The shop on every frame shape: the first visit's tip is an opaque plate that leaves the first
+// card, which it asks for, in sight, and the page dots lie inside the shop's frame (nothing of the
+// hub shows through there, its labels included).
+class ShopShapeTest : public ShopTest, public ::testing::WithParamInterface<engine::Size> {
+ protected:
+  ShopShapeTest() { frameSize = GetParam(); }
+};
+
+TEST_P(ShopShapeTest, TheTipAndTheDotsFitTheFrame) {
+  data->isOneShop = false;
+  ShopView* shop = openShop();
+  engine::Rect frame;
+  bool first = true;
+  for (engine::Node* n : shop->getChildren()) {
+    if (n->resourceName() != "bg/ditu00.png") continue;
+    const engine::Rect b = n->boundingBox();
+    if (first) {
+      frame = b;
+      first = false;
+      continue;
+    }
+    const float x0 = std::min(frame.getMinX(), b.getMinX());
+    const float y0 = std::min(frame.getMinY(), b.getMinY());
+    frame = engine::Rect(x0, y0, std::max(frame.getMaxX(), b.getMaxX()) - x0,
+                         std::max(frame.getMaxY(), b.getMaxY()) - y0);
+  }
+  ASSERT_FALSE(first) << "the shop's frame";
+  auto inside = [](const engine::Rect& outer, const engine::Rect& r) {
+    return r.getMinX() >= outer.getMinX() && r.getMaxX() <= outer.getMaxX() &&
+           r.getMinY() >= outer.getMinY() && r.getMaxY() <= outer.getMaxY();
+  };
+  for (int i = 0; i < 6; ++i) {
+    // At the size of the shown page's dot.
+    const engine::Sprite* dot = shop->getDot(i);
+    const engine::Size large = dot->getContentSize() * place::spriteScale(1.5f);
+    const engine::Point at = dot->getPosition();
+    EXPECT_TRUE(inside(frame, engine::Rect(at.x - large.width / 2, at.y - large.height / 2,
+                                           large.width, large.height)))
+        << "dot " << i;
+  }
+  const engine::Node* plate = nullptr;
+  for (engine::Node* n : shop->getChildren()) {
+    if (n->resourceName() == "teach/rw_frame.png") plate = n;
+  }
+  ASSERT_NE(plate, nullptr);
+  EXPECT_EQ(plate->getOpacity(), 255);
+  EXPECT_TRUE(inside(plate->boundingBox(), shop->getGuide()->boundingBox())) << "the words on it";
+  store* page = shownPage(shop);
+  ASSERT_NE(page, nullptr);
+  EXPECT_FALSE(plate->boundingBox().intersectsRect(page->getCard(0)->worldBoundingBox()))
+      << "the card it asks for stays in sight";
+  EXPECT_TRUE(inside(frame, plate->boundingBox()));
+}
+
+INSTANTIATE_TEST_SUITE_P(FrameShapes, ShopShapeTest,
+                         ::testing::Values(engine::Size(1136, 800), engine::Size(1280, 720),
+                                           engine::Size(1170, 540)));
+
 TEST(ShopRulesTest, StatLinesAndPrices) {
   GoodsInfo g;
   g.figures[0] = {12, 34, 0, 0, 333};
