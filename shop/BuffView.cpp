@@ -9,6 +9,7 @@
 #include "engine/core/Actions.h"
 #include "engine/gfx/Animation.h"
 #include "engine/gfx/Sprite.h"
+#include "engine/media/LabelBMFont.h"
 #include "engine/gfx/SpriteFrameCache.h"
 #include "widgets/GuideCaption.h"
 #include "widgets/GuideWords.h"
@@ -25,6 +26,7 @@ constexpr int kGuideTier = 3;
 constexpr float kEffectTime = 1.0f;
 constexpr const char* kGuidePlate = "teach/teach_say.png";
 constexpr float kGuideCaptionY = -268;  // below the panel
+constexpr engine::Color3B kFreeColour{120, 230, 120};
 
 // A picture from the panel's sheet (a frame) or from its own file, at a design offset from
 // the panel's centre.
@@ -98,6 +100,15 @@ bool BuffView::init() {
     }
   }
   for (int i = 0; i < kBuffTiers; ++i) {
+    // The guide's tier costs nothing: its card says so rather than show a price not paid.
+    if (isGuide && i == kGuideTier - 1) {
+      freeLabel = engine::LabelBMFont::create(guide::kFree, guide::kFont);
+      freeLabel->setPosition(place::offset(kTiers[i].x, -60));
+      freeLabel->setScale(place::spriteScale(1.4f));
+      freeLabel->setColor(kFreeColour);
+      panel->addChild(freeLabel);
+      continue;
+    }
     file(panel, "Util/txt_gouyu.png", {kTiers[i].x, -60});
     number(panel, kTiers[i].price, {kTiers[i].x + 30, -60});
   }

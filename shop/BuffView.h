@@ -12,6 +12,7 @@
 #include "widgets/ScreenLayer.h"
 
 namespace engine {
+class LabelBMFont;
 class Sprite;
 }
 
@@ -40,6 +41,7 @@ class BuffView : public ScreenLayer {
   engine::Sprite* guideCircle = nullptr;
   engine::Sprite* guideArrow = nullptr;
   GuideCaption* guideCaption = nullptr;  // in the guide: what to press, in words
+  engine::LabelBMFont* freeLabel = nullptr;  // in the guide: the free tier's card says free
   engine::Sprite* title = nullptr;
   engine::Sprite* effect = nullptr;
   engine::Node* panel = nullptr;

@@ -17,6 +17,8 @@ inline constexpr const char* kFreeTier = "点击「免费领取」，这一次�
 inline constexpr const char* kFirstCard = "点击最左边的卡片";  // the shop
 inline constexpr const char* kTapToFight = "点击屏幕开始战斗";  // the teaching picture in battle
 inline constexpr const char* kTapToClose = "点击屏幕返回";      // the same picture as help
+// Where the buff panel's guide tier would show its price.
+inline constexpr const char* kFree = "免费";
 
 // Words inside a line of keys: the pad's stick, which no binding moves.
 inline constexpr const char* kStick = "左摇杆";
@@ -51,6 +53,6 @@ inline constexpr float kGoOnY = 628;
 
 // Every text above, for the font's glyph list.
 inline constexpr const char* kAllWords[] = {kTapToGoOn, kBuffButton, kFreeTier, kFirstCard,
-                                            kTapToFight, kTapToClose, kStick, kKeySymbols};
+                                            kTapToFight, kTapToClose, kFree, kStick, kKeySymbols};
 
 }  // namespace guide

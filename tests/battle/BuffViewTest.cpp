@@ -2,7 +2,9 @@
 // return to the battle, once.
 #include <vector>
 
+#include "engine/base/Missing.h"
 #include "engine/gfx/SpriteFrameCache.h"
+#include "engine/media/LabelBMFont.h"
 #include "shop/BuffView.h"
 #include "tests/battle/FieldFixture.h"
 
@@ -196,6 +198,11 @@ TEST_F(BuffViewTest, TheGuideGivesTheTopTierForFreeAfterTwentySeconds) {
   BuffView* v = panel();
   ASSERT_NE(v, nullptr);
   EXPECT_FALSE(battle->guideCircle->isVisible());
+  // The free tier's card says free where the others show their price.
+  ASSERT_NE(v->freeLabel, nullptr);
+  EXPECT_EQ(v->freeLabel->getString(), "免费");
+  EXPECT_TRUE(v->freeLabel->isVisible());
+  EXPECT_EQ(engine::missingCount(engine::MissingKind::Glyph), 0);
   tap(v->closeButton);  // in the guide only the free tier counts
   ASSERT_EQ(panel(), v);
   tap(v->tierButtons[2]);

@@ -35,11 +35,12 @@ engine::Director* director() { return engine::Director::getInstance(); }
 // A label on screen: its name and what it says.
 using Shown = std::pair<std::string, std::string>;
 
-// What the labels under `node` say, where the label and all it hangs from are visible and the
-// label is not faded out.
+// What the caption lines under `node` say (a caption names its lines), where the label and all
+// it hangs from are visible and the label is not faded out.
 void collectShown(const Json::Value& node, std::multiset<Shown>& out) {
   if (!node["visible"].asBool()) return;
-  if (node.isMember("text") && node["opacity"].asInt() > 0) {
+  if (node.isMember("text") && node["opacity"].asInt() > 0 &&
+      !node.get("name", "").asString().empty()) {
     out.insert({node.get("name", "").asString(), node["text"].asString()});
   }
   for (const Json::Value& child : node["children"]) collectShown(child, out);
