@@ -253,6 +253,18 @@ std::set<uint32_t> guideGlyphs() {
   return set;
 }
 
+// The system font at a pixel size, lightly hinted; null (said on stderr) when it cannot be opened.
+TTF_Font* openFont(const Context& ctx, int pixels) {
+  TTF_Font* font = TTF_OpenFontIndex(ctx.fontPath.c_str(), pixels, 0);
+  if (!font) {
+    std::fprintf(stderr, "assetgen: cannot open the font %s: %s\n", ctx.fontPath.c_str(),
+                 TTF_GetError());
+    return nullptr;
+  }
+  TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
+  return font;
+}
+
 }  // namespace
 
 bool generateFonts(const Context& ctx) {
@@ -275,14 +287,11 @@ bool generateFonts(const Context& ctx) {
     std::fprintf(stderr, "assetgen: SDL_ttf: %s\n", TTF_GetError());
     return false;
   }
-  TTF_Font* font = TTF_OpenFontIndex(ctx.fontPath.c_str(), kPointSize, 0);
+  TTF_Font* font = openFont(ctx, kPointSize);
   if (!font) {
-    std::fprintf(stderr, "assetgen: cannot open the font %s: %s\n", ctx.fontPath.c_str(),
-                 TTF_GetError());
     TTF_Quit();
     return false;
   }
-  TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
 
   const std::vector<std::set<uint32_t>> sets = glyphSets(script);
   ok = writeFont(ctx, font, kPointSize, "mingzi", sets[0]) && ok;
@@ -297,14 +306,11 @@ bool generateFonts(const Context& ctx) {
   TTF_CloseFont(font);
 
   // The guides' captions are shown at about their own size: drawn at it, they stay sharp.
-  font = TTF_OpenFontIndex(ctx.fontPath.c_str(), guide::kFontPixels, 0);
+  font = openFont(ctx, guide::kFontPixels);
   if (!font) {
-    std::fprintf(stderr, "assetgen: cannot open the font %s: %s\n", ctx.fontPath.c_str(),
-                 TTF_GetError());
     TTF_Quit();
     return false;
   }
-  TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
   ok = writeFont(ctx, font, guide::kFontPixels, fontStem(guide::kFont), guideGlyphs()) && ok;
   TTF_CloseFont(font);
   TTF_Quit();
