@@ -75,6 +75,8 @@ namespace {
 constexpr int kFirstFingerId = 1;  // the mouse is finger 0
 constexpr int kTitleBarRoom = 48;   // the window manager's decorations take this much height
 constexpr double kLongestRumble = 5.0;  // seconds
+constexpr int kDisplayRetries = 2;
+constexpr Uint32 kDisplayRetryMs = 250;
 // How long a window manager may take to give the window a size SDL asked for (fullscreen's, say)
 // before the window is taken as it is.
 constexpr Uint64 kWindowManagerGraceMs = 1500;
@@ -245,14 +247,24 @@ bool Desktop::open() {
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
   // Stop signals are ours (RunGuard): they end the run through the same close as the window.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-    reportNoDisplay(SDL_GetError());
-    return false;
-  }
-  sdlStarted_ = true;
-  if (!isRealDisplay()) {
-    reportNoDisplay("no X11 or Wayland display found");
-    return false;
+  // A named X display that does not answer at once (a busy server) gets two more tries before
+  // the run gives up on it.
+  for (int attempt = 0;; ++attempt) {
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+      reportNoDisplay(SDL_GetError());
+      return false;
+    }
+    sdlStarted_ = true;
+    if (isRealDisplay()) break;
+    const char* named = SDL_getenv("DISPLAY");
+    if (attempt >= kDisplayRetries || named == nullptr || *named == '\0') {
+      reportNoDisplay("no X11 or Wayland display found");
+      return false;
+    }
+    ENGINE_INFO("desktop: the display %s did not answer; trying again", named);
+    SDL_Quit();
+    sdlStarted_ = false;
+    SDL_Delay(kDisplayRetryMs);
   }
   // Pads present now arrive as "added" events on the first poll. SDL's own mapping database
   // (and SDL_GAMECONTROLLERCONFIG, if the player set one) says which button is which.
