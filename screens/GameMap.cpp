@@ -143,6 +143,7 @@ void GameMap::writeButtonRects() {
   static constexpr Button kShared[] = {Button::Music, Button::Shop, Button::Hero,
                                        Button::Goods, Button::Skill, Button::Wushen};
   for (size_t i = 0; i < data->hubButtonRects.size(); ++i) data->hubButtonRects[i] = hitRect(kShared[i]);
+  mapView->hubOwnAreas = {hitRect(Button::Back)};
   rectsFrame = engine::Director::getInstance()->getFrameSize();
 }
 

@@ -76,6 +76,9 @@ bool MapView::ignores(engine::Point framePoint) const {
   for (const engine::Rect& r : data->hubButtonRects) {
     if (r.containsPoint(framePoint)) return true;
   }
+  for (const engine::Rect& r : hubOwnAreas) {
+    if (r.containsPoint(framePoint)) return true;
+  }
   return false;
 }
 

@@ -2,6 +2,8 @@
 // The world map inside the hub: the two halves of the picture, one icon per level, the marker
 // with its fire over the newest level, and a tap on an open level that opens its panel. The hub
 // pans and zooms it; the map sees the same touches (it does not swallow them).
+#include <vector>
+
 #include "engine/core/Layer.h"
 #include "engine/gfx/Sprite.h"
 #include "engine/media/ParticleSystem.h"
@@ -34,6 +36,9 @@ class MapView : public engine::Layer {
   static constexpr int kNoLevel = -1;
   int selectedLevel = 0;
   engine::Point mapPosition;
+  // The hub's own buttons over the map besides the shared ones (back), in frame pixels: a touch
+  // there is theirs alone. The hub sets them.
+  std::vector<engine::Rect> hubOwnAreas;
 
  private:
   // Touches the map leaves alone: on a hub button, or while a panel is open.

@@ -299,6 +299,23 @@ TEST_F(CampaignTest, ATouchBegunOffEveryLevelOpensNoneWhereverItEnds) {
   EXPECT_EQ(data->m_CurLevel, 2);
 }
 
+// The back button belongs to the hub: a level dragged under it is not opened by the tap that
+// leaves.
+TEST_F(CampaignTest, ALevelUnderTheBackButtonIsNotOpenedByItsTap) {
+  GameMap* hub = openHub(36);
+  const Point back = screenCentre(hub->backBtn);
+  int under = -1;
+  for (int level = 0; level < 36 && under < 0; ++level) {
+    hub->mapOffset = hub->mapOffset + (back - iconOnScreen(hub, level));
+    step();
+    if (hub->mapView->levelIcons[level]->worldBoundingBox().containsPoint(back)) under = level;
+  }
+  ASSERT_GE(under, 0) << "no level reaches the back button";
+  tap(hub->backBtn);
+  EXPECT_EQ(find<LevelView>(), nullptr) << "level " << under + 1 << " opened under back";
+  EXPECT_EQ(data->isLevelOpen, 0);
+}
+
 TEST_F(CampaignTest, ThePanelShowsTheLevelsPictures) {
   struct Case {
     int level;
