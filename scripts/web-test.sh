@@ -51,7 +51,7 @@ times=""
 for file in "$TESTS"/*.test.mjs; do
   name="$(basename "$file" .test.mjs)"
   began="$(date +%s%N)"
-  (cd "$TESTS" && node --test --test-reporter=spec "$file") || failed+=("$name")
+  (cd "$TESTS" && node --test "$file") || failed+=("$name")
   times+="$name $(seconds_since "$began") s, "
 done
 log "took ${times}all $(seconds_since "$start") s"
