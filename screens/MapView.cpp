@@ -11,6 +11,16 @@
 namespace {
 constexpr int kPanelZ = 99;
 constexpr float kPressed = 0.8f;
+// The numbers under the icons: drawn at 0.9, so at the hub's smallest zoom a digit still stands
+// about 18 pixels tall on a 1136 x 800 frame; a gap of the icon's own below it keeps the icon
+// and the marker over it clear.
+constexpr const char* kOpenDigits = "Util/number_huang.png";
+constexpr const char* kLockedDigits = "Util/number_bai.png";
+constexpr float kNumberScale = 0.9f;
+constexpr int kNumberGap = 3;
+constexpr float kNumberBelow = 4;  // design units between the icon's foot and the digits' top
+constexpr uint8_t kLockedOpacity = 170;
+constexpr int kNumberZ = 3;
 }  // namespace
 
 MapView* MapView::create() { return engine::createWith(&MapView::init); }
@@ -45,6 +55,7 @@ bool MapView::init() {
     icon->setScale(s);
     addChild(icon, 1);
     levelIcons[v] = icon;
+    addLevelNumber(v, data->m_Maxlevel);
     if (v == marker) {
       startMarker = engine::Sprite::createWithSpriteFrameName("map_start.png");
       startMarker->setPosition(at + engine::Point(0, 50 * data->scale));
@@ -63,6 +74,24 @@ bool MapView::init() {
 
   data->setDate();
   return true;
+}
+
+void MapView::addLevelNumber(int v, int maxLevel) {
+  const Data* data = Data::sharedData();
+  const bool open = maprules::isLevelUnlocked(v, maxLevel);
+  MKNumber* number = MKNumber::create();
+  number->setNumber(v + 1, open ? kOpenDigits : kLockedDigits, kNumberGap, false);
+  number->setScale(kNumberScale * data->scale / data->scaleBase);
+  // Under the icon, centred: the icon's half height, the gap and the digits' half height.
+  const engine::Sprite* icon = levelIcons[v];
+  const float iconHalf = icon->getContentSize().height / data->scaleBase / 2;
+  const float digitsHalf = number->glyphBox().size.height / number->getScaleY() / data->scaleBase / 2;
+  const engine::Point at = maprules::levelPosition(v) - engine::Point(0, iconHalf + kNumberBelow + digitsHalf * kNumberScale);
+  number->setPosition(at * data->scale);
+  number->setVisible(icon->isVisible());
+  if (!open) number->setOpacity(kLockedOpacity);
+  addChild(number, kNumberZ);
+  levelNumbers[v] = number;
 }
 
 void MapView::setPosition(const engine::Point& p) {

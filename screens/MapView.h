@@ -1,13 +1,15 @@
 #pragma once
 // The world map inside the hub: the two halves of the picture, one icon per level, the marker
-// with its fire over the newest level, and a tap on an open level that opens its panel. The hub
-// pans and zooms it; the map sees the same touches (it does not swallow them).
+// with its fire over the newest level, each level's number under its icon, and a tap on an open
+// level that opens its panel. The hub pans and zooms it; the map sees the same touches (it does
+// not swallow them).
 #include <vector>
 
 #include "engine/core/Layer.h"
 #include "engine/gfx/Sprite.h"
 #include "engine/media/ParticleSystem.h"
 #include "screens/MapRules.h"
+#include "widgets/MKNumber.h"
 
 class MapView : public engine::Layer {
  public:
@@ -29,6 +31,9 @@ class MapView : public engine::Layer {
   const char* typeName() const override { return "MapView"; }
 
   engine::Sprite* levelIcons[maprules::kLevelCount] = {};
+  // The level's number (1..36) under its icon, shown where the icon is: in gold on an open
+  // level, pale on a boss level still locked.
+  MKNumber* levelNumbers[maprules::kLevelCount] = {};
   engine::Sprite* startMarker = nullptr;
   engine::ParticleSystem* markerFire = nullptr;
   // The level chosen as the present touch began (kNoLevel when it began on none); 0 before the
@@ -44,5 +49,6 @@ class MapView : public engine::Layer {
   // Touches the map leaves alone: on a hub button, or while a panel is open.
   bool ignores(engine::Point framePoint) const;
   engine::Rect iconHitRect(int level) const;
+  void addLevelNumber(int level, int maxLevel);
   void openLevel(int level);
 };

@@ -13,6 +13,7 @@
 #include "engine/base/Log.h"
 #include "engine/media/LabelBMFont.h"
 #include "story/DialogueRules.h"
+#include "story/SkipButton.h"
 
 namespace {
 
@@ -31,6 +32,9 @@ constexpr float kNameY = 110;       // the name's row
 constexpr float kTextY = 0;         // the line's rows are centred here
 constexpr float kTextScale = 1.5f;  // the name and the line are drawn at 1.5
 constexpr float kSmallestText = 1.0f;  // a line too long for the frame shrinks, to this at most
+constexpr int kSkipZ = 6;
+// The skip button comes with the second line: a first tap only reads on.
+constexpr int kFirstSkippableLine = 1;
 
 constexpr JuqingView::Speaker kSpeakers[] = {
     {"Util/hero_one.png", "艾伦:"},
@@ -181,8 +185,11 @@ bool JuqingView::init() {
     label->setAnchorPoint({0, 0.5f});
     addChild(label, 5);
   }
-  // Each tap shows the next line.
+  // Each tap shows the next line; the skip button ends the scene.
   buttons.anywhere = [this] { updateTxt(); };
+  buttons.anywhereFirst = true;
+  skipBtn = story::addSkipButton(this, kSkipZ);
+  buttons.add(story::skipButton(skipBtn, [this] { toSkip(); }, [this] { return canSkip(); }));
 
   if (battle_ != nullptr) battle_->onEnemyPause();
   lineIndex = 0;
@@ -210,6 +217,19 @@ void JuqingView::updateTxt() {
   frameSprite->setPosition(place::at(heroSide ? 0 : kOthersShift, 0));
   layoutLine(line.text, heroSide);
   ++lineIndex;
+  skipBtn->setVisible(canSkip());
+}
+
+bool JuqingView::canSkip() const {
+  // lineIndex is the next line: the one shown is lineIndex - 1.
+  return !isDone && lineIndex - 1 >= kFirstSkippableLine &&
+         lineIndex <= static_cast<int>(linesFor(level).size());
+}
+
+void JuqingView::toSkip() {
+  if (!canSkip()) return;
+  lineIndex = static_cast<int>(linesFor(level).size());
+  callback();
 }
 
 void JuqingView::layoutLine(const std::string& text, bool heroSide) {
@@ -266,15 +286,13 @@ void JuqingView::layoutLine(const std::string& text, bool heroSide) {
 
 void JuqingView::focusTargets(std::vector<FocusTarget>& out) const {
   if (isDone) return;
-  FocusTarget anywhere;
-  anywhere.area = focusArea(this);
-  anywhere.ring = false;
-  out.push_back(anywhere);
+  buttons.focusTargets(out);
 }
 
 void JuqingView::callback() {
   if (isDone) return;
   isDone = true;
+  skipBtn->setVisible(false);
   Data* data = Data::sharedData();
   data->setDate();
   if (battle_ != nullptr) battle_->onResume();

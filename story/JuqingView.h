@@ -1,8 +1,10 @@
 #pragma once
 // JuqingView: the conversation before a story level. A dimmed overlay over the paused battle with
 // a speech frame, the speaker's portrait and name and one line; each tap shows the next line, and
-// after the last one it saves, resumes the battle and removes itself. The portrait stands inside
-// the frame at the speaker's end and the line is broken to the width left beside it.
+// after the last one it saves, resumes the battle and removes itself. From the second line on a
+// skip button (and the back key, pad B) ends the scene at once, as its last line does; the first
+// line has none, so a first tap skips nothing. The portrait stands inside the frame at the
+// speaker's end and the line is broken to the width left beside it.
 #include <string>
 #include <vector>
 
@@ -36,8 +38,13 @@ class JuqingView : public ScreenLayer {
   void updateTxt();
   // The finish: save, resume the battle, go.
   void callback();
+  // The skip button: the rest of the scene unread, the finish as after its last line.
+  void toSkip();
+  // Whether the skip button is up: from the second line on, until the finish.
+  bool canSkip() const;
 
-  // The whole screen, without a ring: Enter or A is the tap that shows the next line.
+  // The whole screen without a ring first, so Enter or A is the tap that shows the next line;
+  // the skip button, when up, an arrow away and the back key's.
   void focusTargets(std::vector<FocusTarget>& out) const override;
 
   const char* typeName() const override { return "JuqingView"; }
@@ -56,6 +63,7 @@ class JuqingView : public ScreenLayer {
   engine::Sprite* portrait = nullptr;
   engine::LabelBMFont* textLabel = nullptr;
   engine::LabelBMFont* nameLabel = nullptr;
+  engine::Sprite* skipBtn = nullptr;
   int lineIndex = 0;
   int level = 0;
   bool isDone = false;

@@ -1,10 +1,13 @@
 #include "story/StoryView.h"
 
+#include <algorithm>
+
 #include "data/Data.h"
 #include "data/ScreenSwitch.h"
 #include "engine/base/Random.h"
 #include "engine/core/Actions.h"
 #include "engine/gfx/TextureCache.h"
+#include "story/SkipButton.h"
 #include "story/StoryRules.h"
 
 namespace {
@@ -13,6 +16,9 @@ constexpr float kPanelSeconds = 4.0f;
 constexpr const char* kPanelTimer = "callBack";
 constexpr int kShakenPanel = 2;
 constexpr int kLastPanel = 3;
+// The first panel is seen whole before the story can be skipped.
+constexpr int kFirstSkippablePanel = 1;
+constexpr int kSkipZ = 2;
 }  // namespace
 
 StoryView* StoryView::create() { return engine::createWith(&StoryView::init); }
@@ -20,9 +26,10 @@ StoryView* StoryView::create() { return engine::createWith(&StoryView::init); }
 bool StoryView::init() {
   if (!initScreen(kBlack, kOrdinaryPriority)) return false;
   setPosition(0, 0);
-  // Taps are taken and do nothing; keys reach the story as that tap (which waits for the panels
-  // like a finger's).
+  // Taps beside the skip button are taken and do nothing; OK reaches the story as that tap
+  // (which waits for the panels like a finger's), the skip button is an arrow away.
   buttons.anywhere = [] {};
+  buttons.anywhereFirst = true;
   Data* data = Data::sharedData();
   const float s = place::spriteScale();
   const engine::Point c = place::at(0, 0);
@@ -57,6 +64,9 @@ bool StoryView::init() {
         engine::Blink::create(1.4f, 30),
     }));
   }
+  skipBtn = story::addSkipButton(this, kSkipZ);
+  skipBtn->setVisible(data->view_story_index >= kFirstSkippablePanel);
+  buttons.add(story::skipButton(skipBtn, [this] { finish(); }, [this] { return !isOver; }));
   schedule(kPanelTimer, [this](float) { callBack(); }, kPanelSeconds);
   return true;
 }
@@ -94,6 +104,15 @@ void StoryView::callBack() {
     screenSwitch().toStory();
     return;
   }
+  finish();
+}
+
+void StoryView::finish() {
+  if (isOver) return;
+  isOver = true;
+  unschedule(kPanelTimer);
+  Data* data = Data::sharedData();
+  data->view_story_index = std::max(data->view_story_index, story::kStoryOver);
   engine::TextureCache::getInstance().removeUnusedTextures();
   story::giveStartingEquipment(*data);
   data->toLoading(kHubTarget);

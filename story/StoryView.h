@@ -1,7 +1,8 @@
 #pragma once
-// The story intro: four illustrated panels of four seconds each, not skippable. The panel is
-// view_story_index, so an intro left half-way resumes where it stopped. After the last panel the
-// starting equipment is given and the hub is loaded.
+// The story intro: four illustrated panels of four seconds each. The panel is view_story_index,
+// so an intro left half-way resumes where it stopped. After the last panel the starting
+// equipment is given and the hub is loaded. From the second panel on a skip button (and the back
+// key) goes there at once; the first panel has no button, so a first tap skips nothing.
 #include "engine/gfx/Sprite.h"
 #include "widgets/ScreenLayer.h"
 
@@ -12,11 +13,16 @@ class StoryView : public ScreenLayer {
 
   // Every 4 s: the next panel, or the end of the story.
   void callBack();
+  // The end of the story, by the last panel or by the skip button: the starting equipment, then
+  // the hub.
+  void finish();
 
   const char* typeName() const override { return "StoryView"; }
 
   engine::Sprite* picture = nullptr;
   engine::Sprite* caption = nullptr;
+  engine::Sprite* skipBtn = nullptr;
+  bool isOver = false;
 
  private:
   void showPanel(int index);

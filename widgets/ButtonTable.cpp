@@ -134,6 +134,8 @@ void ButtonTable::focusTargets(std::vector<FocusTarget>& out) const {
     const Button* button;
     const FocusSource* source;
   };
+  const bool tapFirst = anywhereFirst && anywhere && owner_ != nullptr;
+  if (tapFirst) addTapAnywhere(out, owner_, anywhereIsBack);
   const size_t listed = out.size();
   std::vector<Entry> order;
   for (const Button& b : buttons_) {
@@ -152,7 +154,7 @@ void ButtonTable::focusTargets(std::vector<FocusTarget>& out) const {
       if (out.size() > before) out.back().safe = e.button->safeChoice;
     }
   }
-  if (out.size() == listed && anywhere && owner_ != nullptr) {
+  if (!tapFirst && out.size() == listed && anywhere && owner_ != nullptr) {
     addTapAnywhere(out, owner_, anywhereIsBack);
   }
 }

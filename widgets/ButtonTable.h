@@ -93,6 +93,9 @@ class ButtonTable {
   // too when anywhereIsBack).
   std::function<void()> anywhere;
   bool anywhereIsBack = false;
+  // The tap anywhere is listed first, before the buttons, so OK keeps giving that tap and the
+  // buttons (a skip) are an arrow away.
+  bool anywhereFirst = false;
   // Touches this says yes to are not claimed: the layers below get them (frame point).
   std::function<bool(engine::Point)> letThrough;
   // Targets that are not buttons of this table (a strip's cards), listed among the buttons at
