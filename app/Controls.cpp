@@ -122,10 +122,12 @@ bool Controls::ringInScene() const {
 }
 
 void Controls::moveFocus(Control direction) {
-  // On a screen that has not shown the ring yet the first push only shows where it is.
+  // On a screen that has not shown the ring yet the first push only shows where it is; where
+  // the focus is a tap anywhere there is no ring to show, and the push moves at once.
   if (!ringInScene()) {
     if (focus_.show()) keepRing();
-    return;
+    engine::Rect shown;
+    if (focus_.ringArea(shown) || !focus_.hasOwner()) return;
   }
   if (focus_.move(focusMoveFor(direction))) keepRing();
 }

@@ -20,6 +20,7 @@
 #include "screens/GameMap.h"
 #include "screens/GameMenu.h"
 #include "screens/LevelView.h"
+#include "screens/MapRules.h"
 #include "screens/MapView.h"
 #include "screens/ProgressionRules.h"
 #include "screens/hero/Equipemnt.h"
@@ -59,6 +60,8 @@ constexpr int kMaxRevives = 2;
 // shop before its pages are given up.
 constexpr int kMaxDetours = 3;
 constexpr int kTourShopActs = 60;
+// Wheel notches that take the map from any zoom to its smallest.
+constexpr float kZoomOutNotches = 20;
 // The first battle's hero waits this long for the buff guide (it comes at 20 s or half blood).
 constexpr int kGuideWaitSeconds = 25;
 // A battle with no end after this much game time means the bot cannot finish it.
@@ -862,6 +865,15 @@ bool Autoplay::tourTitle(GameMenu& menu) {
 
 bool Autoplay::tourHub(GameMap& hub) {
   if (!touring()) return false;
+  // The map from afar, once the hub after level 3 is shot: the wheel all the way out (a new
+  // hub starts at its own zoom again).
+  if (wants(Sight::hubZoomedOut) && shot_[static_cast<size_t>(Sight::hubAfterLevel3)] &&
+      hub.mapView->getScale() > maprules::kMinMapScale + 1e-3f) {
+    detour(Sight::hubZoomedOut);
+    engine::Director::getInstance()->queueWheel(-kZoomOutNotches);
+    wait_ = 10;
+    return true;
+  }
   // The hub's screens once the first win has brought the guide through its buttons.
   const struct {
     Sight sight;

@@ -9,6 +9,8 @@
 #include "screens/GameMap.h"
 #include "screens/GameMenu.h"
 #include "screens/LevelView.h"
+#include "screens/MapRules.h"
+#include "screens/MapView.h"
 #include "screens/hero/HeroView.h"
 #include "screens/skills/SkillView.h"
 #include "screens/tasks/TaskView1.h"
@@ -76,6 +78,16 @@ bool hubGuide(engine::Node* n) {
 bool hubFresh(engine::Node* n) { return !hubTeaching(n) && Data::sharedData()->m_Maxlevel <= 1; }
 bool hubAfterLevel3(engine::Node* n) {
   return !hubTeaching(n) && Data::sharedData()->m_Maxlevel >= 4;
+}
+
+bool introSkip(engine::Node* n) {
+  const auto& story = *static_cast<StoryView*>(n);
+  return story.skipBtn != nullptr && story.skipBtn->isVisible();
+}
+bool dialogueSkip(engine::Node* n) { return static_cast<JuqingView*>(n)->canSkip(); }
+bool hubZoomedOut(engine::Node* n) {
+  const auto& hub = *static_cast<GameMap*>(n);
+  return hubAfterLevel3(n) && hub.mapView->getScale() <= maprules::kMinMapScale + 1e-3f;
 }
 
 bool teaching(engine::Node* n) {
@@ -168,6 +180,9 @@ const std::vector<SightInfo>& sights() {
       sight<LevelView>(S::levelPanel, "level-panel", kPanelSettle),
       sight<GameEngine>(S::teaching, "teaching-picture", kPanelSettle, teaching),
       sight<JuqingView>(S::dialogue, "dialogue", kPanelSettle),
+      sight<StoryView>(S::introSkip, "intro-skip", kSlowSettle, introSkip),
+      sight<JuqingView>(S::dialogueSkip, "dialogue-skip", kPanelSettle, dialogueSkip),
+      sight<GameMap>(S::hubZoomedOut, "hub-zoomed-out", kPanelSettle, hubZoomedOut),
       sight<GameEngine>(S::buffGuide, "buff-guide", kPanelSettle, buffGuide),
       sight<BuffView>(S::buffPanel, "buff-panel", kPanelSettle, buffPanelGuide),
       sight<GameEngine>(S::fight, "fight", 0, fight),

@@ -30,6 +30,10 @@ enum class Sight {
   levelPanel,
   teaching,
   dialogue,
+  // The ways past what was seen, and the map's numbers from afar.
+  introSkip,
+  dialogueSkip,
+  hubZoomedOut,
   buffGuide,
   buffPanel,
   fight,

@@ -3,9 +3,15 @@
 // battle's controls on every frame shape.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "app/Controls.h"
+#include "battle/StopView.h"
 #include "engine/media/LabelBMFont.h"
 #include "story/DialogueRules.h"
 #include "story/JuqingView.h"
@@ -151,6 +157,111 @@ TEST_F(DialogueTest, EveryLineOfTheScriptFitsTheFrameAtItsFullSize) {
     }
   }
   EXPECT_EQ(engine::missingCount(engine::MissingKind::Glyph), 0);
+}
+
+// The dialogue with the keys and pad wired as the game wires them.
+class DialogueSkipTest : public FieldTest {
+ protected:
+  void SetUp() override {
+    FieldTest::SetUp();
+    controls = std::make_unique<Controls>();
+    director()->setInputListener(controls.get());
+  }
+  void TearDown() override {
+    director()->setInputListener(nullptr);
+    controls.reset();
+    FieldTest::TearDown();
+  }
+  static engine::Director* director() { return engine::Director::getInstance(); }
+
+  // Level `level` on a new save, its dialogue read up to line `line` (1 the first).
+  JuqingView* talkAt(int level, int line) {
+    runLayer(CountingLayer::create());
+    step();
+    engine::KeyValueStore::shared().clear();
+    engine::KeyValueStore::shared().flush();
+    Data::resetForTests();
+    data = Data::sharedData();
+    data->readDate();
+    startLevel(level, true);
+    step();
+    for (int i = 1; i < line; ++i) tapAt(VisibleRect::center());
+    return over<JuqingView>();
+  }
+  // Once the scene is over: the battle goes on, no menu over it, and the save file.
+  std::string fightingAndSaved() {
+    EXPECT_EQ(over<JuqingView>(), nullptr);
+    EXPECT_EQ(over<StopView>(), nullptr);
+    EXPECT_FALSE(battle->isPaused);
+    seconds(3);
+    EXPECT_FALSE(enemies().empty()) << "the battle goes on";
+    std::ifstream in(engine::KeyValueStore::shared().path());
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+
+  std::unique_ptr<Controls> controls;
+};
+
+// From the second line on, the skip button, the back key, pad B, or an arrow to the button and
+// Enter end the scene as its last line does: the battle starts and the save is the same. Escape
+// skips rather than opening the pause menu while the scene is up.
+TEST_F(DialogueSkipTest, ASkippedSceneStartsTheBattleAsItsLastLineDoes) {
+  const struct {
+    const char* way;
+    int level, line;
+    std::function<void(JuqingView*)> skip;
+  } rows[] = {
+      {"a tap on skip", 0, 2, [this](JuqingView* t) { tap(t->skipBtn); }},
+      {"Escape", 0, 4, [this](JuqingView*) { key(engine::Key::Escape); }},
+      {"an arrow, then Enter", 0, 3, [this](JuqingView*) { key(engine::Key::Right); key(engine::Key::Enter); }},
+      {"pad B on the last line", 0, 7, [this](JuqingView*) { pad(engine::PadButton::B); }},
+      {"a tap on skip", 1, 2, [this](JuqingView* t) { tap(t->skipBtn); }},
+      {"Backspace", 1, 3, [this](JuqingView*) { key(engine::Key::Backspace); }},
+  };
+  for (const auto& r : rows) {
+    const std::string row = std::string(r.way) + ", level " + std::to_string(r.level + 1) + " line " + std::to_string(r.line);
+    SCOPED_TRACE(row);
+    const int lines = static_cast<int>(JuqingView::linesFor(r.level).size());
+    ASSERT_GE(lines, r.line);
+    talkAt(r.level, lines + 1);
+    const std::string read = fightingAndSaved();
+    ASSERT_NE(read.find("view_story_index"), std::string::npos);
+
+    JuqingView* talk = talkAt(r.level, r.line);
+    ASSERT_NE(talk, nullptr);
+    ASSERT_TRUE(talk->skipBtn->isVisible());
+    r.skip(talk);
+    EXPECT_EQ(fightingAndSaved(), read);
+  }
+}
+
+// The first line of a scene has no skip: the back key and pad B leave it up (and open no pause
+// menu), and a tap where the button would stand reads on, as a tap anywhere does; a scene of one
+// line is closed by that tap alone.
+TEST_F(DialogueSkipTest, NothingSkipsTheFirstLine) {
+  ASSERT_EQ(JuqingView::linesFor(10).size(), 1u);
+  for (int level : {0, 10}) {
+    SCOPED_TRACE(level + 1);
+    JuqingView* talk = talkAt(level, 1);
+    ASSERT_NE(talk, nullptr);
+    EXPECT_FALSE(talk->skipBtn->isVisible());
+    key(engine::Key::Escape);
+    pad(engine::PadButton::B);
+    key(engine::Key::Backspace);
+    EXPECT_EQ(over<JuqingView>(), talk);
+    EXPECT_EQ(talk->lineIndex, 1);
+    EXPECT_EQ(over<StopView>(), nullptr);
+    EXPECT_TRUE(battle->isPaused);
+    tapAt(screenCentre(talk->skipBtn));
+    if (level == 10) {
+      fightingAndSaved();
+      continue;
+    }
+    EXPECT_EQ(talk->lineIndex, 2);
+    EXPECT_TRUE(talk->skipBtn->isVisible());
+  }
 }
 
 }  // namespace

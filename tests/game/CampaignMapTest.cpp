@@ -245,6 +245,62 @@ TEST_F(CampaignTest, IconsFollowTheFurthestLevelReached) {
   EXPECT_EQ(missingTotal(), 0) << missingNames;
 }
 
+// The box a number's digits cover on screen.
+engine::Rect digitsOnScreen(const MKNumber* number) {
+  engine::Rect box;
+  bool first = true;
+  for (const engine::Node* glyph : number->getContainer()->getChildren()) {
+    const engine::Rect g = glyph->worldBoundingBox();
+    box = first ? g : maprules::enclosing(box, g);
+    first = false;
+  }
+  return box;
+}
+
+// Every shown icon carries its level's number under it, in gold once open and pale on a boss
+// still locked; at the smallest and the largest zoom the digits read and hide neither the icon
+// nor the marker.
+TEST_F(CampaignTest, EachIconShowsItsLevelsNumberAtEveryZoom) {
+  constexpr float kReadablePixels = 16;
+  for (int maxLevel : {1, 5, 37}) {
+    for (float notches : {0.f, -30.f, 30.f}) {
+      GameMap* hub = openHub(maxLevel);
+      engine::Director::getInstance()->queueWheel(notches);
+      step();
+      const std::string row = "reached " + std::to_string(maxLevel) + ", zoom " + std::to_string(hub->mapView->getScale());
+      const MapView* map = hub->mapView;
+      for (int v = 0; v < 36; ++v) {
+        SCOPED_TRACE(row + ", level " + std::to_string(v + 1));
+        const MKNumber* number = map->levelNumbers[v];
+        ASSERT_NE(number, nullptr);
+        EXPECT_EQ(number->getValue(), v + 1);
+        EXPECT_EQ(number->isVisible(), map->levelIcons[v]->isVisible());
+        if (!number->isVisible()) continue;
+        const bool open = v < maxLevel;
+        const engine::Node* glyph = number->getContainer()->getChildren().front();
+        EXPECT_EQ(glyph->getOpacity() == 255, open);
+        EXPECT_EQ(static_cast<const engine::Sprite*>(glyph)->resourceName(),
+                  open ? "Util/number_huang.png" : "Util/number_bai.png");
+        const engine::Rect digits = digitsOnScreen(number);
+        const engine::Rect icon = map->levelIcons[v]->worldBoundingBox();
+        EXPECT_GE(digits.size.height, kReadablePixels);
+        EXPECT_LE(digits.getMaxY(), icon.getMinY() + 0.01f) << "under the icon";
+        EXPECT_NEAR(digits.getMidX(), icon.getMidX(), 1);
+        if (map->startMarker != nullptr) {
+          EXPECT_FALSE(digits.intersectsRect(map->startMarker->worldBoundingBox()));
+        }
+        // Nor over a neighbour's icon.
+        for (int w = 0; w < 36; ++w) {
+          if (map->levelIcons[w]->isVisible()) {
+            EXPECT_FALSE(digits.intersectsRect(map->levelIcons[w]->worldBoundingBox())) << "icon " << w + 1;
+          }
+        }
+      }
+    }
+  }
+  EXPECT_EQ(missingTotal(), 0) << missingNames;
+}
+
 TEST_F(CampaignTest, TheMarkerOpensTheNewestLevelAndATapMustEndWhereItBegan) {
   GameMap* hub = openHub(5);
   // Begun on level 2, lifted on level 1: nothing opens.

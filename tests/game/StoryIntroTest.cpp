@@ -1,12 +1,20 @@
 // The story intro: its panels and timing, what it leaves in the save, and the way from the title
 // through the intro to the hub and its first level.
 #include <algorithm>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <string>
 
+#include "app/Controls.h"
 #include "battle/GameEngine.h"
 #include "story/StoryView.h"
 #include "widgets/MyDialog.h"
 #include "tests/game/CampaignFixture.h"
 
+using engine::Key;
+using engine::PadButton;
 using engine::Point;
 
 namespace {
@@ -150,6 +158,99 @@ TEST_F(StoryTest, ASaveHoldingAnItemTwiceKeepsTheHigherLevel) {
   EXPECT_EQ(data->myGoodsCount, 1);
   EXPECT_EQ(data->myGoods[0].type, 4);
   EXPECT_EQ(data->getGoodsInfo(skill).level, 4);
+}
+
+// The intro with the keys and pad wired as the game wires them.
+class StorySkipTest : public StoryTest {
+ protected:
+  void SetUp() override {
+    StoryTest::SetUp();
+    controls = std::make_unique<Controls>();
+    engine::Director::getInstance()->setInputListener(controls.get());
+  }
+  void TearDown() override {
+    engine::Director::getInstance()->setInputListener(nullptr);
+    controls.reset();
+    StoryTest::TearDown();
+  }
+
+  // A new save, as the title's new game leaves it, with the intro at `panel`.
+  StoryView* freshIntro(int panel) {
+    runLayer(CountingLayer::create());
+    step();
+    engine::KeyValueStore::shared().clear();
+    engine::KeyValueStore::shared().flush();
+    Data::resetForTests();
+    data = Data::sharedData();
+    data->readDate();
+    return openStory(panel);
+  }
+  // The save file as the hub leaves it.
+  std::string savedFile() {
+    EXPECT_NE(stepUntil<GameMap>(1600), nullptr);
+    settle(5);
+    std::ifstream in(engine::KeyValueStore::shared().path());
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+
+  std::unique_ptr<Controls> controls;
+};
+
+// From any panel after the first, the skip button, the back key, pad B, or an arrow to the button
+// and Enter end the intro as its last panel does: the same kit, index and save on the hub.
+TEST_F(StorySkipTest, ASkipFromAnyLaterPanelSavesWhatTheWholeIntroSaves) {
+  freshIntro(0);
+  const std::string whole = savedFile();
+  ASSERT_EQ(data->view_story_index, 4);
+  ASSERT_NE(whole.find("view_story_index"), std::string::npos);
+
+  const struct {
+    const char* way;
+    int panel;
+    std::function<void(StoryView*)> skip;
+  } rows[] = {
+      {"a tap on skip", 1, [this](StoryView* s) { tap(s->skipBtn); }},
+      {"Escape", 2, [this](StoryView*) { key(Key::Escape); }},
+      {"pad B", 3, [this](StoryView*) { pad(PadButton::B); }},
+      {"Backspace", 1, [this](StoryView*) { key(Key::Backspace); }},
+      {"an arrow, then Enter", 2, [this](StoryView*) { key(Key::Right); key(Key::Enter); }},
+      {"a tap on skip", 3, [this](StoryView* s) { tap(s->skipBtn); }},
+  };
+  for (const auto& r : rows) {
+    const std::string row = std::string(r.way) + " on panel " + std::to_string(r.panel);
+    StoryView* story = freshIntro(r.panel);
+    ASSERT_TRUE(story->skipBtn->isVisible()) << row;
+    r.skip(story);
+    EXPECT_EQ(data->view_story_index, 4) << row;
+    EXPECT_EQ(savedFile(), whole) << row;
+  }
+}
+
+// The first picture has no skip: no tap, key or pad button gets past it, and on the next panels
+// Enter is still the tap that skips nothing.
+TEST_F(StorySkipTest, NothingSkipsTheFirstPictureAndEnterNeverSkips) {
+  StoryView* story = openStory(0);
+  EXPECT_FALSE(story->skipBtn->isVisible());
+  tapAt(screenCentre(story->skipBtn));
+  key(Key::Escape);
+  pad(PadButton::B);
+  key(Key::Right);
+  key(Key::Enter);
+  EXPECT_EQ(find<StoryView>(), story);
+  EXPECT_EQ(data->view_story_index, 0);
+  step(240);
+  StoryView* second = find<StoryView>();
+  ASSERT_NE(second, story);
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(data->view_story_index, 1);
+  EXPECT_TRUE(second->skipBtn->isVisible());
+  key(Key::Enter);
+  pad(PadButton::A);
+  EXPECT_EQ(find<StoryView>(), second);
+  EXPECT_EQ(data->view_story_index, 1);
+  EXPECT_EQ(find<Loading>(), nullptr);
 }
 
 // A fresh save, played by touch: title, new game, the whole intro, the hub's welcome, the map,
