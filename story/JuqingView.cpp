@@ -33,6 +33,9 @@ constexpr float kTextY = 0;         // the line's rows are centred here
 constexpr float kTextScale = 1.5f;  // the name and the line are drawn at 1.5
 constexpr float kSmallestText = 1.0f;  // a line too long for the frame shrinks, to this at most
 constexpr int kSkipZ = 6;
+// The skip button just above the frame's right end, clear of the battle's pause button in the
+// corner and of the portraits inside the frame.
+constexpr float kSkipX = 340, kSkipY = 200;
 // The skip button comes with the second line: a first tap only reads on.
 constexpr int kFirstSkippableLine = 1;
 
@@ -188,8 +191,9 @@ bool JuqingView::init() {
   // Each tap shows the next line; the skip button ends the scene.
   buttons.anywhere = [this] { updateTxt(); };
   buttons.anywhereFirst = true;
-  skipBtn = story::addSkipButton(this, kSkipZ);
+  skipBtn = story::addSkipButton(this, place::at(kSkipX, kSkipY), kSkipZ);
   buttons.add(story::skipButton(skipBtn, [this] { toSkip(); }, [this] { return canSkip(); }));
+  setKeypadEnabled(true);
 
   if (battle_ != nullptr) battle_->onEnemyPause();
   lineIndex = 0;
@@ -224,6 +228,12 @@ bool JuqingView::canSkip() const {
   // lineIndex is the next line: the one shown is lineIndex - 1.
   return !isDone && lineIndex - 1 >= kFirstSkippableLine &&
          lineIndex <= static_cast<int>(linesFor(level).size());
+}
+
+void JuqingView::keyBackClicked() {
+  if (!canSkip()) return;
+  playClick();
+  toSkip();
 }
 
 void JuqingView::toSkip() {

@@ -42,6 +42,8 @@ class JuqingView : public ScreenLayer {
   void toSkip();
   // Whether the skip button is up: from the second line on, until the finish.
   bool canSkip() const;
+  // The host's back key (a phone's): the skip button, while it shows.
+  void keyBackClicked() override;
 
   // The whole screen without a ring first, so Enter or A is the tap that shows the next line;
   // the skip button, when up, an arrow away and the back key's.

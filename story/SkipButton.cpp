@@ -5,9 +5,8 @@
 
 namespace story {
 
-engine::Sprite* addSkipButton(engine::Node* parent, int z) {
-  engine::Sprite* skip =
-      place::picture(parent, kSkipPicture, place::at(kSkipX, kSkipY, place::From::rightTop), z);
+engine::Sprite* addSkipButton(engine::Node* parent, engine::Point at, int z) {
+  engine::Sprite* skip = place::picture(parent, kSkipPicture, at, z);
   skip->setVisible(false);
   return skip;
 }

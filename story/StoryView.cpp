@@ -19,6 +19,8 @@ constexpr int kLastPanel = 3;
 // The first panel is seen whole before the story can be skipped.
 constexpr int kFirstSkippablePanel = 1;
 constexpr int kSkipZ = 2;
+// The skip button in the top right corner, clear of the pictures' captions at the bottom.
+constexpr float kSkipX = -100, kSkipY = -55;
 }  // namespace
 
 StoryView* StoryView::create() { return engine::createWith(&StoryView::init); }
@@ -64,9 +66,10 @@ bool StoryView::init() {
         engine::Blink::create(1.4f, 30),
     }));
   }
-  skipBtn = story::addSkipButton(this, kSkipZ);
+  skipBtn = story::addSkipButton(this, place::at(kSkipX, kSkipY, place::From::rightTop), kSkipZ);
   skipBtn->setVisible(data->view_story_index >= kFirstSkippablePanel);
   buttons.add(story::skipButton(skipBtn, [this] { finish(); }, [this] { return !isOver; }));
+  setKeypadEnabled(true);
   schedule(kPanelTimer, [this](float) { callBack(); }, kPanelSeconds);
   return true;
 }
@@ -104,6 +107,12 @@ void StoryView::callBack() {
     screenSwitch().toStory();
     return;
   }
+  finish();
+}
+
+void StoryView::keyBackClicked() {
+  if (isOver || !isShown(skipBtn)) return;
+  playClick();
   finish();
 }
 

@@ -16,6 +16,8 @@ class StoryView : public ScreenLayer {
   // The end of the story, by the last panel or by the skip button: the starting equipment, then
   // the hub.
   void finish();
+  // The host's back key (a phone's): the skip button, while it shows.
+  void keyBackClicked() override;
 
   const char* typeName() const override { return "StoryView"; }
 

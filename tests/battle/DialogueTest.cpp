@@ -219,6 +219,7 @@ TEST_F(DialogueSkipTest, ASkippedSceneStartsTheBattleAsItsLastLineDoes) {
       {"pad B on the last line", 0, 7, [this](JuqingView*) { pad(engine::PadButton::B); }},
       {"a tap on skip", 1, 2, [this](JuqingView* t) { tap(t->skipBtn); }},
       {"Backspace", 1, 3, [this](JuqingView*) { key(engine::Key::Backspace); }},
+      {"a phone's back key", 1, 4, [this](JuqingView*) { pressBack(); step(); }},
   };
   for (const auto& r : rows) {
     const std::string row = std::string(r.way) + ", level " + std::to_string(r.level + 1) + " line " + std::to_string(r.line);
@@ -250,6 +251,8 @@ TEST_F(DialogueSkipTest, NothingSkipsTheFirstLine) {
     key(engine::Key::Escape);
     pad(engine::PadButton::B);
     key(engine::Key::Backspace);
+    pressBack();
+    step();
     EXPECT_EQ(over<JuqingView>(), talk);
     EXPECT_EQ(talk->lineIndex, 1);
     EXPECT_EQ(over<StopView>(), nullptr);

@@ -217,6 +217,7 @@ TEST_F(StorySkipTest, ASkipFromAnyLaterPanelSavesWhatTheWholeIntroSaves) {
       {"Backspace", 1, [this](StoryView*) { key(Key::Backspace); }},
       {"an arrow, then Enter", 2, [this](StoryView*) { key(Key::Right); key(Key::Enter); }},
       {"a tap on skip", 3, [this](StoryView* s) { tap(s->skipBtn); }},
+      {"a phone's back key", 2, [this](StoryView*) { pressBack(); settle(); }},
   };
   for (const auto& r : rows) {
     const std::string row = std::string(r.way) + " on panel " + std::to_string(r.panel);
@@ -238,6 +239,8 @@ TEST_F(StorySkipTest, NothingSkipsTheFirstPictureAndEnterNeverSkips) {
   pad(PadButton::B);
   key(Key::Right);
   key(Key::Enter);
+  pressBack();
+  settle();
   EXPECT_EQ(find<StoryView>(), story);
   EXPECT_EQ(data->view_story_index, 0);
   step(240);
