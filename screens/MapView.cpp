@@ -12,8 +12,8 @@ namespace {
 constexpr int kPanelZ = 99;
 constexpr float kPressed = 0.8f;
 // The numbers under the icons: drawn at 0.9, so at the hub's smallest zoom a digit still stands
-// about 18 pixels tall on a 1136 x 800 frame; a gap of the icon's own below it keeps the icon
-// and the marker over it clear.
+// about 18 pixels tall on a 1136 x 800 frame; just under the icon they leave it and the marker
+// over it clear.
 constexpr const char* kOpenDigits = "Util/number_huang.png";
 constexpr const char* kLockedDigits = "Util/number_bai.png";
 constexpr float kNumberScale = 0.9f;

@@ -75,7 +75,7 @@ class KeysRoadTest : public ShellTest {
     ok();
     settle(2);
     ASSERT_NE(find<StoryView>(), nullptr);
-    // The intro cannot be skipped: a press waits with it.
+    // OK on the first picture skips nothing: a press waits with it.
     ok();
     EXPECT_NE(find<StoryView>(), nullptr);
 
