@@ -118,9 +118,11 @@ engine::Rect MapView::iconHitRect(int level) const {
 
 engine::Rect MapView::levelBox(int level) const {
   if (level < 0 || level >= maprules::kLevelCount) return {};
-  const engine::Rect icon = iconHitRect(level);
-  if (startMarker == nullptr || level != maprules::markerLevel(Data::sharedData()->m_Maxlevel)) return icon;
-  return maprules::enclosing(icon, grownBox(startMarker->boundingBox(), 20, 20));
+  engine::Rect box = iconHitRect(level);
+  const MKNumber* number = levelNumbers[level];
+  if (number != nullptr && number->isVisible()) box = maprules::enclosing(box, number->glyphBox());
+  if (startMarker == nullptr || level != maprules::markerLevel(Data::sharedData()->m_Maxlevel)) return box;
+  return maprules::enclosing(box, grownBox(startMarker->boundingBox(), 20, 20));
 }
 
 // The map's own rule, unlike a button table's: the marker is pressed on its picture but let go

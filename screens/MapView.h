@@ -21,8 +21,8 @@ class MapView : public engine::Layer {
   // The map's size in design units.
   static engine::Size getSize() { return {maprules::kMapWidth, maprules::kMapHeight}; }
 
-  // Where a level answers a finger, in the map's own units: its icon's hit area and, for the
-  // newest level, the marker's.
+  // Where a level shows and answers a finger, in the map's own units: its icon's hit area, its
+  // number and, for the newest level, the marker's: what the hub keeps in the clear.
   engine::Rect levelBox(int level) const;
 
   bool onTouchBegan(engine::Touch* touch) override;

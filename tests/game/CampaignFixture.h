@@ -31,11 +31,14 @@ inline std::vector<engine::Rect> hubParts(GameMap* hub) {
   return parts;
 }
 
-// A level's icon (and the marker, when it stands over it) lies on the screen, clear of every
-// part of the hub.
+// A level's icon, its number (and the marker, when it stands over it) lie on the screen, clear
+// of every part of the hub.
 inline bool levelInTheClear(GameMap* hub, int level) {
   const engine::Size frame = engine::Director::getInstance()->getFrameSize();
   std::vector<engine::Rect> boxes{hub->mapView->levelIcons[level]->worldBoundingBox()};
+  for (const engine::Node* glyph : hub->mapView->levelNumbers[level]->getContainer()->getChildren()) {
+    boxes.push_back(glyph->worldBoundingBox());
+  }
   if (hub->mapView->startMarker != nullptr && level + 1 == Data::sharedData()->m_Maxlevel) {
     boxes.push_back(hub->mapView->startMarker->worldBoundingBox());
   }
