@@ -48,6 +48,8 @@ class ScreenSwitch {
   virtual void toEvery();
   virtual void tolife();
   virtual void toDay(engine::Node* layer);
+  // The settings screen over `over` (the running scene when null); `closed` runs as it goes.
+  virtual void toSettings(engine::Node* over, std::function<void()> closed);
 
   // The tower panel, built for the hub to add; null when it can't be built.
   virtual engine::Node* makeWushen();
