@@ -131,7 +131,8 @@ TEST(DesktopFiles, WindowSettingsComeBackAsWrittenAndDamageGivesDefaults) {
     std::ofstream(path, std::ios::trunc) << text;
     LogLines log;
     EXPECT_EQ(host::loadWindowSettings(path), expected) << text;
-    EXPECT_EQ(log.with("window settings"), 1) << text;
+    // The settings store says when the whole file is damaged, the window's reader when a value is.
+    EXPECT_EQ(log.with("settings.json"), 1) << text;
   }
   setLogLevel(LogLevel::Off);
 }
