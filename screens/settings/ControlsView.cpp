@@ -12,17 +12,17 @@ namespace {
 
 namespace w = settingwords;
 
-constexpr engine::Color4B kBackdrop{12, 10, 24, 235};
+constexpr engine::Color4B kBackdrop{12, 10, 24, 255};
 constexpr float kGrow = 4;
 constexpr float kCloseGrow = 50;
 // A row holds at most this many keys: a swap never adds one to an action.
 constexpr size_t kCapsPerRow = 3;
 // The columns, in design units from the centre: the battle's at the left, the screens' at the
 // right; each row's words, its key caps, its pad buttons.
-constexpr float kBattleX = -540, kScreenX = 40;
-constexpr float kFirstCapDx = 215, kCapDx = 140, kPadDx = 420;
-constexpr float kHeaderY = 292, kFirstRowY = 246, kRowDy = 44;
-constexpr float kWordsK = 1.0f, kCapK = 0.85f, kPadK = 0.8f;
+constexpr float kBattleX = -548, kScreenX = 30;
+constexpr float kFirstCapDx = 160, kCapDx = 128, kPadDx = 355;
+constexpr float kTitleY = 318, kHeaderY = 262, kFirstRowY = 222, kRowDy = 42;
+constexpr float kWordsK = 1.0f, kCapK = 0.85f, kPadK = 0.75f, kTitleK = 0.85f;
 constexpr engine::Color3B kGold{255, 214, 110};
 constexpr engine::Color3B kGrey{170, 170, 180};
 constexpr uint8_t kFixedOpacity = 130;
@@ -65,7 +65,7 @@ bool ControlsView::init() {
   if (!initScreen(kBackdrop)) return false;
   Data::sharedData()->initCache(kSettingsSheets);
   using place::at;
-  place::frame(this, "set_keys_title.png", at(0, 345), 2);
+  place::frame(this, "set_keys_title.png", at(0, kTitleY), 2, kTitleK);
   text(this, w::kBattle, at(kBattleX, kHeaderY), kWordsK)->setColor(kGold);
   text(this, w::kScreens, at(kScreenX, kHeaderY), kWordsK)->setColor(kGold);
   for (float x : {kBattleX, kScreenX}) {
@@ -86,7 +86,7 @@ bool ControlsView::init() {
   }
   prompt = text(this, w::kHowTo, at(kScreenX, kFirstRowY - 7 * kRowDy), kPadK);
 
-  defaultsButton = place::frame(this, "set_default1.png", at(290, -250), 2);
+  defaultsButton = place::frame(this, "set_default1.png", at(290, -262), 2, kCapK);
   buttons.add({.node = defaultsButton, .grow = {20, 20},
                .look = ButtonLook::frames("set_default1.png", "set_default2.png"),
                .action = [this] {

@@ -25,6 +25,7 @@ constexpr float kPressed = 0.85f;
 // The rows, in design units from the centre.
 constexpr float kCaptionX = -280, kMinusX = -130, kTroughX = 50, kPlusX = 250, kValueX = 330;
 constexpr float kSwitchX = -60;
+constexpr float kValueK = 1.3f;  // the figure beside a slider, read at a glance
 constexpr float kMusicY = 140, kEffectsY = 50, kShakeY = -40, kFullscreenY = -130, kKeysY = -228;
 // A finger a little above or below the trough still holds the slider.
 constexpr float kTroughReach = 24;
@@ -102,7 +103,7 @@ void SettingsView::initSlider(Slider& s, const char* caption, float y, Which whi
   s.value = engine::LabelBMFont::create("100", settingwords::kFont);
   s.value->setAnchorPoint({0.5f, 0.5f});
   s.value->setPosition(at(kValueX, y));
-  s.value->setScale(place::spriteScale());
+  s.value->setScale(place::spriteScale(kValueK));
   addChild(s.value, 2);
   // The steps are the keys' way (and a finger's too); the click each makes is the effects'
   // own level, heard at once. Click::none: stepVolume plays it at the new level.

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/base/Settings.h"
+#include "engine/core/Fullscreen.h"
 #include "engine/media/LabelBMFont.h"
 #include "host/DesktopFiles.h"
 #include "screens/settings/ControlsView.h"
@@ -364,4 +365,44 @@ TEST_F(SettingsTest, TheQuitButtonAsksAsTheBackKeyDoes) {
   tap(dialog->getOkBtn());
   settle();
   EXPECT_TRUE(engine::Director::getInstance()->isEnded());
+}
+
+TEST_F(SettingsTest, TheFullscreenSwitchAsksTheHostAsThePressBegins) {
+  std::vector<bool> asked;
+  bool on = false;
+  // The hook holds this test's locals: it goes with them, whatever the test's outcome.
+  struct DropHook {
+    ~DropHook() { engine::setFullscreenHook({}); }
+  } dropHook;
+  engine::setFullscreenHook({[&] { return on; }, [&](bool v) {
+                               asked.push_back(v);
+                               on = v;
+                             }});
+  SettingsView* view = openSettings();
+  ASSERT_NE(view, nullptr);
+  ASSERT_NE(view->fullscreenSwitch, nullptr) << "a host with a window offers it";
+  EXPECT_EQ(view->fullscreenSwitch->resourceName(), "set_off.png");
+  // A browser grants fullscreen only inside the player's own press: the ask goes out as the
+  // finger comes down, and its lifting asks nothing more.
+  const engine::Point at = screenCentre(view->fullscreenSwitch);
+  touchDown(0, at);
+  step();
+  EXPECT_EQ(asked, std::vector<bool>{true});
+  touchUp(0, at);
+  step();
+  EXPECT_EQ(asked, std::vector<bool>{true});
+  EXPECT_EQ(view->fullscreenSwitch->resourceName(), "set_on.png");
+  // By keys: Enter on the switch, as its key goes down.
+  for (Key k : {Key::Down, Key::Down, Key::Down, Key::Down}) key(k);
+  ASSERT_TRUE(ringOn(view->fullscreenSwitch));
+  engine::Director::getInstance()->queueKey(Key::Enter, true);
+  settle();
+  EXPECT_EQ(asked, (std::vector<bool>{true, false}));
+  engine::Director::getInstance()->queueKey(Key::Enter, false);
+  settle();
+  EXPECT_EQ(asked, (std::vector<bool>{true, false}));
+  // The window's own key switched it meanwhile: the switch follows.
+  on = true;
+  settle(20);
+  EXPECT_EQ(view->fullscreenSwitch->resourceName(), "set_on.png");
 }
