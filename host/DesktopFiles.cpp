@@ -1,8 +1,5 @@
 #include "host/DesktopFiles.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cmath>

@@ -55,11 +55,6 @@ std::vector<Key> allKeys() {
   return keys;
 }
 
-int toStep(int percent) {
-  const int clamped = std::clamp(percent, 0, kVolumeMax);
-  return (clamped + kVolumeStep / 2) / kVolumeStep * kVolumeStep;
-}
-
 float scaleOf(int percent) { return static_cast<float>(percent) / kVolumeMax; }
 
 void write(const std::function<void(engine::KeyValueStore&)>& change) {
@@ -87,6 +82,11 @@ Control& meaningIn(Binding& b, ControlPlace place) {
 }
 
 }  // namespace
+
+int toStep(int percent) {
+  const int clamped = std::clamp(percent, 0, kVolumeMax);
+  return (clamped + kVolumeStep / 2) / kVolumeStep * kVolumeStep;
+}
 
 int musicVolume() { return gMusic; }
 int effectsVolume() { return gEffects; }

@@ -25,6 +25,8 @@ inline constexpr const char* kKeysKey = "keys";
 
 int musicVolume();
 int effectsVolume();
+// A level brought within 0..100 to its nearest step.
+int toStep(int percent);
 // Brought to a step within 0..100, applied as the mixer's scale (engine::Audio) and written.
 void setMusicVolume(int percent);
 void setEffectsVolume(int percent);

@@ -200,11 +200,7 @@ void SettingsView::onTouchMoved(engine::Touch* touch) {
       dragging_ == Which::music ? playersettings::musicVolume() : playersettings::effectsVolume();
   const int percent = percentAt(s, touch->getLocation());
   // Only a new step is written, and heard: the effects slider clicks at its new level.
-  if ((percent + playersettings::kVolumeStep / 2) / playersettings::kVolumeStep *
-          playersettings::kVolumeStep ==
-      before) {
-    return;
-  }
+  if (playersettings::toStep(percent) == before) return;
   setVolume(dragging_, percent);
   if (dragging_ == Which::effects) playClick();
 }
