@@ -294,7 +294,9 @@ bool Desktop::open() {
   director->setRumbleHandler([this](float strength, double seconds) { rumble(strength, seconds); });
   // The settings screen's switch goes the way F11 does.
   engine::setFullscreenHook(
-      {[this] { return window_ != nullptr && (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0; },
+      {[this] {
+         return window_ != nullptr && (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+       },
        [this](bool) {
          if (window_ != nullptr) toggleFullscreen();
        }});

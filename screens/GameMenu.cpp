@@ -176,7 +176,8 @@ void GameMenu::addButtons() {
   add(helpBtn, ButtonLook::frames("menu_help1.png", "menu_help2.png"), [] { screenSwitch().toHelp(); });
   add(aboutBtn, ButtonLook::shrunk(kButtonScale), [] { screenSwitch().toAbout(); });
   add(musicBtn, ButtonLook::shrunk(kButtonScale), [this] { toggleMusic(); });
-  add(settingsBtn, ButtonLook::shrunk(kButtonScale), [this] { screenSwitch().toSettings(this, nullptr); });
+  add(settingsBtn, ButtonLook::shrunk(kButtonScale),
+      [this] { screenSwitch().toSettings(this, nullptr); });
   // Quit asks as the back key does; the question clicks, so the button does not.
   if (quitBtn != nullptr) {
     add(quitBtn, ButtonLook::shrunk(kButtonScale), [this] { Data::sharedData()->toExit(this); },
