@@ -4,7 +4,7 @@
 // installs the real switch at start-up (GameCenter::install), so nothing here includes a screen.
 //
 //   Data's switches    makeLoading, initLoading, openDialog, askExit
-//   GameCenter's       toMenu ... toDay
+//   GameCenter's       toMenu ... toDay, toSettings
 //   Across folders     makeWushen, makeTeach
 #include <functional>
 #include <string>
