@@ -8,6 +8,7 @@
 #include "engine/core/Layer.h"
 #include "engine/media/Audio.h"
 #include "screens/GameMenu.h"
+#include "widgets/PlayerSettings.h"
 
 std::unique_ptr<engine::ApplicationDelegate> makeGameDelegate(LaunchBattle battle,
                                                               std::optional<CalendarDate> today) {
@@ -35,6 +36,8 @@ bool AppDelegate::applicationDidFinishLaunching() {
   }
   // The first use of Data computes the screen scales from the frame size the host set.
   Data::sharedData()->readDate();
+  // The player's volumes and keys, from the settings file the host opened.
+  playersettings::load();
   director->setAnimationInterval(1.0 / 60);
   const int target = prepareBattle();
   Logo* logo = Logo::create();

@@ -7,6 +7,7 @@
 #include "battle/GameEngine.h"
 #include "engine/core/Director.h"
 #include "engine/core/Layer.h"
+#include "widgets/PlayerSettings.h"
 
 namespace {
 
@@ -54,6 +55,12 @@ Controls::~Controls() {
 }
 
 bool Controls::keyChanged(engine::Key key, bool down) {
+  // A screen waiting for a new key takes the next press whatever it means, and its release.
+  if (down && playersettings::takeCapturedKey(key)) {
+    captured_.insert(key);
+    return true;
+  }
+  if (!down && captured_.erase(key) != 0) return true;
   return change(sourceOf(key), bindingFor(key), down);
 }
 

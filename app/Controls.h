@@ -65,6 +65,8 @@ class Controls : public engine::InputListener {
   engine::Point stick_;
   bool steering_ = false;
   bool stickPushed_ = false;  // on screens, the stick moves the focus once per push
+  // Keys whose press went to a screen waiting for a new key: their releases end there too.
+  std::set<engine::Key> captured_;
   // The source whose press put the focus tap down, so only its release lifts it.
   std::optional<Source> okSource_;
 };

@@ -12,6 +12,7 @@
 #include "engine/core/Layer.h"
 #include "screens/GameMap.h"
 #include "screens/GameMenu.h"
+#include "screens/settings/SettingsView.h"
 #include "screens/tasks/TaskView1.h"
 #include "shop/About.h"
 #include "shop/BuffView.h"
@@ -123,6 +124,10 @@ void GameCenter::tolife() { addOverlay(nullptr, LifeView::create()); }
 
 void GameCenter::toDay(engine::Node* layer) { addOverlay(layer, DayView::create()); }
 
+void GameCenter::toSettings(engine::Node* layer, std::function<void()> closed) {
+  addOverlay(layer, SettingsView::create(std::move(closed)));
+}
+
 namespace {
 
 // What Data and the screens below reach through data/ScreenSwitch.h.
@@ -154,6 +159,9 @@ class AppScreens : public ScreenSwitch {
   void toEvery() override { GameCenter::toEvery(); }
   void tolife() override { GameCenter::tolife(); }
   void toDay(engine::Node* layer) override { GameCenter::toDay(layer); }
+  void toSettings(engine::Node* layer, std::function<void()> closed) override {
+    GameCenter::toSettings(layer, std::move(closed));
+  }
   engine::Node* makeWushen() override { return WushenT::create(); }
   engine::Node* makeTeach(TeachHub& hub) override {
     TeachView* teach = TeachView::create();

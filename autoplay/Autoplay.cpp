@@ -10,6 +10,8 @@
 #include "battle/GameEngine.h"
 #include "battle/Player.h"
 #include "battle/StopView.h"
+#include "screens/settings/ControlsView.h"
+#include "screens/settings/SettingsView.h"
 #include "data/Data.h"
 #include "data/EndRules.h"
 #include "engine/base/FileUtils.h"
@@ -101,6 +103,8 @@ const std::vector<Autoplay::Screen>& Autoplay::screens() {
       screen<TaskView1>("task notice", &Autoplay::onTaskNotice),
       screen<FanpaiView>("card flip", &Autoplay::onCardFlip),
       screen<GameOver>("result", &Autoplay::onResult),
+      screen<ControlsView>("controls page", &Autoplay::onControlsPage),
+      screen<SettingsView>("settings", &Autoplay::onSettings),
       screen<StopView>("pause menu", &Autoplay::onPauseMenu),
       screen<BuffView>("buff panel", &Autoplay::onBuffPanel),
       screen<DayView>("daily reward", &Autoplay::onDailyReward),
@@ -505,7 +509,30 @@ void Autoplay::onResult(engine::Node* n) {
   }
 }
 
-void Autoplay::onPauseMenu(engine::Node* n) { tap(static_cast<StopView*>(n)->continueButton); }
+void Autoplay::onPauseMenu(engine::Node* n) {
+  auto& menu = *static_cast<StopView*>(n);
+  if (touring() && wants(Sight::restartQuestion)) {
+    // Restart asks first; the question is declined (onDialog) and the fight goes on.
+    detour(Sight::restartQuestion);
+    tap(menu.restartButton, 30);
+    return;
+  }
+  tap(menu.continueButton);
+}
+
+void Autoplay::onSettings(engine::Node* n) {
+  auto& settings = *static_cast<SettingsView*>(n);
+  if (touring() && wants(Sight::controlsPage)) {
+    detour(Sight::controlsPage);
+    tap(settings.keysButton, 30);
+    return;
+  }
+  tap(settings.closeButton, 30);
+}
+
+void Autoplay::onControlsPage(engine::Node* n) {
+  tap(static_cast<ControlsView*>(n)->closeButton, 30);
+}
 
 void Autoplay::onBuffPanel(engine::Node* n) {
   auto& panel = *static_cast<BuffView*>(n);
@@ -845,6 +872,11 @@ bool Autoplay::tourTitle(GameMenu& menu) {
   if (wants(Sight::about)) {
     detour(Sight::about);
     tap(menu.aboutBtn, 60);
+    return true;
+  }
+  if (wants(Sight::settings) || wants(Sight::controlsPage)) {
+    detour(Sight::settings);
+    tap(menu.settingsBtn, 60);
     return true;
   }
   if (wants(Sight::exitQuestion)) {

@@ -77,6 +77,8 @@ class Autoplay {
   void onCardFlip(engine::Node* n);
   void onResult(engine::Node* n);
   void onPauseMenu(engine::Node* n);
+  void onSettings(engine::Node* n);
+  void onControlsPage(engine::Node* n);
   void onBuffPanel(engine::Node* n);
   void onDailyReward(engine::Node* n);
   void onLives(engine::Node* n);

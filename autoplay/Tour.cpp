@@ -4,6 +4,8 @@
 
 #include "battle/GameEngine.h"
 #include "battle/StopView.h"
+#include "screens/settings/ControlsView.h"
+#include "screens/settings/SettingsView.h"
 #include "data/Data.h"
 #include "engine/core/Director.h"
 #include "screens/GameMap.h"
@@ -66,6 +68,18 @@ template <int Kind>
 bool titleQuestion(engine::Node* n) {
   const GameMenu* menu = layerOf<GameMenu>();
   return static_cast<MyDialog*>(n)->getKind() == 0 && menu != nullptr && menu->dialogKind == Kind;
+}
+
+// The settings alone, without their controls page over them.
+bool settingsAlone(engine::Node* n) {
+  for (engine::Node* c : n->getChildren()) {
+    if (typeid(*c) == typeid(ControlsView)) return false;
+  }
+  return true;
+}
+// The question the pause menu's restart asks.
+bool restartQuestion(engine::Node* n) {
+  return static_cast<MyDialog*>(n)->getKind() == 0 && layerOf<StopView>() != nullptr;
 }
 
 bool hubTeaching(engine::Node* n) { return n->getChildByTag(GameMap::kTeachTag) != nullptr; }
@@ -174,6 +188,8 @@ const std::vector<SightInfo>& sights() {
       sight<Help>(S::help, "help", kPanelSettle),
       sight<About>(S::about, "about", kPanelSettle),
       sight<MyDialog>(S::exitQuestion, "exit-question", kPanelSettle, titleQuestion<1>),
+      sight<SettingsView>(S::settings, "settings", kPanelSettle, settingsAlone),
+      sight<ControlsView>(S::controlsPage, "controls-page", kPanelSettle),
       sight<StoryView>(S::intro, "intro", kSlowSettle),
       sight<GameMap>(S::hubWelcome, "hub-welcome", kGuideSettle, hubWelcome),
       sight<GameMap>(S::hub, "hub", kPanelSettle, hubFresh),
@@ -192,6 +208,7 @@ const std::vector<SightInfo>& sights() {
       sight<TaskView3>(S::taskDetail, "task-detail", kPanelSettle),
       sight<GameMap>(S::hubGuide, "hub-guide", kGuideSettle, hubGuide),
       sight<StopView>(S::pauseMenu, "pause-menu", kPanelSettle),
+      sight<MyDialog>(S::restartQuestion, "restart-question", kPanelSettle, restartQuestion),
       sight<HeroView>(S::hero, "hero", kPanelSettle),
       sight<Equipment>(S::upgrade, "upgrade", kPanelSettle),
       sight<SkillView>(S::skillTree, "skill-tree", kPanelSettle),

@@ -2,7 +2,8 @@
 // The tour: the screens and panels a newcomer meets in the first hour, each photographed by the
 // built-in player the first time it is up and settled. With shots asked for, the player also
 // goes out of its way to open what its road alone never shows (help, about, the questions, the
-// shop's pages, the pause menu) and waits in the first battle for the buff guide.
+// shop's pages, the settings and their controls page, the pause menu and its restart question)
+// and waits in the first battle for the buff guide.
 //
 // A sight names the layer it shows on and what that layer must show; it counts only while that
 // layer is the screen up (nothing of the player's table over it).
@@ -24,6 +25,8 @@ enum class Sight {
   help,
   about,
   exitQuestion,
+  settings,
+  controlsPage,
   intro,
   hubWelcome,
   hub,
@@ -43,6 +46,7 @@ enum class Sight {
   taskDetail,
   hubGuide,
   pauseMenu,
+  restartQuestion,
   hero,
   upgrade,
   skillTree,

@@ -3,6 +3,7 @@
 #include "data/BattleLink.h"
 #include "data/BattleScreens.h"
 #include "data/Data.h"
+#include "data/ScreenSwitch.h"
 #include "data/Sounds.h"
 #include "engine/base/Log.h"
 #include "engine/media/Audio.h"
@@ -12,6 +13,7 @@ namespace {
 
 constexpr float kButtonGrow = 20;
 constexpr float kCloseGrow = 50;
+constexpr float kSettingsPressed = 0.85f;
 
 }  // namespace
 
@@ -49,6 +51,8 @@ bool StopView::init() {
   mapButton = frame("stop_map1.png", 6, -176);
   continueButton = frame("stop_continue1.png", 215, -176);
   closeButton = picture("Util/tuichu1.png", 362, 250);
+  // The settings mirror the close button, in the frame's other upper corner.
+  settingsButton = frame("stop_settings.png", -362, 250);
   showSwitches();
   initButtons();
   return true;
@@ -61,7 +65,7 @@ void StopView::initButtons() {
   buttons.add({.node = restartButton,
                .grow = grow,
                .look = ButtonLook::frames("stop_restart1.png", "stop_restart2.png"),
-               .action = [this] { restart(); }});
+               .action = [this] { askRestart(); }});
   buttons.add({.node = mapButton,
                .grow = grow,
                .look = ButtonLook::frames("stop_map1.png", "stop_map2.png"),
@@ -85,6 +89,11 @@ void StopView::initButtons() {
                  data->isVibration = !data->isVibration;
                  showSwitches();
                }});
+  buttons.add({.node = settingsButton,
+               .grow = {kButtonGrow, kButtonGrow},
+               .look = ButtonLook::shrunk(kSettingsPressed),
+               .action = [this] { screenSwitch().toSettings(this, [this] { showSwitches(); }); },
+               .focusRank = 1});
   buttons.add({.node = closeButton,
                .grow = {kCloseGrow, kCloseGrow},
                .look = ButtonLook::pictures("Util/tuichu1.png", "Util/tuichu2.png"),
@@ -115,6 +124,10 @@ void StopView::reloadSave() {
   // The reloaded switches decide the volumes, not the ones flipped since the last save.
   data->setMusic(data->isMusic);
   data->setPool(data->isPool);
+}
+
+void StopView::askRestart() {
+  Data::sharedData()->toDialog("d_t_restart.png", [this] { restart(); }, this, kConfirmDialog);
 }
 
 void StopView::restart() {

@@ -1,6 +1,7 @@
 #pragma once
-// StopView: the pause menu over the fully paused battle: continue (or close), restart, back to the
-// map, and the music, sound and screen-shake switches. It takes every touch while it is up.
+// StopView: the pause menu over the fully paused battle: continue (or close), restart (after a
+// question), back to the map, the music, sound and screen-shake switches, and the settings
+// screen, which opens over it with the battle still paused. It takes every touch while it is up.
 #include "engine/gfx/Sprite.h"
 #include "widgets/ScreenLayer.h"
 
@@ -18,6 +19,7 @@ class StopView : public ScreenLayer {
   engine::Sprite* restartButton = nullptr;
   engine::Sprite* mapButton = nullptr;
   engine::Sprite* continueButton = nullptr;
+  engine::Sprite* settingsButton = nullptr;
   engine::Sprite* musicIcon = nullptr;
   engine::Sprite* poolIcon = nullptr;
   engine::Sprite* vibrationIcon = nullptr;
@@ -31,7 +33,8 @@ class StopView : public ScreenLayer {
   void showSwitches();
   // Drops what the battle changed and did not save, keeping the level and floor being played.
   static void reloadSave();
-  // The buttons' actions.
+  // The buttons' actions. Restarting throws the battle away, so it asks first.
+  void askRestart();
   void restart();
   void resume();
   void toggleMusic();

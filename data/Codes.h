@@ -29,6 +29,7 @@ enum CacheGroup : int {
   kBuffSheets = 15,         // the buff panel: buff
   kDialogSheets = 16,       // the question box and the confirmation dialogs: dialog
   kDaySheets = 17,          // day
+  kSettingsSheets = 18,     // the settings and controls screens: settings
 };
 
 // What Data::toDialog shows (MyDialog's kind).

@@ -123,6 +123,7 @@ void Data::initCache(int id) {
     case kDialogSheets: addSheets({"dialog"}); break;
     case kResultSheets: addSheets({"task_game_fanpai"}); break;
     case kDaySheets: addSheets({"day"}); break;
+    case kSettingsSheets: addSheets({"settings"}); break;
     default: break;
   }
 }

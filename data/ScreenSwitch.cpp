@@ -38,6 +38,7 @@ void ScreenSwitch::toShop() { missing("the shop"); }
 void ScreenSwitch::toEvery() { missing("the daily challenge"); }
 void ScreenSwitch::tolife() { missing("the lives"); }
 void ScreenSwitch::toDay(engine::Node*) { missing("the daily reward"); }
+void ScreenSwitch::toSettings(engine::Node*, std::function<void()>) { missing("the settings"); }
 engine::Node* ScreenSwitch::makeWushen() {
   missing("the tower panel");
   return nullptr;

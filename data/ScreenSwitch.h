@@ -4,7 +4,7 @@
 // installs the real switch at start-up (GameCenter::install), so nothing here includes a screen.
 //
 //   Data's switches    makeLoading, initLoading, openDialog, askExit
-//   GameCenter's       toMenu ... toDay
+//   GameCenter's       toMenu ... toDay, toSettings
 //   Across folders     makeWushen, makeTeach
 #include <functional>
 #include <string>
@@ -48,6 +48,8 @@ class ScreenSwitch {
   virtual void toEvery();
   virtual void tolife();
   virtual void toDay(engine::Node* layer);
+  // The settings screen over `over` (the running scene when null); `closed` runs as it goes.
+  virtual void toSettings(engine::Node* over, std::function<void()> closed);
 
   // The tower panel, built for the hub to add; null when it can't be built.
   virtual engine::Node* makeWushen();

@@ -1,8 +1,5 @@
 #include "host/DesktopFiles.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
@@ -16,6 +13,7 @@
 
 #include "engine/base/FileUtils.h"
 #include "engine/base/JsonValues.h"
+#include "engine/base/KeyValueStore.h"
 #include "engine/base/Log.h"
 #include "host/Options.h"
 
@@ -24,27 +22,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Writes the whole text, syncs it and renames it over `path`.
-bool writeAtomically(const std::string& path, const std::string& text) {
-  std::error_code ec;
-  fs::create_directories(fs::path(path).parent_path(), ec);
-  const std::string temp = path + ".tmp";
-  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return false;
-  size_t done = 0;
-  while (done < text.size()) {
-    ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    done += static_cast<size_t>(n);
-  }
-  bool ok = done == text.size() && ::fsync(fd) == 0;
-  ok = ::close(fd) == 0 && ok;
-  if (ok && std::rename(temp.c_str(), path.c_str()) == 0) return true;
-  std::remove(temp.c_str());
-  return false;
-}
-
 }  // namespace
 
 std::string windowSettingsPath(const std::string& configHome) {
@@ -52,30 +29,19 @@ std::string windowSettingsPath(const std::string& configHome) {
   return (fs::path(configHome) / "abyssblade" / "settings.json").string();
 }
 
-WindowSettings loadWindowSettings(const std::string& path) {
+WindowSettings loadWindowSettings(const engine::KeyValueStore& store) {
   WindowSettings s;
-  if (path.empty()) return s;
-  std::optional<std::vector<uint8_t>> bytes = engine::readWholeFile(path);
-  if (!bytes) return s;
-  Json::Value root;
-  std::string errors;
-  Json::CharReaderBuilder builder;
-  builder["collectComments"] = false;
-  std::string text(bytes->begin(), bytes->end());
-  if (!engine::parseJson(builder, text, root, errors) || !root.isObject()) {
-    ENGINE_WARN("window settings: %s is damaged; using the defaults", path.c_str());
-    return s;
-  }
+  const char* path = store.path().c_str();
   std::vector<std::string> wrong;
-  if (const Json::Value* v = engine::jsonMember(root, "fullscreen")) {
+  if (const Json::Value* v = store.find("fullscreen")) {
     if (auto b = engine::jsonBool(*v)) {
       s.fullscreen = *b;
     } else {
       wrong.push_back("fullscreen");
     }
   }
-  const Json::Value* w = engine::jsonMember(root, "width");
-  const Json::Value* h = engine::jsonMember(root, "height");
+  const Json::Value* w = store.find("width");
+  const Json::Value* h = store.find("height");
   if (w || h) {
     // A positive whole number, else 0.
     auto side = [](const Json::Value* v) {
@@ -90,7 +56,7 @@ WindowSettings loadWindowSettings(const std::string& path) {
       const int keptHeight = std::clamp(height, kMinSide, kMaxSide);
       if (keptWidth != width || keptHeight != height) {
         ENGINE_WARN("window settings: %s remembers a %dx%d window; using %dx%d (each side %d to %d)",
-                    path.c_str(), width, height, keptWidth, keptHeight, kMinSide, kMaxSide);
+                    path, width, height, keptWidth, keptHeight, kMinSide, kMaxSide);
       }
       s.windowSize = engine::Size(static_cast<float>(keptWidth), static_cast<float>(keptHeight));
     } else {
@@ -100,25 +66,39 @@ WindowSettings loadWindowSettings(const std::string& path) {
   if (!wrong.empty()) {
     std::string list;
     for (const std::string& name : wrong) list += (list.empty() ? "" : ", ") + name;
-    ENGINE_WARN("window settings: %s has unusable %s; using the defaults for them", path.c_str(),
+    ENGINE_WARN("window settings: %s has unusable %s; using the defaults for them", path,
                 list.c_str());
   }
   return s;
 }
 
+bool saveWindowSettings(engine::KeyValueStore& store, const WindowSettings& settings) {
+  store.setBoolForKey("fullscreen", settings.fullscreen);
+  if (settings.windowSize) {
+    store.setIntegerForKey("width", static_cast<int>(std::lround(settings.windowSize->width)));
+    store.setIntegerForKey("height", static_cast<int>(std::lround(settings.windowSize->height)));
+  } else {
+    store.removeKey("width");
+    store.removeKey("height");
+  }
+  if (store.flush()) return true;
+  ENGINE_WARN("window settings: cannot write %s", store.path().c_str());
+  return false;
+}
+
+WindowSettings loadWindowSettings(const std::string& path) {
+  if (path.empty()) return {};
+  std::error_code ec;
+  if (!fs::exists(path, ec)) return {};
+  return loadWindowSettings(engine::KeyValueStore(path));
+}
+
 bool saveWindowSettings(const std::string& path, const WindowSettings& settings) {
   if (path.empty()) return false;
-  Json::Value root(Json::objectValue);
-  root["fullscreen"] = settings.fullscreen;
-  if (settings.windowSize) {
-    root["width"] = static_cast<int>(std::lround(settings.windowSize->width));
-    root["height"] = static_cast<int>(std::lround(settings.windowSize->height));
-  }
-  Json::StreamWriterBuilder writer;
-  writer["indentation"] = "  ";
-  if (writeAtomically(path, Json::writeString(writer, root) + "\n")) return true;
-  ENGINE_WARN("window settings: cannot write %s (%s)", path.c_str(), std::strerror(errno));
-  return false;
+  std::error_code ec;
+  fs::create_directories(fs::path(path).parent_path(), ec);
+  engine::KeyValueStore store(path);
+  return saveWindowSettings(store, settings);
 }
 
 std::optional<engine::Size> clampWindowSize(engine::Size wanted, engine::Size usable) {

@@ -8,6 +8,10 @@
 
 #include "engine/base/Geometry.h"
 
+namespace engine {
+class KeyValueStore;
+}
+
 namespace host {
 
 struct WindowSettings {
@@ -19,11 +23,16 @@ struct WindowSettings {
 
 // configHome/abyssblade/settings.json; empty when there is no config folder.
 std::string windowSettingsPath(const std::string& configHome);
-// Defaults for a missing file; a damaged one (not JSON, not an object, values of the wrong kind)
-// gets one log line and defaults for what it got wrong.
+// The window's keys of the settings store (engine/base/Settings.h), which the game's own keys
+// share. Defaults for missing keys; a damaged file (not JSON, not an object: the store's own
+// log line) or values of the wrong kind get one log line and defaults for what was wrong.
+WindowSettings loadWindowSettings(const engine::KeyValueStore& store);
+// Sets the window's keys and flushes the store (to a temporary file, synced and renamed over
+// the old one, so a run cut short leaves either the old settings or the new), leaving every
+// other key as it was. False (logged) when the disk refused.
+bool saveWindowSettings(engine::KeyValueStore& store, const WindowSettings& settings);
+// The same through the file at `path`, for a reader with no store open.
 WindowSettings loadWindowSettings(const std::string& path);
-// Written to a temporary file, synced and renamed over the old one, so a run cut short leaves
-// either the old settings or the new. False (logged) when the disk refused.
 bool saveWindowSettings(const std::string& path, const WindowSettings& settings);
 
 // A remembered window size brought within the display's usable area (and no smaller than the

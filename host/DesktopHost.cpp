@@ -24,7 +24,9 @@
 #include "engine/base/FileUtils.h"
 #include "engine/base/KeyValueStore.h"
 #include "engine/base/Log.h"
+#include "engine/base/Settings.h"
 #include "engine/core/Director.h"
+#include "engine/core/Fullscreen.h"
 #include "engine/core/Renderer.h"
 #include "engine/gfx/Renderers.h"
 #include "engine/gfx/SceneDump.h"
@@ -290,6 +292,14 @@ bool Desktop::open() {
   director->setRenderer(renderer_.get());
   director->setKeyboardPresent(machineHasKeyboard());
   director->setRumbleHandler([this](float strength, double seconds) { rumble(strength, seconds); });
+  // The settings screen's switch goes the way F11 does.
+  engine::setFullscreenHook(
+      {[this] {
+         return window_ != nullptr && (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+       },
+       [this](bool) {
+         if (window_ != nullptr) toggleFullscreen();
+       }});
   return true;
 }
 
@@ -301,7 +311,11 @@ engine::Size Desktop::usableArea() const {
 
 SDL_Window* Desktop::createWindow() {
   settingsPath_ = windowSettingsPath(options_.configHome);
-  settings_ = savedSettings_ = loadWindowSettings(settingsPath_);
+  // One store for the file: the game's volumes and keys live in it beside the window's values.
+  engine::openSettingsStore(settingsPath_);
+  if (engine::KeyValueStore* store = engine::settingsStore()) {
+    settings_ = savedSettings_ = loadWindowSettings(*store);
+  }
   const engine::Size usable = usableArea();
   engine::Size size = fitWindow(options_.size, usable);
   if (settings_.windowSize) {
@@ -330,6 +344,7 @@ void Desktop::openAudio() {
 
 void Desktop::shutdown() {
   engine::setMessageBoxInteractive(false);
+  engine::setFullscreenHook({});
   if (window_) saveSettingsIfChanged();
   // Scenes and textures go before the renderer that made them; the mixer closes before SDL.
   engine::Director::destroyInstance();
@@ -342,6 +357,7 @@ void Desktop::shutdown() {
     SDL_Quit();
     sdlStarted_ = false;
   }
+  engine::closeSettingsStore();
 }
 
 int Desktop::start(std::unique_ptr<engine::Clock> clock) {
@@ -777,8 +793,9 @@ void Desktop::checkWindowSize() {
 }
 
 void Desktop::saveSettingsIfChanged() {
-  if (settings_ == savedSettings_ || settingsPath_.empty()) return;
-  if (saveWindowSettings(settingsPath_, settings_)) savedSettings_ = settings_;
+  engine::KeyValueStore* store = engine::settingsStore();
+  if (settings_ == savedSettings_ || store == nullptr) return;
+  if (saveWindowSettings(*store, settings_)) savedSettings_ = settings_;
 }
 
 void Desktop::takeScreenshot() {

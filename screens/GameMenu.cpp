@@ -105,6 +105,13 @@ void GameMenu::initUI() {
   for (const auto& fire : kFires) addFrameLoop("menu_fire%d.png", atA(c, fire.x, fire.y), fire.k * a, 1);
   musicBtn = addFrame(data->isMusic ? "map_btn_music.png" : "map_btn_music2.png",
                       VisibleRect::leftTop() + engine::Point(50, -50) * data->scale, s, 1);
+  // The small round buttons stand in the two upper corners: settings beside the music, quit
+  // beside about.
+  settingsBtn = addFrame("menu_settings.png",
+                         VisibleRect::leftTop() + engine::Point(140, -50) * data->scale, s, 1);
+  if (hasQuitButton()) {
+    quitBtn = addFrame("menu_quit.png", atA(VisibleRect::rightTop(), -140, -50), a, 1);
+  }
 
   // The enemy hovers: up while swelling a little, down again, a short rest.
   const float up = 15 * data->scaleMax;
@@ -169,6 +176,21 @@ void GameMenu::addButtons() {
   add(helpBtn, ButtonLook::frames("menu_help1.png", "menu_help2.png"), [] { screenSwitch().toHelp(); });
   add(aboutBtn, ButtonLook::shrunk(kButtonScale), [] { screenSwitch().toAbout(); });
   add(musicBtn, ButtonLook::shrunk(kButtonScale), [this] { toggleMusic(); });
+  add(settingsBtn, ButtonLook::shrunk(kButtonScale),
+      [this] { screenSwitch().toSettings(this, nullptr); });
+  // Quit asks as the back key does; the question clicks, so the button does not.
+  if (quitBtn != nullptr) {
+    add(quitBtn, ButtonLook::shrunk(kButtonScale), [this] { Data::sharedData()->toExit(this); },
+        Click::none);
+  }
+}
+
+bool GameMenu::hasQuitButton() {
+#if defined(__EMSCRIPTEN__) || defined(AB_NO_QUIT_BUTTON)
+  return false;
+#else
+  return true;
+#endif
 }
 
 // New game: the intro when it was never watched, else the question (unless one is open).

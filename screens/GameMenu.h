@@ -1,6 +1,7 @@
 #pragma once
 // The title screen: animated backdrop, new game, continue, help, about, the music toggle, the
-// first-start set-up, the daily check and the exit question on the back key.
+// settings, the first-start set-up, the daily check and the exit question on the back key (and
+// on the quit button, which a desktop build shows).
 #include "engine/gfx/Sprite.h"
 #include "widgets/ScreenLayer.h"
 
@@ -24,6 +25,10 @@ class GameMenu : public ScreenLayer {
   engine::Sprite* helpBtn = nullptr;
   engine::Sprite* aboutBtn = nullptr;
   engine::Sprite* musicBtn = nullptr;
+  engine::Sprite* settingsBtn = nullptr;
+  engine::Sprite* quitBtn = nullptr;  // null where the build has no quit button
+  // Whether this build shows the quit button (not the web's, nor a phone's: AB_QUIT_BUTTON).
+  static bool hasQuitButton();
   // 0: the open question is "start a new game", 1: "leave the game".
   int dialogKind = 0;
   bool isReady = false;

@@ -66,13 +66,23 @@ void MyDialog::initDialog(const std::string& image, std::function<void()> action
 
 void MyDialog::okCallback() {
   releaseFlag();
-  engine::Node* scene = engine::Director::getInstance()->getRunningScene();
-  if (onOk && scene != nullptr) {
+  engine::Director* director = engine::Director::getInstance();
+  engine::Node* scene = director->getRunningScene();
+  std::function<void()> action = std::move(onOk);
+  onOk = nullptr;
+  if (action && scene != nullptr && director->isPaused()) {
+    // Over a paused game (the pause menu) nothing queued would run until it resumes: the answer
+    // comes now, once the dialog is gone.
+    const engine::RefPtr<engine::Ref> keep = target;
+    close();
+    action();
+    return;
+  }
+  if (action && scene != nullptr) {
     // Queued on the scene, so it runs once the dialog is gone (and may open the next one).
     scene->runAction(engine::CallFunc::create(
-        [action = std::move(onOk), keep = target]() { action(); }));
+        [action = std::move(action), keep = target]() { action(); }));
   }
-  onOk = nullptr;
   close();
 }
 

@@ -15,7 +15,8 @@ class MyDialog : public ScreenLayer {
 
   // kind: a DialogKind (data/Codes.h); a confirmation has OK and cancel, a message OK only, any
   // tap closing it unconfirmed, and from kFileMessageDialog up the picture is read from a file.
-  // `onOk` runs on the next tick, after the dialog is gone; `target` is kept alive until then.
+  // `onOk` runs on the next tick, after the dialog is gone (at once, after it, over a paused
+  // game, which has no next tick); `target` is kept alive until then.
   // Keys start on cancel for a question (its safe choice), on OK for a message; the back key
   // does nothing here, so a question is only left by a choice.
   void initDialog(const std::string& image, std::function<void()> onOk, engine::Ref* target,

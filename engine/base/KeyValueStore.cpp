@@ -247,6 +247,9 @@ void KeyValueStore::setStringForKey(const std::string& key, const std::string& v
 bool KeyValueStore::hasKey(const std::string& key) const {
   return jsonMember(values_, key) != nullptr;
 }
+const Json::Value* KeyValueStore::find(const std::string& key) const {
+  return jsonMember(values_, key);
+}
 void KeyValueStore::removeKey(const std::string& key) { eraseMember(values_, key); }
 void KeyValueStore::clear() { values_ = Json::Value(Json::objectValue); }
 

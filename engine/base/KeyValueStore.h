@@ -38,6 +38,9 @@ class KeyValueStore {
   void setStringForKey(const std::string& key, const std::string& value);
 
   bool hasKey(const std::string& key) const;
+  // The stored value itself, for a reader that must tell a missing key from one of the wrong
+  // kind (read it through engine/base/JsonValues.h); null for a missing key.
+  const Json::Value* find(const std::string& key) const;
   void removeKey(const std::string& key);
   void clear();
 

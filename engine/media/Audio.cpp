@@ -89,6 +89,8 @@ void Audio::setBackend(std::unique_ptr<AudioBackend> backend) {
   // their backend before the game runs, and every test starts from the same state.
   musicVolume_ = 1.0f;
   effectsVolume_ = 1.0f;
+  musicScale_ = 1.0f;
+  effectsScale_ = 1.0f;
 }
 
 const std::vector<AudioCall>* Audio::recordedCalls() const {
@@ -113,7 +115,17 @@ bool Audio::isBackgroundMusicPlaying() const { return backend_->isBackgroundMusi
 
 void Audio::setBackgroundMusicVolume(float volume) {
   musicVolume_ = clampVolume(volume);
-  backend_->setBackgroundMusicVolume(musicVolume_);
+  backend_->setBackgroundMusicVolume(musicVolume_ * musicScale_);
+}
+
+void Audio::setMusicScale(float scale) {
+  musicScale_ = clampVolume(scale);
+  backend_->setBackgroundMusicVolume(musicVolume_ * musicScale_);
+}
+
+void Audio::setEffectsScale(float scale) {
+  effectsScale_ = clampVolume(scale);
+  backend_->setEffectsVolume(effectsVolume_ * effectsScale_);
 }
 
 void Audio::preloadEffect(const std::string& path) { backend_->preloadEffect(path); }
@@ -127,7 +139,7 @@ void Audio::stopAllEffects() { backend_->stopAllEffects(); }
 
 void Audio::setEffectsVolume(float volume) {
   effectsVolume_ = clampVolume(volume);
-  backend_->setEffectsVolume(effectsVolume_);
+  backend_->setEffectsVolume(effectsVolume_ * effectsScale_);
 }
 
 }  // namespace engine

@@ -63,11 +63,21 @@ class Audio {
   void setEffectsVolume(float volume);  // clamped to 0..1
   float getEffectsVolume() const { return effectsVolume_; }
 
+  // The player's own levels (the settings' sliders), 0..1: a factor on whatever the game asks,
+  // so the game's volume calls and mute switches keep their meaning and the backend hears the
+  // product. Each applies at once.
+  void setMusicScale(float scale);
+  float getMusicScale() const { return musicScale_; }
+  void setEffectsScale(float scale);
+  float getEffectsScale() const { return effectsScale_; }
+
  private:
   Audio();
   std::unique_ptr<AudioBackend> backend_;
   float musicVolume_ = 1.0f;
   float effectsVolume_ = 1.0f;
+  float musicScale_ = 1.0f;
+  float effectsScale_ = 1.0f;
 };
 
 // The SDL_mixer backend; null when no audio device opens (the caller keeps the silent one).

@@ -9,6 +9,7 @@
 #include "engine/core/Scheduler.h"
 #include "engine/media/LabelBMFont.h"
 #include "screens/GameMap.h"
+#include "screens/settings/SettingsView.h"
 #include "screens/tasks/TaskView1.h"
 #include "screens/tasks/TaskView2.h"
 #include "screens/tasks/TaskView3.h"
@@ -488,6 +489,9 @@ TEST_F(BattleEndTest, RestartFromThePauseMenuDuringTheFinishReplaysTheSameFloorA
   ASSERT_NE(menu, nullptr);
   EXPECT_TRUE(director()->isPaused());
   tap(menu->restartButton);
+  MyDialog* question = findDeep<MyDialog>();
+  ASSERT_NE(question, nullptr) << "restarting throws the battle away: it asks first";
+  tap(question->getOkBtn());
   step();
   EXPECT_EQ(over<StopView>(), nullptr);
   EXPECT_FALSE(director()->isPaused());
@@ -688,4 +692,58 @@ TEST_F(BattleEndTest, TheTaskDetailClaimsOnceAndTheListAlwaysLeadsToTheResults) 
   tap(over<TaskView2>()->closeBtn);
   EXPECT_NE(over<GameOver>(), nullptr);
   EXPECT_EQ(over<TaskView2>(), nullptr);
+}
+
+TEST_F(BattleEndTest, RestartAsksFirstAndCancellingKeepsTheBattleAsItWas) {
+  playLevel(1);
+  tapThroughDialogue();
+  seconds(2);
+  data->m_CurMoney = 4321;  // what this battle changed and did not save
+  const int secondsPlayed = battle->playSeconds;
+  const int enemiesLeft = battle->enemiesLeft;
+  tap(battle->pauseButton);
+  StopView* menu = over<StopView>();
+  ASSERT_NE(menu, nullptr);
+  tap(menu->restartButton);
+  MyDialog* question = findDeep<MyDialog>();
+  ASSERT_NE(question, nullptr);
+  EXPECT_EQ(question->getChildren()[1]->resourceName(), "d_t_restart.png");
+  EXPECT_EQ(question->getKind(), kConfirmDialog);
+  tap(menu->mapButton);  // the question takes every touch (the map button lies between its two)
+  EXPECT_EQ(over<StopView>(), menu);
+  EXPECT_EQ(findDeep<MyDialog>(), question);
+  tap(question->getCancelBtn());
+  settle(3);
+  EXPECT_EQ(findDeep<MyDialog>(), nullptr);
+  EXPECT_EQ(over<StopView>(), menu) << "back on the pause menu";
+  EXPECT_TRUE(director()->isPaused());
+  EXPECT_EQ(data->m_CurMoney, 4321) << "nothing reloaded";
+  EXPECT_EQ(battle->playSeconds, secondsPlayed);
+  EXPECT_EQ(battle->enemiesLeft, enemiesLeft);
+  tap(menu->continueButton);
+  EXPECT_FALSE(director()->isPaused());
+  EXPECT_EQ(battle->battleState, kFighting);
+}
+
+TEST_F(BattleEndTest, TheSettingsOpenOverThePauseMenuWithTheBattleStillPaused) {
+  data->isVibration = true;
+  playLevel(1);
+  tapThroughDialogue();
+  tap(battle->pauseButton);
+  StopView* menu = over<StopView>();
+  ASSERT_NE(menu, nullptr);
+  tap(menu->settingsButton);
+  SettingsView* settings = findDeep<SettingsView>();
+  ASSERT_NE(settings, nullptr);
+  tap(menu->continueButton);  // under the settings: not reached
+  EXPECT_TRUE(director()->isPaused());
+  EXPECT_TRUE(battle->isPaused);
+  tap(settings->shakeSwitch);
+  EXPECT_FALSE(data->isVibration) << "the pause menu's own switch";
+  tap(settings->closeButton);
+  EXPECT_EQ(findDeep<SettingsView>(), nullptr);
+  EXPECT_EQ(over<StopView>(), menu);
+  EXPECT_TRUE(director()->isPaused());
+  EXPECT_EQ(menu->vibrationLabel->resourceName(), "stop_off.png") << "the menu shows it";
+  EXPECT_EQ(missingTotal(), 0) << missingNames;
 }

@@ -20,6 +20,7 @@
 #include "tests/battle/FieldFixture.h"
 #include "widgets/MKNumber.h"
 #include "widgets/MyDialog.h"
+#include "widgets/PlayerSettings.h"
 
 using engine::Key;
 using engine::PadButton;
@@ -213,6 +214,22 @@ INSTANTIATE_TEST_SUITE_P(Devices, KeysDeviceTest, ::testing::Values(kKeyboard, k
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Each direction key and d-pad button walks the hero its own way, alone.
+TEST_F(KeysTest, AKeyBoundAnewFightsAndTheOldOneNoLonger) {
+  ASSERT_EQ(playersettings::remapKey(ControlPlace::battle, Key::J, Key::G),
+            playersettings::Remap::done);
+  startLevel(0);
+  battle->player->isInvincible = true;
+  send({Key::J}, true);
+  EXPECT_FALSE(battle->attackHeld) << "J attacks no more";
+  send({Key::J}, false);
+  send({Key::G}, true);
+  EXPECT_TRUE(battle->attackHeld);
+  EXPECT_EQ(battle->player->state, RoleState::attack);
+  send({Key::G}, false);
+  EXPECT_FALSE(battle->attackHeld);
+  resetBindings();
+}
+
 TEST_F(KeysTest, EachDirectionWalksTheHeroThatWay) {
   struct Way {
     const char* name;
@@ -338,6 +355,11 @@ TEST_F(KeysTest, KeysHeldThroughThePauseTakeHoldAgainButANewBattleForgetsThem) {
   key(Key::Left);
   key(Key::Left);  // from continue over the map button to restart
   ASSERT_TRUE(ringOn(menu->restartButton));
+  key(Key::Enter);
+  // The question starts on cancel: the first arrow shows the ring there, the next reaches OK.
+  ASSERT_NE(findDeep<MyDialog>(), nullptr);
+  key(Key::Left);
+  key(Key::Left);
   key(Key::Enter);
   ASSERT_EQ(over<StopView>(), nullptr);
   send({Key::K}, false);

@@ -20,9 +20,11 @@
 #include <vector>
 
 #include "engine/base/FileUtils.h"
+#include "engine/base/KeyValueStore.h"
 #include "engine/base/Log.h"
 #include "engine/core/Application.h"
 #include "engine/core/Director.h"
+#include "engine/core/Fullscreen.h"
 #include "engine/core/Input.h"
 #include "engine/core/Layer.h"
 #include "engine/core/Touch.h"
@@ -131,7 +133,8 @@ TEST(DesktopFiles, WindowSettingsComeBackAsWrittenAndDamageGivesDefaults) {
     std::ofstream(path, std::ios::trunc) << text;
     LogLines log;
     EXPECT_EQ(host::loadWindowSettings(path), expected) << text;
-    EXPECT_EQ(log.with("window settings"), 1) << text;
+    // The settings store says when the whole file is damaged, the window's reader when a value is.
+    EXPECT_EQ(log.with("settings.json"), 1) << text;
   }
   setLogLevel(LogLevel::Off);
 }
@@ -570,6 +573,13 @@ TEST_F(DesktopWindowTest, FullscreenIsLaidOutForTheWindowTheWindowSystemKeeps) {
 TEST_F(DesktopWindowTest, ARememberedFullscreenOpensAsTheWindowSystemGrantsIt) {
   const std::string settings = host::windowSettingsPath(config.path());
   ASSERT_TRUE(host::saveWindowSettings(settings, {true, Size(400, 300)}));
+  {
+    // A value of the game's in the same file: the host's writes keep it.
+    engine::KeyValueStore store(settings);
+    store.setIntegerForKey("music_volume", 30);
+    ASSERT_TRUE(store.flush());
+  }
+  bool hookSawFullscreen = false, hookSawWindow = true;
   Uint32 flagsAtStart = 0, flagsAfter = 0;
   int w = 0, h = 0;
   std::optional<Size> real;
@@ -584,12 +594,14 @@ TEST_F(DesktopWindowTest, ARememberedFullscreenOpensAsTheWindowSystemGrantsIt) {
                 }
                 if (frame == 2) {
                   flagsAtStart = SDL_GetWindowFlags(hostWindow());
+                  hookSawFullscreen = engine::isFullscreen();
                   real = host::windowSystemSize(hostWindow());
                   pushKey(SDL_SCANCODE_RETURN, true, KMOD_LALT);
                   pushKey(SDL_SCANCODE_RETURN, false, KMOD_LALT);
                 }
                 if (frame == 4) {
                   flagsAfter = SDL_GetWindowFlags(hostWindow());
+                  hookSawWindow = engine::isFullscreen();
                   SDL_GetWindowSize(hostWindow(), &w, &h);
                   pushQuit();
                 }
@@ -603,6 +615,10 @@ TEST_F(DesktopWindowTest, ARememberedFullscreenOpensAsTheWindowSystemGrantsIt) {
   EXPECT_EQ(w, 400);
   EXPECT_EQ(h, 300);
   EXPECT_EQ(host::loadWindowSettings(settings), (host::WindowSettings{false, Size(400, 300)}));
+  EXPECT_EQ(engine::KeyValueStore(settings).getIntegerForKey("music_volume", -1), 30);
+  EXPECT_TRUE(hookSawFullscreen) << "the game's fullscreen switch reads the window's";
+  EXPECT_FALSE(hookSawWindow);
+  EXPECT_FALSE(engine::canSwitchFullscreen()) << "the hook goes with the window";
   EXPECT_EQ(listener.seen, std::vector<std::string>{"terminate"})
       << "Alt+Enter is the host's, its Enter included";
 

@@ -93,6 +93,39 @@ TEST_F(AudioTest, SilentBackendRecordsEveryCallWithClampedVolumes) {
   EXPECT_TRUE(audio.recordedCalls()->empty());
 }
 
+TEST_F(AudioTest, ThePlayersLevelScalesWhatTheGameAsksAndTheGameKeepsItsMeaning) {
+  audio.setBackend(createSilentAudioBackend());
+  auto lastHeard = [&](const char* op) {
+    float v = -1;
+    for (const AudioCall& c : *audio.recordedCalls()) {
+      if (c.op == op) v = c.volume;
+    }
+    return v;
+  };
+  // {the game's own call, the player's level, what the mixer hears, what the game reads back}
+  struct Case {
+    float asked, scale, heard, readBack;
+  };
+  const Case cases[] = {
+      {10.0f, 0.5f, 0.5f, 1.0f},  // the switch on, the slider half way
+      {0.0f, 0.5f, 0.0f, 0.0f},   // the switch off is silence whatever the slider
+      {0.5f, 0.4f, 0.2f, 0.5f},   // a game's own level is scaled, not replaced
+      {1.0f, 3.0f, 1.0f, 1.0f},   // a level past the end is the end
+  };
+  for (const Case& c : cases) {
+    audio.setMusicScale(c.scale);
+    audio.setBackgroundMusicVolume(c.asked);
+    EXPECT_FLOAT_EQ(lastHeard("musicVolume"), c.heard) << c.asked << " x " << c.scale;
+    EXPECT_FLOAT_EQ(audio.getBackgroundMusicVolume(), c.readBack);
+    audio.setEffectsVolume(c.asked);
+    audio.setEffectsScale(c.scale);  // the level moved after the game's call: heard at once
+    EXPECT_FLOAT_EQ(lastHeard("effectsVolume"), c.heard) << c.asked << " x " << c.scale;
+    EXPECT_FLOAT_EQ(audio.getEffectsVolume(), c.readBack);
+  }
+  audio.setBackend(createSilentAudioBackend());
+  EXPECT_FLOAT_EQ(audio.getMusicScale(), 1.0f) << "a new backend starts at full";
+}
+
 TEST_F(AudioTest, MissingSoundIsSilentAndLoggedOnce) {
   std::vector<std::string> lines;
   setLogSink([&](LogLevel, const std::string& line) { lines.push_back(line); });

@@ -131,6 +131,9 @@ describe('a phone held sideways', () => {
     const title = await web.waitForScene(page, 'the title',
       (tree) => web.find(tree, { resource: 'menu_continue1.png' }) && tree);
     assert.equal(web.screen(title), 'GameMenu');
+    assert.ok(web.find(title, { resource: 'menu_settings.png' }), 'the settings are offered');
+    assert.ok(!web.find(title, { resource: 'menu_quit.png' }),
+      'a page has no quit button: the browser closes its tab');
     await web.tapPictureUntil(page, 'menu_continue1.png', 'the way to the hub',
       (tree) => web.screen(tree) !== 'GameMenu');
     const hub = await web.waitForScene(page, 'the hub',

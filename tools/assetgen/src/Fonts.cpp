@@ -17,6 +17,7 @@
 
 #include "tools/assetgen/src/Gen.h"
 #include "widgets/GuideWords.h"
+#include "widgets/SettingsWords.h"
 
 namespace assetgen {
 namespace {
@@ -253,6 +254,15 @@ std::set<uint32_t> guideGlyphs() {
   return set;
 }
 
+// The settings screens' glyphs: their words (widgets/SettingsWords.h) and printable ASCII, for
+// the names of keys and pad buttons and the volumes' figures.
+std::set<uint32_t> settingsGlyphs() {
+  std::set<uint32_t> set;
+  for (uint32_t c = 0x20; c < 0x7F; ++c) set.insert(c);
+  for (const char* words : settingwords::kAllWords) addCodePoints(words, set, "a settings word");
+  return set;
+}
+
 // The system font at a pixel size, lightly hinted; null (said on stderr) when it cannot be opened.
 TTF_Font* openFont(const Context& ctx, int pixels) {
   TTF_Font* font = TTF_OpenFontIndex(ctx.fontPath.c_str(), pixels, 0);
@@ -312,6 +322,16 @@ bool generateFonts(const Context& ctx) {
     return false;
   }
   ok = writeFont(ctx, font, guide::kFontPixels, fontStem(guide::kFont), guideGlyphs()) && ok;
+  TTF_CloseFont(font);
+
+  font = openFont(ctx, settingwords::kFontPixels);
+  if (!font) {
+    TTF_Quit();
+    return false;
+  }
+  ok = writeFont(ctx, font, settingwords::kFontPixels, fontStem(settingwords::kFont),
+                 settingsGlyphs()) &&
+       ok;
   TTF_CloseFont(font);
   TTF_Quit();
   return ok;

@@ -1082,6 +1082,12 @@ void drawSymbol(Image& img, const std::string& name, float cx, float cy, float s
   } else if (name == "plus") {
     fillRect(img, b.p(40, 12).x, b.p(0, 12).y, b.u(20), b.u(76), c);
     fillRect(img, b.p(12, 40).x, b.p(0, 40).y, b.u(76), b.u(20), c);
+  } else if (name == "minus") {
+    fillRect(img, b.p(12, 40).x, b.p(0, 40).y, b.u(76), b.u(20), c);
+  } else if (name == "quit") {  // a door left open, an arrow going out through it
+    strokeRoundRect(img, b.p(16, 14).x, b.p(0, 14).y, b.u(44), b.u(72), b.u(4), b.u(8), c);
+    polyline(img, pts(b, {{40, 50}, {78, 50}}), b.u(10), c);
+    fillPolygon(img, pts(b, {{70, 34}, {92, 50}, {70, 66}}), c);
   } else if (name == "times") {
     ln(24, 24, 76, 76, 14, c);
     ln(76, 24, 24, 76, 14, c);
