@@ -45,6 +45,8 @@ constexpr int kBusyLevel = 7;
 constexpr int kSwingFrames = 120;    // the hero's rhythm: two seconds of swinging...
 constexpr int kWalkFrames = 45;      // ...then three quarters of a second walking to the next enemy
 constexpr int kCrowds[] = {6, 20, 50, 100};
+constexpr int kSampleFrames = 30;
+constexpr int kNearEnough = 8;       // a channel this close to the engine's counts as the same    // how often the numbers in the air are counted
 constexpr int kManyEnemies = 1000000;  // what is left to come: the level never runs out
 
 // One draw call as the scene handed it over, with the clip it was cut by.
@@ -192,6 +194,11 @@ class BusyBattle {
       const int combo = battle_->combo;
       hits_ += combo >= lastCombo_ ? combo - lastCombo_ : combo;
       lastCombo_ = combo;
+      // Now and then, how many numbers are in the air: a look at the field, not at every frame.
+      if (frames_ % kSampleFrames == 0) {
+        numbersSeen_ += numbersInAir();
+        ++samples_;
+      }
     }
     ++frames_;
   }
@@ -199,13 +206,15 @@ class BusyBattle {
   void resetCounts() {
     hits_ = 0;
     frames_ = 0;
+    numbersSeen_ = 0;
+    samples_ = 0;
   }
   void report(benchmark::State& state) {
     state.counters["enemies"] = enemies();
     state.counters["nodes"] = static_cast<double>(
         countNodes(engine::Director::getInstance()->getRunningScene()));
     state.counters["hits_per_s"] = frames_ > 0 ? hits_ / (frames_ * kDt) : 0;
-    state.counters["numbers_in_air"] = numbersInAir();
+    state.counters["numbers_in_air"] = samples_ > 0 ? numbersSeen_ / samples_ : 0;
   }
 
   int enemies() const {
@@ -272,6 +281,8 @@ class BusyBattle {
   int frames_ = 0;
   double hits_ = 0;
   double checkHits_ = 0;
+  double numbersSeen_ = 0;
+  int samples_ = 0;
   int lastCombo_ = 0;
   bool walkRight_ = true;
   engine::Point walkTo_;
@@ -365,6 +376,8 @@ PlainQuad plainQuad(const engine::Vertex* v, int count, SDL_Texture* t, const Pi
 void BM_PlainSdlSameQuads(benchmark::State& state) {
   std::vector<DrawCall> calls;
   std::map<engine::TextureHandle, Picture> pictures;
+  std::vector<uint8_t> engineFrame;  // what the engine drew of the recorded frame
+  int engineW = 0, engineH = 0;
   {
     BusyBattle battle(host::RendererKind::Software, static_cast<int>(state.range(0)));
     if (std::string fault = battle.fault(); !fault.empty()) {
@@ -376,6 +389,7 @@ void BM_PlainSdlSameQuads(benchmark::State& state) {
     battle.tee().recording = false;
     calls = battle.tee().calls;
     pictures = battle.tee().pictures;
+    battle.tee().readPixels(engineFrame, engineW, engineH);
   }
   SDL_Surface* surface =
       SDL_CreateRGBSurfaceWithFormat(0, kFrameW, kFrameH, 32, SDL_PIXELFORMAT_RGBA32);
@@ -454,6 +468,24 @@ void BM_PlainSdlSameQuads(benchmark::State& state) {
     benchmark::ClobberMemory();
   }
   state.counters["quads"] = static_cast<double>(quads.size());
+  // The share of pixels off by more than a little in any channel from what the engine drew of
+  // the same frame: the same scene, with edges placed a pixel apart where SDL rounds a picture's
+  // place on its own (some 5 to 10 %).
+  if (engineW == kFrameW && engineH == kFrameH && SDL_LockSurface(surface) == 0) {
+    const auto* plain = static_cast<const uint8_t*>(surface->pixels);
+    long off = 0;
+    for (int y = 0; y < kFrameH; ++y) {
+      for (int x = 0; x < kFrameW; ++x) {
+        const uint8_t* a = plain + static_cast<size_t>(y) * surface->pitch + x * 4;
+        const uint8_t* b = &engineFrame[(static_cast<size_t>(y) * kFrameW + x) * 4];
+        bool differs = false;
+        for (int c = 0; c < 3; ++c) differs = differs || std::abs(a[c] - b[c]) > kNearEnough;
+        off += differs ? 1 : 0;
+      }
+    }
+    SDL_UnlockSurface(surface);
+    state.counters["pixels_off_pct"] = 100.0 * static_cast<double>(off) / (kFrameW * kFrameH);
+  }
   for (auto& [handle, t] : textures) SDL_DestroyTexture(t);
   SDL_DestroyRenderer(renderer);
   SDL_FreeSurface(surface);
