@@ -1,7 +1,8 @@
 // A battle kept busy with a crowd of 6, 20, 50 or 100 enemies: the hero swings at them and walks
 // between them, the dead are replaced at once, damage numbers, sparks and puffs are in flight.
 // Measured at each size: the logic per frame (null renderer), the whole frame with the software
-// renderer, and a plain SDL2 program drawing the same frame's quads on the same software renderer.
+// renderer, and a plain SDL2 program drawing the same frames' quads on the same software renderer
+// (both drawing benchmarks draw the same second of the battle, frame for frame).
 //
 // The plain SDL2 side is a fixed yardstick: it takes the quads as the scene hands them to the
 // renderer seam and draws each one as a straightforward program would (SDL_RenderCopyEx at its
@@ -16,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -53,7 +55,8 @@ constexpr int kSwingFrames = 120;    // the hero's rhythm: two seconds of swingi
 constexpr int kWalkFrames = 45;      // ...then three quarters of a second walking to the next enemy
 constexpr int kCrowds[] = {6, 20, 50, 100};
 constexpr int kSampleFrames = 30;
-constexpr int kNearEnough = 8;       // a channel this close to the engine's counts as the same    // how often the numbers in the air are counted
+constexpr int kNearEnough = 8;
+constexpr int64_t kDrawFrames = 60;  // a second of the battle, drawn by both drawing benchmarks       // a channel this close to the engine's counts as the same    // how often the numbers in the air are counted
 constexpr int kManyEnemies = 1000000;  // what is left to come: the level never runs out
 
 // One draw call as the scene handed it over, with the clip it was cut by.
@@ -142,7 +145,11 @@ class BusyBattle {
     engine::LabelBMFont::purgeCachedFonts();
     char dir[] = "/tmp/ab-bench-XXXXXX";
     if (mkdtemp(dir) != nullptr) saveDir_ = dir;
-    engine::FileUtils::getInstance().setAssetRoot(host::defaultAssetDir());
+    // AB_ASSETS, as for the tests, else the build's own content.
+    const char* assets = std::getenv("AB_ASSETS");
+    engine::FileUtils::getInstance().setAssetRoot(assets != nullptr && *assets != '\0'
+                                                      ? std::string(assets)
+                                                      : host::defaultAssetDir());
     engine::FileUtils::getInstance().setWritablePath(saveDir_);
     engine::seedRandom(3);
     engine::Director* director = engine::Director::getInstance();
@@ -391,9 +398,9 @@ PlainQuad plainQuad(const engine::Vertex* v, int count, SDL_Texture* t, const Pi
 }
 
 void BM_PlainSdlSameQuads(benchmark::State& state) {
-  std::vector<DrawCall> calls;
+  std::vector<std::vector<DrawCall>> frames;
   std::map<engine::TextureHandle, Picture> pictures;
-  std::vector<uint8_t> engineFrame;  // what the engine drew of the recorded frame
+  std::vector<uint8_t> engineFrame;  // what the engine drew of the last recorded frame
   int engineW = 0, engineH = 0;
   {
     BusyBattle battle(host::RendererKind::Software, static_cast<int>(state.range(0)));
@@ -401,10 +408,13 @@ void BM_PlainSdlSameQuads(benchmark::State& state) {
       state.SkipWithError(fault.c_str());
       return;
     }
+    // The frames the engine's drawing benchmark draws: the same battle from the same start.
     battle.tee().recording = true;
-    battle.frame();
+    for (int64_t i = 0; i < state.max_iterations; ++i) {
+      battle.frame();
+      frames.push_back(battle.tee().calls);
+    }
     battle.tee().recording = false;
-    calls = battle.tee().calls;
     pictures = battle.tee().pictures;
     battle.tee().readPixels(engineFrame, engineW, engineH);
   }
@@ -429,32 +439,39 @@ void BM_PlainSdlSameQuads(benchmark::State& state) {
     textures[handle] = t;
   }
 
-  std::vector<PlainQuad> quads;
-  for (const DrawCall& c : calls) {
-    auto found = textures.find(c.texture);
-    SDL_Texture* t = found != textures.end() ? found->second : nullptr;
-    const Picture* p = t != nullptr ? &pictures[c.texture] : nullptr;
-    if (c.texture != 0 && t == nullptr) continue;  // the engine could not draw it either
-    const SDL_BlendMode blend =
-        c.blend == engine::BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
-    std::optional<SDL_Rect> clip;
-    if (c.clip) {
-      const engine::Rect& r = *c.clip;
-      const int x0 = static_cast<int>(std::floor(r.origin.x));
-      const int y0 = static_cast<int>(std::floor(kFrameH - (r.origin.y + r.size.height)));
-      clip = SDL_Rect{x0, y0, static_cast<int>(std::ceil(r.origin.x + r.size.width)) - x0,
-                      static_cast<int>(std::ceil(kFrameH - r.origin.y)) - y0};
-    }
-    const size_t n = c.vertices.size();
-    // Quads of six vertices; anything else goes whole as geometry.
-    const int per = n % 6 == 0 ? 6 : static_cast<int>(n - n % 3);
-    for (size_t i = 0; i + per <= n && per > 0; i += per) {
-      quads.push_back(plainQuad(&c.vertices[i], per, t, p, blend));
-      quads.back().clip = clip;
+  std::vector<std::vector<PlainQuad>> frameQuads;
+  for (const std::vector<DrawCall>& calls : frames) {
+    std::vector<PlainQuad>& quads = frameQuads.emplace_back();
+    for (const DrawCall& c : calls) {
+      auto found = textures.find(c.texture);
+      SDL_Texture* t = found != textures.end() ? found->second : nullptr;
+      const Picture* p = t != nullptr ? &pictures[c.texture] : nullptr;
+      if (c.texture != 0 && t == nullptr) continue;  // the engine could not draw it either
+      const SDL_BlendMode blend =
+          c.blend == engine::BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
+      std::optional<SDL_Rect> clip;
+      if (c.clip) {
+        const engine::Rect& r = *c.clip;
+        const int x0 = static_cast<int>(std::floor(r.origin.x));
+        const int y0 = static_cast<int>(std::floor(kFrameH - (r.origin.y + r.size.height)));
+        clip = SDL_Rect{x0, y0, static_cast<int>(std::ceil(r.origin.x + r.size.width)) - x0,
+                        static_cast<int>(std::ceil(kFrameH - r.origin.y)) - y0};
+      }
+      const size_t n = c.vertices.size();
+      // Quads of six vertices; anything else goes whole as geometry.
+      const int per = n % 6 == 0 ? 6 : static_cast<int>(n - n % 3);
+      for (size_t i = 0; i + per <= n && per > 0; i += per) {
+        quads.push_back(plainQuad(&c.vertices[i], per, t, p, blend));
+        quads.back().clip = clip;
+      }
     }
   }
 
+  size_t next = 0, drawn = 0;
   for (auto _ : state) {
+    const std::vector<PlainQuad>& quads = frameQuads[next];
+    next = (next + 1) % frameQuads.size();
+    drawn += quads.size();
     SDL_RenderSetClipRect(renderer, nullptr);
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
     SDL_RenderClear(renderer);
@@ -484,11 +501,12 @@ void BM_PlainSdlSameQuads(benchmark::State& state) {
     SDL_RenderPresent(renderer);
     benchmark::ClobberMemory();
   }
-  state.counters["quads"] = static_cast<double>(quads.size());
+  state.counters["quads"] = benchmark::Counter(static_cast<double>(drawn),
+                                               benchmark::Counter::kAvgIterations);
   // The share of pixels off by more than a little in any channel from what the engine drew of
   // the same frame: the same scene, with edges placed a pixel apart where SDL rounds a picture's
-  // place on its own (some 5 to 10 %).
-  if (engineW == kFrameW && engineH == kFrameH && SDL_LockSurface(surface) == 0) {
+  // place on its own (some 5 to 12 %).
+  if (next == 0 && engineW == kFrameW && engineH == kFrameH && SDL_LockSurface(surface) == 0) {
     const auto* plain = static_cast<const uint8_t*>(surface->pixels);
     long off = 0;
     for (int y = 0; y < kFrameH; ++y) {
@@ -517,10 +535,15 @@ void crowds(benchmark::internal::Benchmark* b) {
   b->ArgName("enemies")->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", smallest);
 }
 
+// The drawing benchmarks draw the same frames: a fixed number after the same start, the plain
+// one from its recording of them.
+void drawnFrames(benchmark::internal::Benchmark* b, int64_t frames) {
+  crowds(b);
+  b->Iterations(frames);
+}
+
 // scripts/bench.sh asks for repetitions; the smoke run in the tests runs each once, briefly.
 BENCHMARK(BM_BattleLogic)->Apply(crowds);
-BENCHMARK(BM_BattleFrameSoftware)->Apply(crowds);
-BENCHMARK(BM_PlainSdlSameQuads)->Apply(crowds);
 
 // Prints the usual table, keeps each run's time per frame (the median when there are
 // repetitions, else the single run, and the minimum) and remembers whether any run failed.
@@ -556,6 +579,16 @@ class TableReporter : public benchmark::ConsoleReporter {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // AB_BENCH_DRAW_FRAMES: how many frames the drawing benchmarks draw (the smoke run asks for
+  // a couple).
+  int64_t drawFrames = kDrawFrames;
+  if (const char* v = std::getenv("AB_BENCH_DRAW_FRAMES"); v != nullptr && std::atoll(v) > 0) {
+    drawFrames = std::atoll(v);
+  }
+  drawnFrames(benchmark::RegisterBenchmark("BM_BattleFrameSoftware", BM_BattleFrameSoftware),
+              drawFrames);
+  drawnFrames(benchmark::RegisterBenchmark("BM_PlainSdlSameQuads", BM_PlainSdlSameQuads),
+              drawFrames);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   TableReporter reporter;

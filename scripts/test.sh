@@ -47,7 +47,7 @@ if [ $# -gt 0 ] || [ "${AB_SKIP_RELEASE:-0}" = 1 ] || [ "${AB_SKIP_BENCH:-0}" = 
   :
 else
   for bench in frame_bench battle_bench; do
-    AB_ASSETS="${AB_ASSETS:-$RELEASE/assets}" SDL_AUDIODRIVER="$SDL_AUDIODRIVER" \
+    AB_ASSETS="${AB_ASSETS:-$RELEASE/assets}" SDL_AUDIODRIVER="$SDL_AUDIODRIVER" AB_BENCH_DRAW_FRAMES=2 \
       "$RELEASE/bench/$bench" --benchmark_min_time=0.001 --benchmark_repetitions=1 \
       >"$RELEASE/bench/$bench.smoke.txt" 2>&1 ||
       { cat "$RELEASE/bench/$bench.smoke.txt" >&2; echo "test: $bench failed" >&2; exit 1; }
