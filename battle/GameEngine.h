@@ -220,6 +220,10 @@ class GameEngine : public engine::Layer, public Focusable, public BattleLink, pu
     float drift = 1;  // +1 right, -1 left
   };
   std::vector<FlyingNumber> flyingNumbers;
+  // Damage numbers that have landed, shown again for later blows instead of new ones: a crowd
+  // lands many a second. Each is off the tree and runs nothing; at most kNumberPoolSize.
+  std::vector<engine::RefPtr<engine::Node>> numberPool;
+  static constexpr size_t kNumberPoolSize = 64;
   engine::Point joystickCentre;  // where the knob rests
   engine::Point knobOffset;
   std::map<int, BattleButton> touchTargets;  // finger id -> the control it began on

@@ -159,8 +159,19 @@ std::vector<engine::Rect> GameEngine::controlBoxes() const {
 void GameEngine::MKNumberHurt(int n, engine::Point p, bool facingRight) {
   if (roleLayer == nullptr) return;
   p.y += 50 * s();
-  MKNumber* number = MKNumber::create();
+  // One that has landed when there is one (held here until the field has it), else a new one.
+  engine::RefPtr<engine::Node> reused;
+  if (!numberPool.empty()) {
+    reused = std::move(numberPool.back());
+    numberPool.pop_back();
+  }
+  MKNumber* number = reused ? static_cast<MKNumber*>(reused.get()) : MKNumber::create();
   if (number == nullptr) return;
+  if (reused) {
+    // As a new one stands: its size below is read at scale 1.
+    number->setScale(1);
+    number->setPosition(0, 0);
+  }
   if (n < 0) {
     number->setNumber(n == INT_MIN ? INT_MAX : -n, "Util/number_hong.png", 0, false);
   } else {
@@ -172,9 +183,12 @@ void GameEngine::MKNumberHurt(int n, engine::Point p, bool facingRight) {
   const engine::Size digits = number->glyphBox().size;  // at scale 1, before it is scaled
 
   // Clear of the numbers still in the air and of the HUD, all seen in this layer's space: the
-  // field scrolls under the HUD.
-  auto toHere = [this](engine::Point inRoles) {
-    return convertToNodeSpace(roleLayer->convertToWorldSpace(inRoles));
+  // field scrolls under the HUD. The two transforms once for all the numbers in the air, applied
+  // one after the other as convertToWorldSpace and convertToNodeSpace would.
+  const engine::AffineTransform rolesToWorld = roleLayer->nodeToWorldTransform();
+  const engine::AffineTransform worldToHere = worldToNodeTransform();
+  auto toHere = [&rolesToWorld, &worldToHere](engine::Point inRoles) {
+    return worldToHere.apply(rolesToWorld.apply(inRoles));
   };
   std::erase_if(flyingNumbers,
                 [](const FlyingNumber& m) { return m.number->getParent() == nullptr; });
@@ -203,7 +217,13 @@ void GameEngine::MKNumberHurt(int n, engine::Point p, bool facingRight) {
 }
 
 void GameEngine::MKcallback(engine::Node* number) {
-  if (number != nullptr) number->removeFromParent();
+  if (number == nullptr) return;
+  const engine::RefPtr<engine::Node> keep(number);
+  number->removeFromParent();
+  // Everything a number shows is set again when it is next shown (setNumber, place, scale, fade).
+  if (numberPool.size() < kNumberPoolSize && dynamic_cast<MKNumber*>(number) != nullptr) {
+    numberPool.push_back(keep);
+  }
 }
 
 void GameEngine::critvfx(engine::Point p) {

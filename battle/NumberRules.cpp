@@ -99,9 +99,23 @@ Rect numberFlightBox(Point start, Size digits, float drift, float k) {
 Point numberStart(Point wanted, Size digits, float drift, float k, const std::vector<Rect>& flying,
                   const std::vector<Rect>& hud, const std::vector<Rect>& controls,
                   const Rect& screen) {
-  const Obstacles everything{{&hud, &controls}, &flying};
-  const Obstacles overControls{{&hud}, &flying};
-  const Obstacles hudOnly{{&hud}, nullptr};
+  // The search moves the number up and down only, so a box beside its column is never crossed:
+  // those are left out once here (by the same test intersectsRect makes) rather than looked at
+  // on every step. In a crowd most numbers in the air are beside it.
+  auto inColumn = [](const std::vector<Rect>& boxes, const Rect& mine) {
+    std::vector<Rect> out;
+    for (const Rect& b : boxes) {
+      if (!(mine.getMaxX() < b.getMinX() || b.getMaxX() < mine.getMinX())) out.push_back(b);
+    }
+    return out;
+  };
+  const Rect flight = numberFlightBox(wanted, digits, drift, k);
+  const std::vector<Rect> nearHud = inColumn(hud, flight);
+  const std::vector<Rect> nearControls = inColumn(controls, flight);
+  const std::vector<Rect> nearFlying = inColumn(flying, numberPeakBox(wanted, digits, drift, k));
+  const Obstacles everything{{&nearHud, &nearControls}, &nearFlying};
+  const Obstacles overControls{{&nearHud}, &nearFlying};
+  const Obstacles hudOnly{{&nearHud}, nullptr};
   for (const Obstacles* o : {&everything, &overControls, &hudOnly}) {
     if (const std::optional<Point> p = nearestClear(wanted, digits, drift, k, *o, screen)) return *p;
   }

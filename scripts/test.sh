@@ -18,7 +18,7 @@ ab_build "$BUILD" -- -DCMAKE_BUILD_TYPE=Debug -DAB_SANITIZE=ON -DAB_TESTS=ON \
 
 RELEASE="${AB_RELEASE_BUILD:-$ROOT/build/release-tests}"
 if [ "${AB_SKIP_RELEASE:-0}" != 1 ]; then
-  ab_build "$RELEASE" -- -DCMAKE_BUILD_TYPE=Release
+  ab_build "$RELEASE" -- -DCMAKE_BUILD_TYPE=Release -DAB_BENCH=ON
 fi
 
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}"
@@ -38,6 +38,21 @@ elif command -v clang++ >/dev/null 2>&1; then
     "$ROOT/scripts/fuzz.sh" "$FUZZ_SECONDS"
 else
   echo "test: clang++ is missing; the short fuzz pass is skipped (scripts/setup.sh installs it)" >&2
+fi
+
+# The benchmarks of the Release build, each for a moment: a benchmark that crashes or cannot
+# build its scene fails the tests; the times mean nothing here and are not looked at. Skipped
+# when ctest is given a selection, without the Release build, or with AB_SKIP_BENCH=1.
+if [ $# -gt 0 ] || [ "${AB_SKIP_RELEASE:-0}" = 1 ] || [ "${AB_SKIP_BENCH:-0}" = 1 ]; then
+  :
+else
+  for bench in frame_bench battle_bench; do
+    AB_ASSETS="${AB_ASSETS:-$RELEASE/assets}" SDL_AUDIODRIVER="$SDL_AUDIODRIVER" AB_BENCH_DRAW_FRAMES=2 \
+      "$RELEASE/bench/$bench" --benchmark_min_time=0.001 --benchmark_repetitions=1 \
+      >"$RELEASE/bench/$bench.smoke.txt" 2>&1 ||
+      { cat "$RELEASE/bench/$bench.smoke.txt" >&2; echo "test: $bench failed" >&2; exit 1; }
+    echo "test: $bench ran (smoke run, times not checked)"
+  done
 fi
 
 # A recording replays on every compiler (the web build's is Clang): a Clang Release game, the game

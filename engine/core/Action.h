@@ -1,6 +1,7 @@
 #pragma once
 // Action bases and the manager that steps them.
 #include <cstddef>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -77,7 +78,8 @@ class ActionInstant : public FiniteTimeAction {
 };
 
 // Steps every running action; owned by the scheduler. Actions are retained while they run and
-// released (at a safe point) when they finish or are stopped.
+// released (at a safe point) when they finish or are stopped. Each target knows its own actions,
+// so stopping or forgetting one node costs its actions, not a look at everyone's.
 class ActionManager {
  public:
   ~ActionManager();
@@ -96,20 +98,30 @@ class ActionManager {
   void update(float dt);
 
  private:
+  struct TargetState;
   struct Entry {
     Action* action;
     Node* target;
+    TargetState* state;  // the target's; lives while the entry is not removed
     bool removed = false;
+    bool released = false;  // its action let go already (it was stopped outside a step)
     // An action run on a paused target (one not in the scene yet) captures its start state
     // only when it first steps.
     bool started = false;
   };
   struct TargetState {
     bool paused = false;
+    std::vector<Entry*> entries;  // its running actions, in the order they were run
   };
+  // Marks an entry stopped and takes it off its target's list; the action is let go by the
+  // caller (`dead`) or, during a step, when the pass ends.
+  void stopEntry(Entry* e, std::vector<Action*>& dead);
+  void releaseAll(std::vector<Action*>& dead);
   void compact();
-  std::vector<Entry> entries_;  // in the order they were run
+  std::vector<std::unique_ptr<Entry>> entries_;  // in the order they were run; stopped ones
+                                                 // leave at the end of the next pass
   std::unordered_map<const Node*, TargetState> targets_;
+  std::unordered_map<const Action*, Entry*> running_;
   int updating_ = 0;
 };
 

@@ -40,18 +40,34 @@ void Node::setAnchorPoint(const Point& anchor) { anchor_ = anchor; }
 void Node::setContentSize(const Size& size) { contentSize_ = size; }
 void Node::setScaleX(float sx) { scaleX_ = sx; }
 void Node::setScaleY(float sy) { scaleY_ = sy; }
-void Node::setRotation(float degrees) { rotation_ = degrees; }
-void Node::setTurnY(float degrees) { turnY_ = degrees; }
+void Node::setRotation(float degrees) {
+  rotation_ = degrees;
+  rotationTrigStale_ = true;
+}
+void Node::setTurnY(float degrees) {
+  turnY_ = degrees;
+  turnYCosStale_ = true;
+}
 void Node::setIgnoreAnchorPointForPosition(bool ignore) { ignoreAnchorForPosition_ = ignore; }
 
 AffineTransform Node::nodeToParentTransform() const {
   Point a = getAnchorPointInPoints();
   Point origin = ignoreAnchorForPosition_ ? position_ + a : position_;
-  float sx = scaleX_ * math::cos(turnY_ * kDegToRad);
-  // translate(origin) * rotate(-rotation) * scale(sx, sy) * translate(-a)
-  return AffineTransform::translate(origin.x, origin.y) *
-         AffineTransform::rotate(-rotation_ * kDegToRad) * AffineTransform::scale(sx, scaleY_) *
-         AffineTransform::translate(-a.x, -a.y);
+  if (turnYCosStale_) {
+    turnYCos_ = math::cos(turnY_ * kDegToRad);
+    turnYCosStale_ = false;
+  }
+  if (rotationTrigStale_) {
+    rotationTrig_ = math::sinCos(-rotation_ * kDegToRad);
+    rotationTrigStale_ = false;
+  }
+  float sx = scaleX_ * turnYCos_;
+  // translate(origin) * rotate(-rotation) * scale(sx, sy) * translate(-a), the turn as
+  // AffineTransform::rotate makes it
+  const math::SinCos& t = rotationTrig_;
+  const AffineTransform turn{t.cos, t.sin, -t.sin, t.cos, 0, 0};
+  return AffineTransform::translate(origin.x, origin.y) * turn *
+         AffineTransform::scale(sx, scaleY_) * AffineTransform::translate(-a.x, -a.y);
 }
 
 AffineTransform Node::nodeToWorldTransform() const {

@@ -182,6 +182,12 @@ class Node : public Ref {
   void insertSorted(Node* child);
   void setParent(Node* p) { parent_ = p; }
 
+  // The sine and cosine of the turn and the cosine of turnY, worked out again only when they
+  // change: most nodes never turn, and every frame asks for every node's transform.
+  mutable math::SinCos rotationTrig_;
+  mutable float turnYCos_ = 1;
+  mutable bool rotationTrigStale_ = true;
+  mutable bool turnYCosStale_ = true;
   int zOrder_ = 0;
   Node* parent_ = nullptr;
   std::vector<Node*> children_;  // retained

@@ -22,7 +22,8 @@ class Renderer {
   virtual ~Renderer() = default;
 
   virtual const char* name() const = 0;
-  // Main thread only.
+  // Main thread only. `rgba` is null for a picture known only by its size (nothing was decoded:
+  // see Texture2D::setDecodePixels); a backend that draws pixels makes no texture of it (0).
   virtual TextureHandle createTexture(int width, int height, const uint8_t* rgba) = 0;
   virtual void destroyTexture(TextureHandle handle) = 0;
 

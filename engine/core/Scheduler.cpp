@@ -34,6 +34,7 @@ void Scheduler::scheduleUpdate(Node* target) {
     return;
   }
   (ticking_ ? updatesAddedDuringTick_ : updates_).push_back({target});
+  scheduled_.insert(target);
 }
 
 void Scheduler::unscheduleUpdate(Node* target) {
@@ -73,6 +74,7 @@ void Scheduler::schedule(Node* target, const std::string& key, std::function<voi
   t->repeat = repeat;
   t->delay = std::max(0.0f, delay);
   (ticking_ ? addedDuringTick_ : timers_).push_back(std::move(t));
+  scheduled_.insert(target);
 }
 
 void Scheduler::unschedule(Node* target, const std::string& key) {
@@ -89,6 +91,7 @@ bool Scheduler::isScheduled(const Node* target, const std::string& key) const {
 }
 
 void Scheduler::unscheduleAll(Node* target) {
+  if (scheduled_.erase(target) == 0) return;  // nothing to stop
   for (auto* list : {&timers_, &addedDuringTick_}) {
     for (auto& t : *list) {
       if (t->target == target) t->removed = true;
@@ -112,6 +115,7 @@ void Scheduler::unscheduleEverything() {
     for (auto& e : *list) e.removed = true;
   }
   paused_.clear();
+  scheduled_.clear();
   if (!ticking_) compact();
 }
 

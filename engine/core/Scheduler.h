@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace engine {
@@ -66,6 +67,9 @@ class Scheduler {
   std::vector<UpdateEntry> updates_;
   std::vector<UpdateEntry> updatesAddedDuringTick_;
   std::unordered_map<const Node*, bool> paused_;  // present = known; value = paused
+  // Every target that may have a timer or an update: most nodes never have one, and a node
+  // going away need not look through everyone's.
+  std::unordered_set<const Node*> scheduled_;
   bool ticking_ = false;
   std::unique_ptr<ActionManager> actions_;
 };

@@ -44,15 +44,16 @@ Animate* Animate::create(Animation* animation) {
 
 void Animate::startWithTarget(Node* target) {
   ActionInterval::startWithTarget(target);
-  auto* sprite = dynamic_cast<Sprite*>(target);
-  if (sprite == nullptr)
+  // Found once: every frame asks for it.
+  sprite_ = dynamic_cast<Sprite*>(target);
+  if (sprite_ == nullptr)
     ENGINE_WARN("Animate runs on a node that is not a sprite; it shows nothing");
-  original_ = sprite ? sprite->displayFrame() : nullptr;
+  original_ = sprite_ ? sprite_->displayFrame() : nullptr;
   lastIndex_ = -1;
 }
 
 void Animate::update(float t) {
-  auto* sprite = dynamic_cast<Sprite*>(target_);
+  Sprite* sprite = target_ != nullptr ? sprite_ : nullptr;
   const auto& frames = animation_->getFrames();
   if (sprite == nullptr || frames.empty()) return;
   const int n = static_cast<int>(frames.size());
@@ -63,11 +64,12 @@ void Animate::update(float t) {
 }
 
 void Animate::stop() {
-  if (auto* sprite = dynamic_cast<Sprite*>(target_);
+  if (Sprite* sprite = target_ != nullptr ? sprite_ : nullptr;
       sprite != nullptr && animation_->getRestoreOriginalFrame() && original_) {
     sprite->setDisplayFrame(original_.get());
   }
   original_ = nullptr;
+  sprite_ = nullptr;
   ActionInterval::stop();
 }
 

@@ -8,6 +8,8 @@
 
 namespace engine {
 
+class Sprite;
+
 // Sprite frames shown one after another, each for `delay` seconds.
 class Animation : public Ref {
  public:
@@ -42,6 +44,7 @@ class Animate : public ActionInterval {
  private:
   RefPtr<Animation> animation_;
   RefPtr<SpriteFrame> original_;
+  Sprite* sprite_ = nullptr;  // the target while it runs, when it is a sprite
   int lastIndex_ = -1;
 };
 

@@ -58,6 +58,23 @@ class Probe : public Node {
   bool* freed_;
 };
 
+// Notes its name at every step, for a long time.
+class Note : public ActionInterval {
+ public:
+  static Note* create(std::vector<std::string>* log, std::string name) {
+    auto* n = new Note(log, std::move(name));
+    n->initWithDuration(100);
+    n->autorelease();
+    return n;
+  }
+  void update(float) override { log_->push_back(name_); }
+
+ private:
+  Note(std::vector<std::string>* log, std::string name) : log_(log), name_(std::move(name)) {}
+  std::vector<std::string>* log_;
+  std::string name_;
+};
+
 // An action run on a fresh node after `prepare`, checked after `frames` frames.
 struct NodeCase {
   const char* what;
@@ -387,6 +404,48 @@ TEST_F(ActionsTest, TagsFindAndStopOneAction) {
   EXPECT_NEAR(node_->getPositionX(), 30, 1e-3);  // stopped where it was
   EXPECT_EQ(node_->getRotation(), 60);           // the other went on to its end
   EXPECT_EQ(node_->getActionByTag(8), nullptr);  // finished actions are gone
+}
+
+TEST_F(ActionsTest, StoppingOneNodesActionsLeavesTheOthersRunningInTheirOrder) {
+  std::vector<std::string> log;
+  auto frame = [&] {
+    log.clear();
+    step();
+    return log;
+  };
+  using Names = std::vector<std::string>;
+  Node* a = Node::create();
+  Node* b = Node::create();
+  Node* c = Node::create();
+  for (Node* n : {a, b, c}) scene_->addChild(n);
+  const RefPtr<Action> a1(a->runAction(Note::create(&log, "a1")));  // run again below
+  b->runAction(Note::create(&log, "b1"));
+  c->runAction(Note::create(&log, "c1"));
+  Action* a2 = a->runAction(Note::create(&log, "a2"));
+  EXPECT_EQ(frame(), (Names{"a1", "b1", "c1", "a2"}));  // in the order they were run
+
+  // Running on another node what already runs changes nothing.
+  b->runAction(a2);
+  EXPECT_EQ(b->numberOfRunningActions(), 1u);
+  b->stopAllActions();
+  EXPECT_EQ(b->numberOfRunningActions(), 0u);
+  EXPECT_EQ(a->numberOfRunningActions(), 2u);
+  EXPECT_EQ(frame(), (Names{"a1", "c1", "a2"}));
+  a->stopAction(a1.get());
+  EXPECT_EQ(frame(), (Names{"c1", "a2"}));
+
+  // A node that goes away mid-frame takes its actions with it, even those still due this frame.
+  Node* d = Node::create();
+  scene_->addChild(d);
+  b->runAction(CallFunc::create([d] { d->removeFromParent(); }));
+  d->runAction(Note::create(&log, "d1"));
+  EXPECT_EQ(frame(), (Names{"c1", "a2"}));
+  EXPECT_EQ(scene_->getChildrenCount(), 4u);  // the fixture's node, a, b and c
+
+  // A stopped action may run again, after the others.
+  a->runAction(a1.get());
+  c->removeFromParent();
+  EXPECT_EQ(frame(), (Names{"a2", "a1"}));
 }
 
 TEST_F(ActionsTest, StoppingASequenceMidBlinkRestoresVisibility) {

@@ -67,6 +67,11 @@ TEST_F(CoreFixture, RotationIsClockwiseAboutTheAnchor) {
   EXPECT_NEAR(right.x, 200, 1e-3);
   EXPECT_NEAR(right.y, 50, 1e-3);
   expectRect(n->boundingBox(), 175, 50, 50, 100);
+  // Turned again after its transform was asked for: the new turn counts.
+  n->setRotation(180);
+  right = n->convertToWorldSpace({100, 25});
+  EXPECT_NEAR(right.x, 150, 1e-3);
+  EXPECT_NEAR(right.y, 100, 1e-3);
 }
 
 TEST_F(CoreFixture, BoundingBoxFollowsAnchorAndScale) {
