@@ -128,6 +128,11 @@ struct Scaled {
   SDL_Texture* texture;
   Coverage coverage;
   uint64_t frame;  // last drawn
+  // For drawing it faded: its pixels, and a copy with their alpha scaled by the opacity, made
+  // when first drawn faded and kept up to date while the opacity changes.
+  std::vector<uint8_t> rgba;
+  SDL_Texture* faded = nullptr;
+  uint8_t fadedAlpha = 255;
 };
 struct SeenScaled {
   ScaledKey key;
@@ -393,7 +398,7 @@ class SdlRenderer : public Renderer {
   // what SDL would not copy as a rectangle either (shaded corners, no texels) and for pictures
   // flipped upside down, which are rare: those go out as triangles.
   bool copyRect(TextureHandle handle, Picture& p, BlendMode blend, const SDL_Vertex* s) {
-    const SDL_Color col = s[0].color;
+    SDL_Color col = s[0].color;
     for (int k = 1; k < 4; ++k) {
       if (std::memcmp(&s[k].color, &col, sizeof col) != 0) return false;
     }
@@ -421,10 +426,18 @@ class SdlRenderer : public Renderer {
                  static_cast<int>(s[2].position.y - s[0].position.y)};
     const bool mirrored = texture != p.texture;
     if (src.w != dst.w || src.h != dst.h) {
-      if (const Scaled* once = scaledCopy(handle, mirrored, texture, src, dst)) {
+      if (Scaled* once = scaledCopy(handle, mirrored, texture, src, dst)) {
         texture = once->texture;
         coverage = &once->coverage;
         src = {0, 0, dst.w, dst.h};
+        // SDL blends a picture whose opacity is not whole about four times slower than one whose
+        // pixels carry it: a fading overlay over the whole screen is given those pixels.
+        if (col.a != 255) {
+          if (SDL_Texture* faded = fadedOf(*once, col.a)) {
+            texture = faded;
+            col.a = 255;
+          }
+        }
       }
     }
     SDL_BlendMode mode = sdlBlend(blend);
@@ -445,8 +458,8 @@ class SdlRenderer : public Renderer {
   // size, which is then copied unscaled. SDL scales exactly so into its own scratch surface before
   // blending, so the pixels are the same. A size seen only once (a zoom under way) is not kept,
   // and copies not drawn in the last frame are dropped at present.
-  const Scaled* scaledCopy(TextureHandle handle, bool mirrored, SDL_Texture* from, SDL_Rect src,
-                           SDL_Rect dst) {
+  Scaled* scaledCopy(TextureHandle handle, bool mirrored, SDL_Texture* from, SDL_Rect src,
+                     SDL_Rect dst) {
     const int64_t area = static_cast<int64_t>(dst.w) * dst.h;
     if (dst.w <= 0 || dst.h <= 0 || area < kScaledMinArea) return nullptr;
     const ScaledKey key{handle, mirrored, src, dst.w, dst.h};
@@ -485,14 +498,47 @@ class SdlRenderer : public Renderer {
     }
     SDL_SetTextureScaleMode(copy, SDL_ScaleModeLinear);
     scaledArea_ += area;
-    scaled_.push_back({key, copy, coverageOf(dst.w, dst.h, rgba.data()), frames_});
+    Coverage coverage = coverageOf(dst.w, dst.h, rgba.data());
+    scaled_.push_back({key, copy, std::move(coverage), frames_, std::move(rgba)});
     return &scaled_.back();
+  }
+
+  // The scaled copy with its alpha scaled by `alpha` as SDL scales it ((a * alpha) / 255), so
+  // only the blending's own rounding differs; null when SDL cannot make it or there is no room.
+  SDL_Texture* fadedOf(Scaled& c, uint8_t alpha) {
+    const int64_t area = static_cast<int64_t>(c.key.w) * c.key.h;
+    if (c.faded == nullptr) {
+      if (scaledArea_ + area > kScaledAreaFrames * int64_t{width_} * height_) return nullptr;
+      c.faded = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING,
+                                  c.key.w, c.key.h);
+      if (c.faded == nullptr) return nullptr;
+      SDL_SetTextureScaleMode(c.faded, SDL_ScaleModeLinear);
+      scaledArea_ += area;
+      c.fadedAlpha = 0;
+    }
+    if (c.fadedAlpha == alpha && alpha != 0) return c.faded;
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(c.faded, nullptr, &pixels, &pitch) != 0) return nullptr;
+    uint8_t scaled[256];
+    for (int a = 0; a < 256; ++a) scaled[a] = static_cast<uint8_t>(a * alpha / 255);
+    for (int y = 0; y < c.key.h; ++y) {
+      const uint8_t* from = &c.rgba[static_cast<size_t>(y) * c.key.w * 4];
+      uint8_t* to = static_cast<uint8_t*>(pixels) + static_cast<size_t>(y) * pitch;
+      std::memcpy(to, from, static_cast<size_t>(c.key.w) * 4);
+      for (int x = 3; x < c.key.w * 4; x += 4) to[x] = scaled[from[x]];
+    }
+    SDL_UnlockTexture(c.faded);
+    c.fadedAlpha = alpha;
+    return c.faded;
   }
 
   void dropScaled(const std::function<bool(const Scaled&)>& drop) {
     for (auto it = scaled_.begin(); it != scaled_.end();) {
       if (drop(*it)) {
-        scaledArea_ -= static_cast<int64_t>(it->key.w) * it->key.h;
+        const int64_t area = static_cast<int64_t>(it->key.w) * it->key.h;
+        scaledArea_ -= it->faded != nullptr ? 2 * area : area;
+        if (it->faded != nullptr) SDL_DestroyTexture(it->faded);
         SDL_DestroyTexture(it->texture);
         it = scaled_.erase(it);
       } else {

@@ -6,6 +6,7 @@
 #include <sanitizer/lsan_interface.h>
 #endif
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -577,6 +578,20 @@ TEST_F(LargerFrameRenderTest, MirroredAndScaledPicturesKeepTheirPixelsFromFrameT
     step();
     ASSERT_TRUE(renderer().readPixels(again, w, h));
     EXPECT_EQ(again, first) << "frame " << i;
+  }
+  // Faded, the kept copy carries the opacity in its pixels: only the blending's rounding may
+  // differ from SDL's own fading, by two steps at most.
+  scaled->setOpacity(90);
+  scaled->setScale(4.2f, 5.5f);  // a new size: SDL scales and fades it
+  step();
+  ASSERT_TRUE(renderer().readPixels(first, w, h));
+  for (int i = 0; i < 2; ++i) {
+    step();
+    ASSERT_TRUE(renderer().readPixels(again, w, h));
+    ASSERT_EQ(again.size(), first.size());
+    int worst = 0;
+    for (size_t k = 0; k < again.size(); ++k) worst = std::max(worst, std::abs(again[k] - first[k]));
+    EXPECT_LE(worst, 2) << "frame " << i;
   }
 }
 
