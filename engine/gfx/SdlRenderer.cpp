@@ -141,6 +141,8 @@ struct SeenScaled {
 // Smaller ones cost little to scale each time; all the copies together hold at most this many
 // frames' worth of pixels.
 constexpr int64_t kScaledMinArea = 128 * 128;
+// An opaque picture is copied unblended from this size up.
+constexpr int64_t kUnblendedMinArea = 64 * 64;
 constexpr int64_t kScaledAreaFrames = 4;
 
 // One SDL_Renderer: the window's or the software one on a surface. Consecutive triangles of one
@@ -441,7 +443,12 @@ class SdlRenderer : public Renderer {
       }
     }
     SDL_BlendMode mode = sdlBlend(blend);
-    if (blend == BlendMode::Alpha && coverage->opaque && col.a == 255) mode = SDL_BLENDMODE_NONE;
+    // Small ones keep blending: SDL chooses its blitter again whenever a picture's blend changes,
+    // which costs more than blending a few texels.
+    if (blend == BlendMode::Alpha && coverage->opaque && col.a == 255 &&
+        int64_t{dst.w} * dst.h >= kUnblendedMinArea) {
+      mode = SDL_BLENDMODE_NONE;
+    }
     SDL_SetTextureBlendMode(texture, mode);
     SDL_SetTextureAlphaMod(texture, col.a);
     SDL_SetTextureColorMod(texture, col.r, col.g, col.b);

@@ -486,7 +486,7 @@ namespace {
 // see-through, without its wholly clear tiles when unscaled. What shows is what blending all of
 // it would show.
 TEST_F(RenderTest, UnscaledPicturesShowAsBlendingThemWhole) {
-  writePicture("white.png", 8, 4, kWhite);
+  writePicture("panel.png", 80, 70, kWhite);  // big enough to be copied unblended
   // 96x64: clear but for a blue block in its top-left tile and a half see-through green pixel in
   // the middle tile of its bottom row (tiles of 32).
   writePicture("sparse.png", 96, 64, [](int x, int y) {
@@ -502,10 +502,10 @@ TEST_F(RenderTest, UnscaledPicturesShowAsBlendingThemWhole) {
     Point at;  // the bottom-left corner
     std::vector<std::pair<Point, Color4B>> probes;
   } cases[] = {
-      {"opaque", "white.png", 255, BlendMode::Alpha, {10, 10}, {{{12, 12}, kWhite}, {{9, 12}, kRed}}},
-      {"opaque at half opacity", "white.png", 128, BlendMode::Alpha, {10, 10},
+      {"opaque", "panel.png", 255, BlendMode::Alpha, {10, 10}, {{{12, 12}, kWhite}, {{9, 12}, kRed}}},
+      {"opaque at half opacity", "panel.png", 128, BlendMode::Alpha, {10, 10},
        {{{12, 12}, {255, 128, 128, 255}}}},
-      {"opaque added", "white.png", 255, BlendMode::Additive, {10, 10}, {{{12, 12}, kWhite}}},
+      {"opaque added", "panel.png", 255, BlendMode::Additive, {10, 10}, {{{12, 12}, kWhite}}},
       // Partly out of the frame on the left and at the top: picture pixel (x, y) is at frame
       // (x - 2, 43 - y).
       {"mostly clear", "sparse.png", 255, BlendMode::Alpha, {-2, -20},
