@@ -128,8 +128,8 @@ struct Scaled {
   SDL_Texture* texture;
   Coverage coverage;
   uint64_t frame;  // last drawn
-  // For drawing it faded: its pixels, and a copy with their alpha scaled by the opacity, made
-  // when first drawn faded and kept up to date while the opacity changes.
+  // For drawing it faded: its pixels, read back when first drawn faded, and a copy with their
+  // alpha scaled by the opacity, kept up to date while the opacity changes.
   std::vector<uint8_t> rgba;
   SDL_Texture* faded = nullptr;
   uint8_t fadedAlpha = 255;
@@ -505,8 +505,7 @@ class SdlRenderer : public Renderer {
     }
     SDL_SetTextureScaleMode(copy, SDL_ScaleModeLinear);
     scaledArea_ += area;
-    Coverage coverage = coverageOf(dst.w, dst.h, rgba.data());
-    scaled_.push_back({key, copy, std::move(coverage), frames_, std::move(rgba)});
+    scaled_.push_back({key, copy, coverageOf(dst.w, dst.h, rgba.data()), frames_});
     return &scaled_.back();
   }
 
@@ -524,6 +523,17 @@ class SdlRenderer : public Renderer {
       c.fadedAlpha = 0;
     }
     if (c.fadedAlpha == alpha && alpha != 0) return c.faded;
+    if (c.rgba.empty()) {
+      c.rgba.resize(static_cast<size_t>(area) * 4);
+      bool ok = SDL_SetRenderTarget(renderer_, c.texture) == 0 &&
+                SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, c.rgba.data(),
+                                     c.key.w * 4) == 0;
+      backToFrame();
+      if (!ok) {
+        c.rgba.clear();
+        return nullptr;
+      }
+    }
     void* pixels = nullptr;
     int pitch = 0;
     if (SDL_LockTexture(c.faded, nullptr, &pixels, &pitch) != 0) return nullptr;
