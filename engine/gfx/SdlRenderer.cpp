@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <functional>
 #include <unordered_map>
 #include <vector>
 
@@ -55,6 +57,94 @@ bool asRect(const SDL_Vertex* v, RectQuad& q) {
   return (left[0] + 2) % 4 == left[1];
 }
 
+// A picture's pixels are looked at once, when it is uploaded, in square tiles of this many texels.
+constexpr int kTile = 32;
+
+// What the pixels say about drawing a picture on the software renderer: a picture with no
+// see-through pixel needs no blending, and the wholly clear tiles of a mostly empty one need not
+// be drawn at all.
+struct Coverage {
+  bool opaque = false;
+  int columns = 0, rows = 0;  // no grid when too few tiles are empty to be worth skipping
+  std::vector<uint8_t> used;  // per tile, rows from the top: some pixel is not wholly clear
+
+  bool usedAt(int column, int row) const { return used[static_cast<size_t>(row) * columns + column] != 0; }
+};
+
+Coverage coverageOf(int width, int height, const uint8_t* rgba) {
+  Coverage c;
+  const int columns = (width + kTile - 1) / kTile, rows = (height + kTile - 1) / kTile;
+  std::vector<uint8_t> used(static_cast<size_t>(columns) * rows, 0);
+  uint8_t lowest = 255;
+  for (int y = 0; y < height; ++y) {
+    const uint8_t* alpha = rgba + static_cast<size_t>(y) * width * 4 + 3;
+    uint8_t* tiles = &used[static_cast<size_t>(y / kTile) * columns];
+    for (int x = 0; x < width; ++x) {
+      const uint8_t a = alpha[4 * x];
+      lowest = std::min(lowest, a);
+      tiles[x / kTile] |= static_cast<uint8_t>(a != 0);
+    }
+  }
+  c.opaque = lowest == 255;
+  const size_t empty = static_cast<size_t>(std::count(used.begin(), used.end(), 0));
+  // A quarter of the tiles or more: below that the extra copies cost more than they save.
+  if (used.size() > 1 && empty * 4 >= used.size()) {
+    c.columns = columns;
+    c.rows = rows;
+    c.used = std::move(used);
+  }
+  return c;
+}
+
+// A rectangle of tiles, columns c0..c1 and rows r0..r1.
+struct TileBlock {
+  int c0, c1, r0, r1;
+};
+
+// One uploaded picture.
+struct Picture {
+  SDL_Texture* texture = nullptr;
+  int width = 0, height = 0;
+  Coverage coverage;
+  // Its mirror image, made the first time the picture is drawn mirrored on the software renderer:
+  // SDL mirrors a copy through two scratch surfaces each time, and filters it again when scaled.
+  SDL_Texture* mirrored = nullptr;
+  Coverage mirroredCoverage;
+};
+
+// A scaled copy of (part of) a picture, or of its mirror image.
+struct ScaledKey {
+  TextureHandle handle;
+  bool mirrored;
+  SDL_Rect src;
+  int w, h;
+  bool operator==(const ScaledKey& o) const {
+    return handle == o.handle && mirrored == o.mirrored && src.x == o.src.x && src.y == o.src.y &&
+           src.w == o.src.w && src.h == o.src.h && w == o.w && h == o.h;
+  }
+};
+struct Scaled {
+  ScaledKey key;
+  SDL_Texture* texture;
+  Coverage coverage;
+  uint64_t frame;  // last drawn
+  // For drawing it faded: its pixels, read back when first drawn faded, and a copy with their
+  // alpha scaled by the opacity, kept up to date while the opacity changes.
+  std::vector<uint8_t> rgba;
+  SDL_Texture* faded = nullptr;
+  uint8_t fadedAlpha = 255;
+};
+struct SeenScaled {
+  ScaledKey key;
+  uint64_t frame;
+};
+// Smaller ones cost little to scale each time; all the copies together hold at most this many
+// frames' worth of pixels.
+constexpr int64_t kScaledMinArea = 128 * 128;
+// An opaque picture is copied unblended from this size up.
+constexpr int64_t kUnblendedMinArea = 64 * 64;
+constexpr int64_t kScaledAreaFrames = 4;
+
 // One SDL_Renderer: the window's or the software one on a surface. Consecutive triangles of one
 // texture and blend go out as one SDL_RenderGeometry call; the vertex buffer is reused.
 class SdlRenderer : public Renderer {
@@ -77,7 +167,8 @@ class SdlRenderer : public Renderer {
     if (!textures_.empty()) {
       ENGINE_LOG("%s renderer: %zu textures still alive at shutdown", name_, textures_.size());
     }
-    for (auto& [handle, texture] : textures_) SDL_DestroyTexture(texture);
+    dropScaled([](const Scaled&) { return true; });
+    for (auto& [handle, picture] : textures_) destroyPicture(picture);
     if (frame_) SDL_DestroyTexture(frame_);
     SDL_DestroyRenderer(renderer_);
     if (surface_) SDL_FreeSurface(surface_);
@@ -98,31 +189,29 @@ class SdlRenderer : public Renderer {
 
   TextureHandle createTexture(int width, int height, const uint8_t* rgba) override {
     if (width <= 0 || height <= 0 || rgba == nullptr) return 0;
-    SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
-                                       width, height);
-    if (t == nullptr) {
-      ENGINE_ERROR("%s renderer: no %dx%d texture: %s", name_, width, height, SDL_GetError());
-      return 0;
-    }
-    SDL_UpdateTexture(t, nullptr, rgba, width * 4);
-    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-    SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);  // scaled pictures stay smooth
+    SDL_Texture* t = upload(width, height, rgba);
+    if (t == nullptr) return 0;
     TextureHandle h = nextHandle_++;
     if (nextHandle_ == 0) nextHandle_ = 1;
-    textures_[h] = t;
+    Picture& p = textures_[h];
+    p.texture = t;
+    p.width = width;
+    p.height = height;
+    if (software_) p.coverage = coverageOf(width, height, rgba);
     return h;
   }
 
   void destroyTexture(TextureHandle handle) override {
     auto it = textures_.find(handle);
     if (it == textures_.end()) return;
-    if (batchTexture_ == it->second) flush();
-    SDL_DestroyTexture(it->second);
+    if (runOpen_ && runTexture_ == handle) endRun();
+    dropScaled([handle](const Scaled& c) { return c.key.handle == handle; });
+    destroyPicture(it->second);
     textures_.erase(it);
   }
 
   void clear(Color4B c) override {
-    flush();
+    endRun();
     target();
     SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
     SDL_RenderClear(renderer_);
@@ -132,16 +221,14 @@ class SdlRenderer : public Renderer {
                      BlendMode blend) override {
     count -= count % 3;
     if (count <= 0 || vertices == nullptr || clipEmpty_) return;
-    SDL_Texture* t = nullptr;
+    Picture* picture = nullptr;
     if (texture != 0) {
       auto it = textures_.find(texture);
       if (it == textures_.end()) return;  // freed, or made by another renderer
-      t = it->second;
+      picture = &it->second;
     }
-    if (!batch_.empty() && (t != batchTexture_ || blend != batchBlend_)) flush();
+    startRun(texture, picture != nullptr ? picture->texture : nullptr, blend);
     target();
-    batchTexture_ = t;
-    batchBlend_ = blend;
     const float h = static_cast<float>(height_);
     auto sdl = [h](const Vertex& v) {
       return SDL_Vertex{{v.x, h - v.y}, {v.color.r, v.color.g, v.color.b, v.color.a}, {v.u, v.v}};
@@ -158,7 +245,7 @@ class SdlRenderer : public Renderer {
           continue;
         }
         const SDL_Vertex* const* c = r.corner;
-        bool turned = t != nullptr && c[0]->tex_coord.x == c[1]->tex_coord.x;
+        bool turned = picture != nullptr && c[0]->tex_coord.x == c[1]->tex_coord.x;
         bool inside = !clipped_ || (r.x0 >= clip_.x && r.y0 >= clip_.y &&
                                     r.x1 <= clip_.x + clip_.w && r.y1 <= clip_.y + clip_.h);
         if (inside && !turned) {
@@ -169,6 +256,7 @@ class SdlRenderer : public Renderer {
           const float y0 = std::round(r.y0), y1 = std::round(r.y1);
           s[0].position = {x0, y0}, s[1].position = {x1, y0};
           s[2].position = {x1, y1}, s[3].position = {x0, y1};
+          if (picture != nullptr && copyRect(texture, *picture, blend, s)) continue;
           batch_.insert(batch_.end(), {s[0], s[1], s[2], s[0], s[2], s[3]});
         } else {
           batch_.insert(batch_.end(), {*c[3], *c[2], *c[1], *c[3], *c[1], *c[0]});
@@ -179,7 +267,13 @@ class SdlRenderer : public Renderer {
   }
 
   void present() override {
-    flush();
+    endRun();
+    // Scaled copies not drawn in this frame, and sizes not seen in it, are let go.
+    dropScaled([this](const Scaled& c) { return c.frame != frames_; });
+    seenScaled_.erase(std::remove_if(seenScaled_.begin(), seenScaled_.end(),
+                                     [this](const SeenScaled& c) { return c.frame != frames_; }),
+                      seenScaled_.end());
+    ++frames_;
     if (frame_) {
       SDL_SetRenderTarget(renderer_, nullptr);
       onFrame_ = false;
@@ -191,7 +285,7 @@ class SdlRenderer : public Renderer {
   }
 
   bool readPixels(std::vector<uint8_t>& rgba, int& width, int& height) override {
-    flush();
+    endRun();
     if (surface_ == nullptr && frame_ == nullptr) return false;  // only the window's back buffer
     bool wasOnFrame = onFrame_;
     target();
@@ -215,7 +309,7 @@ class SdlRenderer : public Renderer {
 
  protected:
   void applyClip(const Rect* rect) override {
-    flush();
+    endRun();
     target();
     clipEmpty_ = false;
     clipped_ = false;
@@ -239,6 +333,24 @@ class SdlRenderer : public Renderer {
   }
 
  private:
+  SDL_Texture* upload(int width, int height, const uint8_t* rgba) {
+    SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
+                                       width, height);
+    if (t == nullptr) {
+      ENGINE_ERROR("%s renderer: no %dx%d texture: %s", name_, width, height, SDL_GetError());
+      return nullptr;
+    }
+    SDL_UpdateTexture(t, nullptr, rgba, width * 4);
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);  // scaled pictures stay smooth
+    return t;
+  }
+
+  static void destroyPicture(Picture& p) {
+    SDL_DestroyTexture(p.texture);
+    if (p.mirrored) SDL_DestroyTexture(p.mirrored);
+  }
+
   // The window renderer draws into its frame texture between present()s.
   void target() {
     if (frame_ && !onFrame_) {
@@ -247,12 +359,29 @@ class SdlRenderer : public Renderer {
     }
   }
 
+  // Consecutive draws of one picture and blend are one run: one draw call as counted, and one
+  // geometry batch for what is not copied as a rectangle.
+  void startRun(TextureHandle handle, SDL_Texture* texture, BlendMode blend) {
+    if (runOpen_ && handle == runTexture_ && blend == runBlend_) return;
+    endRun();
+    runOpen_ = true;
+    runTexture_ = handle;
+    runBlend_ = blend;
+    batchTexture_ = texture;
+    ++drawCalls_;
+  }
+
+  void endRun() {
+    flush();
+    runOpen_ = false;
+  }
+
   void flush() {
     if (batch_.empty()) return;
     if (batchTexture_) {
-      SDL_SetTextureBlendMode(batchTexture_, sdlBlend(batchBlend_));
+      SDL_SetTextureBlendMode(batchTexture_, sdlBlend(runBlend_));
     } else {
-      SDL_SetRenderDrawBlendMode(renderer_, sdlBlend(batchBlend_));
+      SDL_SetRenderDrawBlendMode(renderer_, sdlBlend(runBlend_));
     }
     if (SDL_RenderGeometry(renderer_, batchTexture_, batch_.data(), static_cast<int>(batch_.size()),
                            nullptr, 0) != 0 &&
@@ -260,8 +389,274 @@ class SdlRenderer : public Renderer {
       reportedGeometryError_ = true;
       ENGINE_ERROR("%s renderer: drawing failed: %s", name_, SDL_GetError());
     }
-    ++drawCalls_;
     batch_.clear();
+  }
+
+  // A picture's rectangle with whole-pixel corners s (top-left, top-right, bottom-right,
+  // bottom-left), copied here rather than left to SDL's reading of the triangles, so that a
+  // picture without a see-through pixel goes unblended (a plain copy when unscaled), a mirrored
+  // one is copied from its mirror image, and an unscaled one skips its wholly clear tiles. The
+  // source rectangle is found as SDL finds it, so the pixels are those SDL would copy. False for
+  // what SDL would not copy as a rectangle either (shaded corners, no texels) and for pictures
+  // flipped upside down, which are rare: those go out as triangles.
+  bool copyRect(TextureHandle handle, Picture& p, BlendMode blend, const SDL_Vertex* s) {
+    SDL_Color col = s[0].color;
+    for (int k = 1; k < 4; ++k) {
+      if (std::memcmp(&s[k].color, &col, sizeof col) != 0) return false;
+    }
+    int sx = static_cast<int>(s[0].tex_coord.x * p.width);
+    int sy = static_cast<int>(s[0].tex_coord.y * p.height);
+    int sw = static_cast<int>(s[2].tex_coord.x * p.width - sx);
+    int sh = static_cast<int>(s[2].tex_coord.y * p.height - sy);
+    if (sw == 0 || sh <= 0) return false;
+    flush();  // what came before lies beneath
+    SDL_Texture* texture = p.texture;
+    const Coverage* coverage = &p.coverage;
+    if (sw < 0) {
+      sw = -sw;
+      sx -= sw;
+      texture = mirrorOf(p);
+      if (texture == nullptr) return false;
+      coverage = &p.mirroredCoverage;
+      sx = p.width - sx - sw;
+    }
+    SDL_Rect src{sx, sy, sw, sh};
+    const SDL_Rect whole{0, 0, p.width, p.height};
+    if (!SDL_IntersectRect(&src, &whole, &src)) return true;  // no texel: SDL copies nothing
+    SDL_Rect dst{static_cast<int>(s[0].position.x), static_cast<int>(s[0].position.y),
+                 static_cast<int>(s[2].position.x - s[0].position.x),
+                 static_cast<int>(s[2].position.y - s[0].position.y)};
+    const bool mirrored = texture != p.texture;
+    if (src.w != dst.w || src.h != dst.h) {
+      if (Scaled* once = scaledCopy(handle, mirrored, texture, src, dst)) {
+        texture = once->texture;
+        coverage = &once->coverage;
+        src = {0, 0, dst.w, dst.h};
+        // SDL blends a picture whose opacity is not whole about four times slower than one whose
+        // pixels carry it: a fading overlay over the whole screen is given those pixels.
+        if (col.a != 255) {
+          if (SDL_Texture* faded = fadedOf(*once, col.a)) {
+            texture = faded;
+            col.a = 255;
+          }
+        }
+      }
+    }
+    SDL_BlendMode mode = sdlBlend(blend);
+    // Small ones keep blending: SDL chooses its blitter again whenever a picture's blend changes,
+    // which costs more than blending a few texels.
+    if (blend == BlendMode::Alpha && coverage->opaque && col.a == 255 &&
+        int64_t{dst.w} * dst.h >= kUnblendedMinArea) {
+      mode = SDL_BLENDMODE_NONE;
+    }
+    SDL_SetTextureBlendMode(texture, mode);
+    SDL_SetTextureAlphaMod(texture, col.a);
+    SDL_SetTextureColorMod(texture, col.r, col.g, col.b);
+    if (src.w == dst.w && src.h == dst.h) {
+      copyUnscaled(texture, *coverage, src, dst);
+    } else {
+      SDL_RenderCopy(renderer_, texture, &src, &dst);
+    }
+    return true;
+  }
+
+  // A picture drawn scaled to the same size frame after frame (an overlay stretched over the
+  // screen, a fighter on a frame that is not the design's) is scaled once into a copy of that
+  // size, which is then copied unscaled. SDL scales exactly so into its own scratch surface before
+  // blending, so the pixels are the same. A size seen only once (a zoom under way) is not kept,
+  // and copies not drawn in the last frame are dropped at present.
+  Scaled* scaledCopy(TextureHandle handle, bool mirrored, SDL_Texture* from, SDL_Rect src,
+                     SDL_Rect dst) {
+    const int64_t area = static_cast<int64_t>(dst.w) * dst.h;
+    if (dst.w <= 0 || dst.h <= 0 || area < kScaledMinArea) return nullptr;
+    const ScaledKey key{handle, mirrored, src, dst.w, dst.h};
+    auto it = std::find_if(scaled_.begin(), scaled_.end(),
+                           [&key](const Scaled& c) { return c.key == key; });
+    if (it != scaled_.end()) {
+      it->frame = frames_;
+      return &*it;
+    }
+    auto seen = std::find_if(seenScaled_.begin(), seenScaled_.end(),
+                             [&key](const SeenScaled& c) { return c.key == key; });
+    if (seen == seenScaled_.end()) {
+      seenScaled_.push_back({key, frames_});
+      return nullptr;
+    }
+    const bool again = seen->frame + 1 == frames_;
+    seen->frame = frames_;
+    if (!again || scaledArea_ + area > kScaledAreaFrames * int64_t{width_} * height_) return nullptr;
+    SDL_Texture* copy =
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, dst.w, dst.h);
+    if (copy == nullptr) return nullptr;
+    std::vector<uint8_t> rgba(static_cast<size_t>(area) * 4);
+    bool ok = SDL_SetRenderTarget(renderer_, copy) == 0;
+    if (ok) {
+      SDL_SetTextureBlendMode(from, SDL_BLENDMODE_NONE);
+      SDL_SetTextureAlphaMod(from, 255);
+      SDL_SetTextureColorMod(from, 255, 255, 255);
+      ok = SDL_RenderCopy(renderer_, from, &src, nullptr) == 0 &&
+           SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, rgba.data(),
+                                dst.w * 4) == 0;
+    }
+    backToFrame();
+    if (!ok) {
+      SDL_DestroyTexture(copy);
+      return nullptr;
+    }
+    SDL_SetTextureScaleMode(copy, SDL_ScaleModeLinear);
+    scaledArea_ += area;
+    scaled_.push_back({key, copy, coverageOf(dst.w, dst.h, rgba.data()), frames_});
+    return &scaled_.back();
+  }
+
+  // The scaled copy with its alpha scaled by `alpha` as SDL scales it ((a * alpha) / 255), so
+  // only the blending's own rounding differs; null when SDL cannot make it or there is no room.
+  SDL_Texture* fadedOf(Scaled& c, uint8_t alpha) {
+    const int64_t area = static_cast<int64_t>(c.key.w) * c.key.h;
+    if (c.faded == nullptr) {
+      if (scaledArea_ + area > kScaledAreaFrames * int64_t{width_} * height_) return nullptr;
+      c.faded = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING,
+                                  c.key.w, c.key.h);
+      if (c.faded == nullptr) return nullptr;
+      SDL_SetTextureScaleMode(c.faded, SDL_ScaleModeLinear);
+      scaledArea_ += area;
+      c.fadedAlpha = 0;
+    }
+    if (c.fadedAlpha == alpha && alpha != 0) return c.faded;
+    if (c.rgba.empty()) {
+      c.rgba.resize(static_cast<size_t>(area) * 4);
+      bool ok = SDL_SetRenderTarget(renderer_, c.texture) == 0 &&
+                SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, c.rgba.data(),
+                                     c.key.w * 4) == 0;
+      backToFrame();
+      if (!ok) {
+        c.rgba.clear();
+        return nullptr;
+      }
+    }
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(c.faded, nullptr, &pixels, &pitch) != 0) return nullptr;
+    uint8_t scaled[256];
+    for (int a = 0; a < 256; ++a) scaled[a] = static_cast<uint8_t>(a * alpha / 255);
+    for (int y = 0; y < c.key.h; ++y) {
+      const uint8_t* from = &c.rgba[static_cast<size_t>(y) * c.key.w * 4];
+      uint8_t* to = static_cast<uint8_t*>(pixels) + static_cast<size_t>(y) * pitch;
+      std::memcpy(to, from, static_cast<size_t>(c.key.w) * 4);
+      for (int x = 3; x < c.key.w * 4; x += 4) to[x] = scaled[from[x]];
+    }
+    SDL_UnlockTexture(c.faded);
+    c.fadedAlpha = alpha;
+    return c.faded;
+  }
+
+  void dropScaled(const std::function<bool(const Scaled&)>& drop) {
+    for (auto it = scaled_.begin(); it != scaled_.end();) {
+      if (drop(*it)) {
+        const int64_t area = static_cast<int64_t>(it->key.w) * it->key.h;
+        scaledArea_ -= it->faded != nullptr ? 2 * area : area;
+        if (it->faded != nullptr) SDL_DestroyTexture(it->faded);
+        SDL_DestroyTexture(it->texture);
+        it = scaled_.erase(it);
+      } else {
+        ++it;
+      }
+    }
+  }
+
+  // After drawing into a scratch target: the frame again, whose clip SDL does not keep across
+  // targets.
+  void backToFrame() {
+    SDL_SetRenderTarget(renderer_, onFrame_ ? frame_ : nullptr);
+    SDL_RenderSetClipRect(renderer_, clipped_ ? &clip_ : nullptr);
+  }
+
+  // An unscaled copy: only the part that can show (inside the frame and the clip), and of that
+  // only the tiles with something in them, merged into as few rectangles as rows allow.
+  void copyUnscaled(SDL_Texture* texture, const Coverage& coverage, SDL_Rect src, SDL_Rect dst) {
+    SDL_Rect shown = clipped_ ? clip_ : SDL_Rect{0, 0, width_, height_};
+    SDL_Rect seen;
+    if (!SDL_IntersectRect(&dst, &shown, &seen)) return;
+    src = {src.x + seen.x - dst.x, src.y + seen.y - dst.y, seen.w, seen.h};
+    dst = seen;
+    if (coverage.used.empty()) {
+      SDL_RenderCopy(renderer_, texture, &src, &dst);
+      return;
+    }
+    const int dx = dst.x - src.x, dy = dst.y - src.y;
+    const int c0 = src.x / kTile, c1 = (src.x + src.w - 1) / kTile;
+    const int r0 = src.y / kTile, r1 = (src.y + src.h - 1) / kTile;
+    // Runs of used tiles in a row; a run the row above had too grows downwards.
+    std::vector<TileBlock>& open = blocks_;
+    open.clear();
+    auto emit = [&](const TileBlock& b) {
+      const int x0 = std::max(src.x, b.c0 * kTile), x1 = std::min(src.x + src.w, (b.c1 + 1) * kTile);
+      const int y0 = std::max(src.y, b.r0 * kTile), y1 = std::min(src.y + src.h, (b.r1 + 1) * kTile);
+      SDL_Rect from{x0, y0, x1 - x0, y1 - y0}, to{x0 + dx, y0 + dy, x1 - x0, y1 - y0};
+      SDL_RenderCopy(renderer_, texture, &from, &to);
+    };
+    std::vector<TileBlock>& next = nextBlocks_;
+    for (int r = r0; r <= r1; ++r) {
+      next.clear();
+      for (int c = c0; c <= c1;) {
+        if (!coverage.usedAt(c, r)) {
+          ++c;
+          continue;
+        }
+        int end = c;
+        while (end + 1 <= c1 && coverage.usedAt(end + 1, r)) ++end;
+        next.push_back({c, end, r, r});
+        c = end + 1;
+      }
+      for (const TileBlock& b : open) {
+        auto same = std::find_if(next.begin(), next.end(), [&b](const TileBlock& n) {
+          return n.c0 == b.c0 && n.c1 == b.c1;
+        });
+        if (same != next.end()) {
+          same->r0 = b.r0;
+        } else {
+          emit(b);
+        }
+      }
+      open.swap(next);
+    }
+    for (const TileBlock& b : open) emit(b);
+  }
+
+  // The picture's mirror image, made once from its own pixels read back; null when SDL cannot.
+  SDL_Texture* mirrorOf(Picture& p) {
+    if (p.mirrored != nullptr) return p.mirrored;
+    if (mirrorFailed_) return nullptr;
+    SDL_Texture* scratch = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32,
+                                             SDL_TEXTUREACCESS_TARGET, p.width, p.height);
+    std::vector<uint8_t> rgba(static_cast<size_t>(p.width) * p.height * 4);
+    bool ok = scratch != nullptr && SDL_SetRenderTarget(renderer_, scratch) == 0;
+    if (ok) {
+      SDL_SetTextureBlendMode(p.texture, SDL_BLENDMODE_NONE);
+      SDL_SetTextureAlphaMod(p.texture, 255);
+      SDL_SetTextureColorMod(p.texture, 255, 255, 255);
+      ok = SDL_RenderCopy(renderer_, p.texture, nullptr, nullptr) == 0 &&
+           SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, rgba.data(),
+                                p.width * 4) == 0;
+    }
+    backToFrame();
+    if (scratch != nullptr) SDL_DestroyTexture(scratch);
+    if (ok) {
+      for (int y = 0; y < p.height; ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(&rgba[static_cast<size_t>(y) * p.width * 4]);
+        std::reverse(row, row + p.width);
+      }
+      p.mirrored = upload(p.width, p.height, rgba.data());
+      ok = p.mirrored != nullptr;
+    }
+    if (!ok) {
+      ENGINE_WARN("%s renderer: no mirror image (%s); mirrored pictures go out as SDL mirrors them",
+                  name_, SDL_GetError());
+      mirrorFailed_ = true;
+      return nullptr;
+    }
+    p.mirroredCoverage = coverageOf(p.width, p.height, rgba.data());
+    return p.mirrored;
   }
 
   const char* name_;
@@ -275,11 +670,19 @@ class SdlRenderer : public Renderer {
   SDL_Rect clip_{};
   bool clipEmpty_ = false;
   bool reportedGeometryError_ = false;
-  std::unordered_map<TextureHandle, SDL_Texture*> textures_;
+  bool mirrorFailed_ = false;
+  std::unordered_map<TextureHandle, Picture> textures_;
   TextureHandle nextHandle_ = 1;
   std::vector<SDL_Vertex> batch_;
   SDL_Texture* batchTexture_ = nullptr;
-  BlendMode batchBlend_ = BlendMode::Alpha;
+  bool runOpen_ = false;
+  TextureHandle runTexture_ = 0;
+  BlendMode runBlend_ = BlendMode::Alpha;
+  std::vector<TileBlock> blocks_, nextBlocks_;  // scratch of copyUnscaled
+  std::vector<Scaled> scaled_;
+  std::vector<SeenScaled> seenScaled_;
+  int64_t scaledArea_ = 0;  // pixels held in scaled copies
+  uint64_t frames_ = 0;     // presented so far
 };
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <sanitizer/lsan_interface.h>
 #endif
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -475,6 +476,123 @@ TEST_F(RenderTest, PicturesMeetingOnAnEdgeLeaveNoGap) {
   for (int x = 23; x <= 41; ++x) EXPECT_TRUE(near(screenshotPixel(x, 12), kWhite)) << x;
   EXPECT_TRUE(near(screenshotPixel(20, 12), kRed));
   EXPECT_TRUE(near(screenshotPixel(43, 12), kRed));
+}
+
+}  // namespace
+
+namespace {
+
+// The software renderer copies a picture's rectangle itself: unblended when no pixel of it is
+// see-through, without its wholly clear tiles when unscaled. What shows is what blending all of
+// it would show.
+TEST_F(RenderTest, UnscaledPicturesShowAsBlendingThemWhole) {
+  writePicture("panel.png", 80, 70, kWhite);  // big enough to be copied unblended
+  // 96x64: clear but for a blue block in its top-left tile and a half see-through green pixel in
+  // the middle tile of its bottom row (tiles of 32).
+  writePicture("sparse.png", 96, 64, [](int x, int y) {
+    if (x >= 4 && x < 12 && y >= 4 && y < 12) return kBlue;
+    if (x == 50 && y == 40) return Color4B{0, 255, 0, 128};
+    return Color4B{0, 0, 0, 0};
+  });
+  struct Case {
+    const char* what;
+    const char* picture;
+    uint8_t opacity;
+    BlendMode blend;
+    Point at;  // the bottom-left corner
+    std::vector<std::pair<Point, Color4B>> probes;
+  } cases[] = {
+      {"opaque", "panel.png", 255, BlendMode::Alpha, {10, 10}, {{{12, 12}, kWhite}, {{9, 12}, kRed}}},
+      {"opaque at half opacity", "panel.png", 128, BlendMode::Alpha, {10, 10},
+       {{{12, 12}, {255, 128, 128, 255}}}},
+      {"opaque added", "panel.png", 255, BlendMode::Additive, {10, 10}, {{{12, 12}, kWhite}}},
+      // Partly out of the frame on the left and at the top: picture pixel (x, y) is at frame
+      // (x - 2, 43 - y).
+      {"mostly clear", "sparse.png", 255, BlendMode::Alpha, {-2, -20},
+       {{{2, 35}, kBlue},
+        {{9, 32}, kBlue},
+        {{1, 35}, kRed},
+        {{10, 35}, kRed},
+        {{48, 3}, {127, 128, 0, 255}},
+        {{47, 3}, kRed},
+        {{30, 20}, kRed}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Scene* scene = redScene();
+    Sprite* s = Sprite::create(c.picture);
+    s->setAnchorPoint({0, 0});
+    s->setPosition(c.at);
+    s->setOpacity(c.opacity);
+    s->setBlendMode(c.blend);
+    scene->addChild(s);
+    step(2);
+    for (const auto& [p, want] : c.probes) {
+      SCOPED_TRACE(testing::Message() << "at " << p.x << "," << p.y);
+      EXPECT_TRUE(near(screenshotPixel(static_cast<int>(p.x), static_cast<int>(p.y)), want, 2));
+    }
+  }
+}
+
+// A frame big enough for a picture scaled large enough to be kept scaled.
+class LargerFrameRenderTest : public RenderTest {
+ protected:
+  LargerFrameRenderTest() { frameSize = {320, 240}; }
+};
+
+// A mirrored picture is copied from its mirror image, and a picture drawn at one scale frame
+// after frame from one scaled copy: the frames show what SDL's own mirroring and scaling showed.
+TEST_F(LargerFrameRenderTest, MirroredAndScaledPicturesKeepTheirPixelsFromFrameToFrame) {
+  // Every column and row its own colour, half of it see-through.
+  writePicture("ramp.png", 40, 24, [](int x, int y) {
+    return Color4B{static_cast<uint8_t>(x * 6), static_cast<uint8_t>(y * 10), 200,
+                   static_cast<uint8_t>(x < 20 ? 255 : 100)};
+  });
+  Scene* scene = redScene();
+  Sprite* mirrored = Sprite::create("ramp.png");
+  mirrored->setAnchorPoint({0, 0});
+  mirrored->setPosition(2, 2);
+  mirrored->setFlipX(true);
+  scene->addChild(mirrored);
+  Sprite* scaled = Sprite::create("ramp.png");
+  scaled->setAnchorPoint({0, 0});
+  scaled->setPosition(200, 28);
+  scaled->setScale(4.1f, 5.5f);  // past the frame's right edge
+  scene->addChild(scaled);
+  step();  // drawn as SDL scales it: the size is new
+  // Unscaled, the mirror is exact: picture column x shows at frame x 2 + 39 - x.
+  for (int x : {0, 10, 19, 39}) {
+    SCOPED_TRACE(x);
+    Color4B want{static_cast<uint8_t>(x * 6), 50, 200, 255};
+    if (x >= 20) {
+      // 100/255 of the colour over red.
+      const auto over = [](int c, int under) { return static_cast<uint8_t>((c * 100 + under * 155) / 255); };
+      want = {over(x * 6, 255), over(50, 0), over(200, 0), 255};
+    }
+    EXPECT_TRUE(near(screenshotPixel(2 + 39 - x, 2 + 23 - 5), want, 2));
+  }
+  std::vector<uint8_t> first, again;
+  int w = 0, h = 0;
+  ASSERT_TRUE(renderer().readPixels(first, w, h));
+  for (int i = 0; i < 3; ++i) {
+    step();
+    ASSERT_TRUE(renderer().readPixels(again, w, h));
+    EXPECT_EQ(again, first) << "frame " << i;
+  }
+  // Faded, the kept copy carries the opacity in its pixels: only the blending's rounding may
+  // differ from SDL's own fading, by two steps at most.
+  scaled->setOpacity(90);
+  scaled->setScale(4.2f, 5.5f);  // a new size: SDL scales and fades it
+  step();
+  ASSERT_TRUE(renderer().readPixels(first, w, h));
+  for (int i = 0; i < 2; ++i) {
+    step();
+    ASSERT_TRUE(renderer().readPixels(again, w, h));
+    ASSERT_EQ(again.size(), first.size());
+    int worst = 0;
+    for (size_t k = 0; k < again.size(); ++k) worst = std::max(worst, std::abs(again[k] - first[k]));
+    EXPECT_LE(worst, 2) << "frame " << i;
+  }
 }
 
 }  // namespace
