@@ -73,7 +73,9 @@ struct Picture {
 
 // Passes everything on to the real renderer, keeping each picture's pixels and, while
 // `recording`, the frame's draw calls. With `drawing` off nothing reaches the real renderer but
-// pictures: the warm-up of a drawing benchmark does not pay for frames nobody measures.
+// pictures: the warm-up of a drawing benchmark does not pay for frames nobody measures. A scene
+// the real renderer draws unzoomed is recorded zoomed, as the scene gives it: the plain program
+// draws every picture at its scale.
 class TeeRenderer : public engine::Renderer {
  public:
   explicit TeeRenderer(engine::Renderer& inner) : inner_(inner) {}
@@ -93,8 +95,30 @@ class TeeRenderer : public engine::Renderer {
   }
   void drawTriangles(engine::TextureHandle t, const engine::Vertex* v, int n,
                      engine::BlendMode blend) override {
-    if (recording) calls.push_back({t, blend, clip_, std::vector<engine::Vertex>(v, v + n)});
+    if (recording) {
+      DrawCall& call = calls.emplace_back(DrawCall{t, blend, clip_, {v, v + n}});
+      if (zoomed_) {
+        for (engine::Vertex& x : call.vertices) {
+          const engine::Point p = toScene_.apply({x.x, x.y});
+          x.x = p.x, x.y = p.y;
+        }
+        if (call.clip) call.clip = frameToDrawing_.inverse().applyToRect(*call.clip);
+      }
+    }
     if (drawing) inner_.drawTriangles(t, v, n, blend);
+  }
+  bool beginZoom(const engine::AffineTransform& zoom, engine::AffineTransform& world) override {
+    if (!drawing || !inner_.beginZoom(zoom, world)) return false;
+    zoomed_ = true;
+    toScene_ = zoom * world.inverse();
+    frameToDrawing_ = inner_.frameToDrawing();
+    return true;
+  }
+  void endZoom() override {
+    if (!zoomed_) return;
+    inner_.endZoom();
+    zoomed_ = false;
+    frameToDrawing_ = engine::AffineTransform::identity();
   }
   void present() override {
     if (drawing) inner_.present();
@@ -121,6 +145,8 @@ class TeeRenderer : public engine::Renderer {
  private:
   engine::Renderer& inner_;
   std::optional<engine::Rect> clip_;
+  bool zoomed_ = false;
+  engine::AffineTransform toScene_;  // from the real renderer's unzoomed pixels to the frame's
 };
 
 size_t countNodes(const engine::Node* n) {

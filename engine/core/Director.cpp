@@ -245,6 +245,20 @@ void Director::deliverInput() {
   }
 }
 
+void Director::drawScene() {
+  // The screen shake zooms the whole scene a little: a renderer that scales each picture slowly
+  // may draw it unzoomed and zoom the frame once.
+  const AffineTransform zoom = running_->nodeToParentTransform();
+  AffineTransform world;
+  if (running_->isVisible() && zoom.b == 0 && zoom.c == 0 && zoom.a == zoom.d && zoom.a > 1 &&
+      renderer_->beginZoom(zoom, world)) {
+    running_->visitAt(*renderer_, world);
+    renderer_->endZoom();
+    return;
+  }
+  running_->visit(*renderer_, AffineTransform::identity());
+}
+
 bool Director::mainLoop(bool draw) { return drawFrame(clock_->nextFrame(interval_), draw); }
 
 bool Director::drawFrame(double dt, bool draw) {
@@ -262,7 +276,7 @@ bool Director::drawFrame(double dt, bool draw) {
   if (renderer_ && draw) {
     renderer_->resetDrawCalls();
     renderer_->clear(clearColor);
-    if (running_) running_->visit(*renderer_, AffineTransform::identity());
+    if (running_) drawScene();
     renderer_->present();
   }
   ++frames_;

@@ -110,6 +110,7 @@ class Director {
   ~Director();
   void setNextScene();
   void deliverInput();
+  void drawScene();
 
   struct InputEvent {
     enum class Kind { Touch, Back, Wheel, Key, PadButton, PadStick, PadConnection };

@@ -284,7 +284,11 @@ size_t Node::numberOfRunningActions() const { return actions().numberOfRunningAc
 
 void Node::visit(Renderer& renderer, const AffineTransform& parentToWorld) {
   if (!visible_) return;
-  AffineTransform world = parentToWorld * nodeToParentTransform();
+  visitAt(renderer, parentToWorld * nodeToParentTransform());
+}
+
+void Node::visitAt(Renderer& renderer, const AffineTransform& world) {
+  if (!visible_) return;
   if (children_.empty()) {
     draw(renderer, world);
     return;

@@ -148,6 +148,8 @@ class Node : public Ref {
   // --- drawing ----------------------------------------------------------------------------
   // Visits the subtree: children with z < 0, then the node itself, then the rest.
   virtual void visit(Renderer& renderer, const AffineTransform& parentToWorld);
+  // The same with the node's own world transform given (a zoomed scene drawn unzoomed).
+  void visitAt(Renderer& renderer, const AffineTransform& world);
   // Draws the node's own content with its world transform.
   virtual void draw(Renderer& renderer, const AffineTransform& world);
 

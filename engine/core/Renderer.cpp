@@ -22,4 +22,6 @@ void Renderer::popClip() {
   applyClip(clips_.empty() ? nullptr : &clips_.back());
 }
 
+bool Renderer::beginZoom(const AffineTransform&, AffineTransform&) { return false; }
+
 }  // namespace engine

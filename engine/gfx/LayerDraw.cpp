@@ -47,7 +47,8 @@ ClipNode* ClipNode::create(const Rect& worldRect) {
 
 void ClipNode::visit(Renderer& renderer, const AffineTransform& parentToWorld) {
   if (!visible_) return;
-  renderer.pushClip(clip_);
+  // The rectangle is the frame's, wherever the scene is drawn.
+  renderer.pushClip(renderer.frameToDrawing().applyToRect(clip_));
   Node::visit(renderer, parentToWorld);
   renderer.popClip();
 }

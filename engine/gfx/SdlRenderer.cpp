@@ -169,6 +169,7 @@ class SdlRenderer : public Renderer {
     }
     dropScaled([](const Scaled&) { return true; });
     for (auto& [handle, picture] : textures_) destroyPicture(picture);
+    if (zoom_) SDL_DestroyTexture(zoom_);
     if (frame_) SDL_DestroyTexture(frame_);
     SDL_DestroyRenderer(renderer_);
     if (surface_) SDL_FreeSurface(surface_);
@@ -213,6 +214,7 @@ class SdlRenderer : public Renderer {
   void clear(Color4B c) override {
     endRun();
     target();
+    clearColor_ = c;
     SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
     SDL_RenderClear(renderer_);
   }
@@ -267,6 +269,7 @@ class SdlRenderer : public Renderer {
   }
 
   void present() override {
+    endZoom();
     endRun();
     // Scaled copies not drawn in this frame, and sizes not seen in it, are let go.
     dropScaled([this](const Scaled& c) { return c.frame != frames_; });
@@ -275,8 +278,7 @@ class SdlRenderer : public Renderer {
                       seenScaled_.end());
     ++frames_;
     if (frame_) {
-      SDL_SetRenderTarget(renderer_, nullptr);
-      onFrame_ = false;
+      bind(nullptr);
       SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
       SDL_RenderClear(renderer_);
       SDL_RenderCopy(renderer_, frame_, nullptr, nullptr);
@@ -287,16 +289,13 @@ class SdlRenderer : public Renderer {
   bool readPixels(std::vector<uint8_t>& rgba, int& width, int& height) override {
     endRun();
     if (surface_ == nullptr && frame_ == nullptr) return false;  // only the window's back buffer
-    bool wasOnFrame = onFrame_;
-    target();
+    SDL_Texture* was = bound_;
+    bind(frame_);
     rgba.resize(static_cast<size_t>(width_) * static_cast<size_t>(height_) * 4);
     SDL_Rect all{0, 0, width_, height_};
     bool ok =
         SDL_RenderReadPixels(renderer_, &all, SDL_PIXELFORMAT_RGBA32, rgba.data(), width_ * 4) == 0;
-    if (frame_ && !wasOnFrame) {
-      SDL_SetRenderTarget(renderer_, nullptr);
-      onFrame_ = false;
-    }
+    if (was != frame_) backTo(was);
     if (!ok) {
       ENGINE_ERROR("%s renderer: cannot read the frame: %s", name_, SDL_GetError());
       rgba.clear();
@@ -305,6 +304,63 @@ class SdlRenderer : public Renderer {
     width = width_;
     height = height_;
     return true;
+  }
+
+  // The scene is drawn moved by whole pixels into a frame-sized picture, then the part of it that
+  // falls in the frame is scaled to fill the frame, unblended (the frame is opaque) and filtered
+  // once. The part is whole pixels too, placed and sized within half a pixel of where the zoom
+  // puts it; SDL scales a copy that reaches past the frame through a scratch picture, so it stays
+  // inside. Only SDL's software renderer gains: elsewhere scaling costs nothing.
+  bool beginZoom(const AffineTransform& zoom, AffineTransform& sceneWorld) override {
+    if (!software_ || zoomFailed_ || zooming_ || clipped() || !(zoom.a > 1)) return false;
+    if (zoom.b != 0 || zoom.c != 0 || zoom.a != zoom.d) return false;
+    const float s = zoom.a;
+    // Scene point (x, y) goes to (x - ox, y - oy) in the picture; frame pixel (0, 0) then lies
+    // at (fx, fy), within half a pixel of the picture's corner.
+    const float ox = std::round(-zoom.tx / s), oy = std::round(-zoom.ty / s);
+    const float fx = -zoom.tx / s - ox, fy = -zoom.ty / s - oy;
+    const int nx = static_cast<int>(std::lround(fx + width_ / s));
+    const int ny = static_cast<int>(std::lround(fy + height_ / s));
+    if (nx <= 0 || ny <= 0 || nx >= width_ || ny >= height_) return false;  // too little to zoom
+    if (zoom_ == nullptr) {
+      zoom_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET,
+                                width_, height_);
+      if (zoom_ == nullptr) {
+        ENGINE_WARN("%s renderer: no zoom picture (%s); zoomed scenes are drawn picture by picture",
+                    name_, SDL_GetError());
+        zoomFailed_ = true;
+        return false;
+      }
+      SDL_SetTextureScaleMode(zoom_, SDL_ScaleModeLinear);
+      SDL_SetTextureBlendMode(zoom_, SDL_BLENDMODE_NONE);
+    }
+    endRun();
+    zooming_ = true;
+    target();
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_SetRenderDrawColor(renderer_, clearColor_.r, clearColor_.g, clearColor_.b, clearColor_.a);
+    SDL_RenderClear(renderer_);
+    zoomSource_ = {0, height_ - ny, nx, ny};  // rows from the top
+    frameToDrawing_ = AffineTransform::scale(static_cast<float>(nx) / static_cast<float>(width_),
+                                             static_cast<float>(ny) / static_cast<float>(height_));
+    sceneWorld = AffineTransform::translate(-ox, -oy);
+    return true;
+  }
+
+  void endZoom() override {
+    if (!zooming_) return;
+    endRun();
+    zooming_ = false;
+    frameToDrawing_ = AffineTransform::identity();
+    target();
+    // The scene's clips were balanced: none is left.
+    clipped_ = clipEmpty_ = false;
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_SetTextureAlphaMod(zoom_, 255);
+    SDL_SetTextureColorMod(zoom_, 255, 255, 255);
+    const SDL_Rect all{0, 0, width_, height_};
+    SDL_RenderCopy(renderer_, zoom_, &zoomSource_, &all);
+    ++drawCalls_;
   }
 
  protected:
@@ -351,12 +407,13 @@ class SdlRenderer : public Renderer {
     if (p.mirrored) SDL_DestroyTexture(p.mirrored);
   }
 
-  // The window renderer draws into its frame texture between present()s.
-  void target() {
-    if (frame_ && !onFrame_) {
-      SDL_SetRenderTarget(renderer_, frame_);
-      onFrame_ = true;
-    }
+  // The window renderer draws into its frame texture between present()s, and a zoomed scene
+  // goes into its own picture.
+  void target() { bind(zooming_ ? zoom_ : frame_); }
+  void bind(SDL_Texture* t) {
+    if (bound_ == t) return;
+    SDL_SetRenderTarget(renderer_, t);
+    bound_ = t;
   }
 
   // Consecutive draws of one picture and blend are one run: one draw call as counted, and one
@@ -566,8 +623,10 @@ class SdlRenderer : public Renderer {
 
   // After drawing into a scratch target: the frame again, whose clip SDL does not keep across
   // targets.
-  void backToFrame() {
-    SDL_SetRenderTarget(renderer_, onFrame_ ? frame_ : nullptr);
+  void backToFrame() { backTo(bound_); }
+  void backTo(SDL_Texture* t) {
+    SDL_SetRenderTarget(renderer_, t);
+    bound_ = t;
     SDL_RenderSetClipRect(renderer_, clipped_ ? &clip_ : nullptr);
   }
 
@@ -663,7 +722,14 @@ class SdlRenderer : public Renderer {
   SDL_Renderer* renderer_;
   SDL_Surface* surface_;
   SDL_Texture* frame_ = nullptr;
-  bool onFrame_ = false;
+  SDL_Texture* bound_ = nullptr;  // the render target (null: the window or the surface)
+  Color4B clearColor_{0, 0, 0, 255};
+  // A zoomed scene drawn unzoomed: the frame-sized picture it goes into (made on the first
+  // zoom, kept), and the part of it that fills the frame.
+  SDL_Texture* zoom_ = nullptr;
+  bool zoomFailed_ = false;
+  bool zooming_ = false;
+  SDL_Rect zoomSource_{};
   int width_, height_;
   bool software_ = false;  // SDL's software renderer: rectangles go out as it likes them
   bool clipped_ = false;

@@ -596,3 +596,149 @@ TEST_F(LargerFrameRenderTest, MirroredAndScaledPicturesKeepTheirPixelsFromFrameT
 }
 
 }  // namespace
+
+namespace {
+
+// The screen shake zooms the whole scene a little. The software renderer draws it unzoomed into
+// one picture and zooms that once: the frame shows what zooming every picture showed, filtered
+// once instead of picture by picture, and a clip fixed to the frame still cuts at its place.
+TEST_F(LargerFrameRenderTest, AShakenSceneIsZoomedAsOnePicture) {
+  // A smooth opaque background and a patterned picture, half of it see-through.
+  writePicture("backdrop.png", 320, 240, [](int x, int y) {
+    return Color4B{static_cast<uint8_t>(x * 255 / 319), static_cast<uint8_t>(y * 255 / 239), 90,
+                   255};
+  });
+  writePicture("ramp.png", 40, 24, [](int x, int y) {
+    return Color4B{static_cast<uint8_t>(x * 6), static_cast<uint8_t>(y * 10), 200,
+                   static_cast<uint8_t>(x < 20 ? 255 : 100)};
+  });
+  Scene* scene = redScene();
+  Sprite* backdrop = Sprite::create("backdrop.png");
+  backdrop->setAnchorPoint({0, 0});
+  scene->addChild(backdrop);
+  Sprite* plain = Sprite::create("ramp.png");
+  plain->setPosition(90, 60);
+  scene->addChild(plain);
+  Sprite* big = Sprite::create("ramp.png");
+  big->setPosition(220, 80);
+  big->setScale(1.5f);
+  big->setFlipX(true);
+  scene->addChild(big);
+  const Rect window(40, 150, 60, 40);
+  ClipNode* clip = ClipNode::create(window);
+  clip->addChild(LayerColor::create(kGreen, 200, 200));
+  scene->addChild(clip);
+  // Mid-shake: zoomed about the middle and moved up, which leaves a strip at the bottom bare.
+  scene->setScale(1.02f);
+  scene->setPosition(0, 5);
+
+  // Picture by picture, as the scene's own transform puts each.
+  Director* director = Director::getInstance();
+  std::vector<uint8_t> each, once;
+  int w = 0, h = 0;
+  renderer().resetDrawCalls();
+  renderer().clear(director->clearColor);
+  scene->visit(renderer(), AffineTransform::identity());
+  renderer().present();
+  const int eachCalls = renderer().drawCalls();
+  ASSERT_TRUE(renderer().readPixels(each, w, h));
+  step();
+  ASSERT_TRUE(renderer().readPixels(once, w, h));
+  ASSERT_EQ(once.size(), each.size());
+  EXPECT_EQ(renderer().drawCalls(), eachCalls + 1);  // the zoomed copy
+
+  auto at = [&](const std::vector<uint8_t>& f, int x, int y) {  // y up
+    const uint8_t* p = &f[(static_cast<size_t>(h - 1 - y) * w + x) * 4];
+    return Color4B{p[0], p[1], p[2], p[3]};
+  };
+  long total = 0, far = 0;
+  int worst = 0;
+  for (size_t k = 0; k < once.size(); ++k) {
+    const int d = std::abs(once[k] - each[k]);
+    total += d;
+    worst = std::max(worst, d);
+    far += d > 32 ? 1 : 0;
+  }
+  const double mean = static_cast<double>(total) / static_cast<double>(once.size());
+  RecordProperty("mean_difference", std::to_string(mean));
+  RecordProperty("max_difference", worst);
+  // Within half a pixel of each other: a sharp edge may land a pixel apart, nothing more.
+  EXPECT_LT(mean, 1.0);
+  EXPECT_LT(far, static_cast<long>(once.size() / 100));
+  // No seam along the frame's edges, and the same bare strip at the bottom.
+  for (int x = 0; x < w; x += 7) {
+    for (int y : {0, 1, 4, h - 1}) {
+      SCOPED_TRACE(testing::Message() << "edge at " << x << "," << y);
+      EXPECT_TRUE(near(at(once, x, y), at(each, x, y), 24));
+    }
+  }
+  for (int y = 0; y < h; y += 7) {
+    for (int x : {0, w - 1}) {
+      SCOPED_TRACE(testing::Message() << "edge at " << x << "," << y);
+      EXPECT_TRUE(near(at(once, x, y), at(each, x, y), 24));
+    }
+  }
+  // The clip cuts the green where the frame says, two pixels either side of each edge.
+  const int x0 = 40, x1 = 100, y0 = 150, y1 = 190;
+  const std::pair<int, int> inside[] = {{x0 + 2, 170}, {x1 - 3, 170}, {70, y0 + 2}, {70, y1 - 3}};
+  const std::pair<int, int> outside[] = {{x0 - 3, 170}, {x1 + 2, 170}, {70, y0 - 3}, {70, y1 + 2}};
+  for (auto [x, y] : inside) EXPECT_TRUE(near(at(once, x, y), kGreen)) << x << "," << y;
+  for (auto [x, y] : outside) {
+    SCOPED_TRACE(testing::Message() << "outside at " << x << "," << y);
+    EXPECT_FALSE(near(at(once, x, y), kGreen, 60));
+    EXPECT_TRUE(near(at(once, x, y), at(each, x, y), 8));
+  }
+  // At rest again, the scene is drawn picture by picture.
+  scene->setScale(1.0f);
+  step();
+  EXPECT_EQ(renderer().drawCalls(), eachCalls);
+}
+
+}  // namespace
+
+namespace {
+
+// A backend that keeps where it is asked to draw and draws a zoomed scene as it is given, as the
+// null renderer does: replays, digests and draw counts see every picture zoomed.
+class CornerRenderer : public Renderer {
+ public:
+  const char* name() const override { return "corners"; }
+  TextureHandle createTexture(int, int, const uint8_t*) override { return 1; }
+  void destroyTexture(TextureHandle) override {}
+  void clear(Color4B) override { corners.clear(); }
+  void drawTriangles(TextureHandle, const Vertex* v, int n, BlendMode) override {
+    corners.insert(corners.end(), v, v + n);
+  }
+  void present() override {}
+  bool readPixels(std::vector<uint8_t>&, int&, int&) override { return false; }
+  std::vector<Vertex> corners;
+
+ protected:
+  void applyClip(const Rect*) override {}
+};
+
+TEST_F(RenderTest, ARendererThatDrawsEachPictureGetsThemZoomed) {
+  CornerRenderer corners;
+  Director* director = Director::getInstance();
+  Renderer* own = director->getRenderer();
+  director->setRenderer(&corners);
+  Scene* scene = runScene(Scene::create());
+  LayerColor* box = LayerColor::create(kRed, 10, 10);
+  box->setPosition(32, 24);  // the middle of the 64x48 frame, which the zoom keeps
+  scene->addChild(box);
+  scene->setScale(2.0f);
+  scene->setPosition(1, 0);
+  step();
+  director->setRenderer(own);
+  ASSERT_EQ(corners.corners.size(), 6u);
+  float x0 = 1e9f, x1 = -1e9f, y0 = 1e9f, y1 = -1e9f;
+  for (const Vertex& v : corners.corners) {
+    x0 = std::min(x0, v.x), x1 = std::max(x1, v.x), y0 = std::min(y0, v.y), y1 = std::max(y1, v.y);
+  }
+  EXPECT_FLOAT_EQ(x0, 33);
+  EXPECT_FLOAT_EQ(x1, 53);
+  EXPECT_FLOAT_EQ(y0, 24);
+  EXPECT_FLOAT_EQ(y1, 44);
+}
+
+}  // namespace
