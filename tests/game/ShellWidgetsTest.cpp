@@ -357,6 +357,19 @@ TEST_F(WidgetTest, AClipLayerDrawsOnlyInsideItsWindow) {
     SCOPED_TRACE(testing::Message() << c.x << "," << c.y);
     EXPECT_EQ(screenshotPixel(c.x, c.y).r, c.red ? 255 : 0);
   }
+  // Mid-shake the window is zoomed with the screen about its middle (568, 400) and moved up 4:
+  // it spans x 90.6 to 396.6 and y 47 to 251.
+  engine::Node* screen = engine::Director::getInstance()->getRunningScene();
+  screen->setScale(1.02f);
+  screen->setPosition(0, 4);
+  step();
+  const Case shaken[] = {{93, 100, true},   {394, 100, true},  {200, 49, true},
+                         {200, 249, true},  {88, 100, false},  {399, 100, false},
+                         {200, 45, false},  {200, 253, false}};
+  for (const Case& c : shaken) {
+    SCOPED_TRACE(testing::Message() << "shaken " << c.x << "," << c.y);
+    EXPECT_EQ(screenshotPixel(c.x, c.y).r, c.red ? 255 : 0);
+  }
 }
 
 class WideFrameTest : public WidgetTest {
