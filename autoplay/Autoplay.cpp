@@ -194,6 +194,27 @@ void Autoplay::finish(bool stuck, std::string why) {
   engine::Director::getInstance()->end();
 }
 
+std::string Autoplay::whereItIs() const {
+  std::string where;
+  Target next;
+  if (inBattle_) {
+    const auto it = tries_.find(key(current_.kind, current_.index));
+    where = std::string("in ") + kindName(current_.kind) + " " + std::to_string(current_.index + 1) +
+            " (try " + std::to_string(it != tries_.end() ? it->second : 1) + ")";
+  } else if (nextTarget(next)) {
+    where = std::string("between battles, ") + kindName(next.kind) + " " +
+            std::to_string(next.index + 1) + " next";
+  } else {
+    where = "with everything asked for won";
+  }
+  const int levels =
+      std::min<int>(setup_.untilLevel, static_cast<int>(Data::sharedData()->mapInfos.size()));
+  return where + "; story " + std::to_string(std::min(storyWon(), levels)) + " of " +
+         std::to_string(levels) + " won, tower " +
+         std::to_string(std::min(towerWon(), setup_.untilFloor)) + " of " +
+         std::to_string(setup_.untilFloor) + " won";
+}
+
 // --- the frame ---------------------------------------------------------------------------------
 
 const Autoplay::Screen* Autoplay::screenUp(engine::Node*& node) const {

@@ -12,6 +12,7 @@
 #include "app/AppDelegate.h"
 #include "autoplay/AutoplayDelegate.h"
 #include "engine/base/FileUtils.h"
+#include "engine/base/KeyValueStore.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
 #include "engine/core/Application.h"
@@ -65,6 +66,10 @@ int main(int argc, char** argv) {
   ENGINE_INFO("content: %s", options.assets.c_str());
   engine::FileUtils::getInstance().setAssetRoot(options.assets);
   engine::FileUtils::getInstance().setWritablePath(options.saveDir);
+  if (options.noFsync) {
+    engine::KeyValueStore::setDurable(false);
+    ENGINE_INFO("saves in %s skip their fsync (--no-fsync)", options.saveDir.c_str());
+  }
 
   std::unique_ptr<engine::ApplicationDelegate> delegate;
   std::optional<CalendarDate> today;
@@ -108,8 +113,16 @@ int main(int argc, char** argv) {
       std::printf("autoplay: %.0f s of game time in %.1f s (%.0fx real time)\n", game, wall,
                   wall > 0 ? game / wall : 0.0);
     }
-    // A player that could not get through says so in its exit code.
-    if (code == host::kExitOk && (bot == nullptr || !bot->succeeded())) code = host::kExitFailure;
+    // Cut short by --frames is what was asked for: it says where it got to. A player that could
+    // not get through says so in its exit code.
+    const bool cutShort = bot != nullptr && !bot->isDone() && options.frames &&
+                          bot->frames() >= *options.frames;
+    if (code == host::kExitOk && cutShort) {
+      std::printf("autoplay: stopped by --frames after %llu frames, %s\n", bot->frames(),
+                  bot->whereItIs().c_str());
+    } else if (code == host::kExitOk && (bot == nullptr || !bot->succeeded())) {
+      code = host::kExitFailure;
+    }
     return code;
   }
   if (options.headless) return host::runHeadless(options, *delegate, std::cout);
