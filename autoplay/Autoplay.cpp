@@ -219,21 +219,29 @@ std::string Autoplay::whereItIs() const {
 
 const Autoplay::Screen* Autoplay::screenUp(engine::Node*& node) const {
   // By exact class, looked up once per layer: the scan runs every frame of a battle, and a
-  // dynamic_cast of every layer against every screen cost more than the battle itself.
+  // dynamic_cast of every layer against every screen cost more than the battle itself. Each
+  // class is looked up by name once, then by the address of its type_info.
   static const std::unordered_map<std::type_index, size_t> kIndex = [] {
     std::unordered_map<std::type_index, size_t> index;
     for (size_t i = 0; i < screens().size(); ++i) index.emplace(screens()[i].type, i);
     return index;
   }();
-  size_t best = screens().size();
+  static std::unordered_map<const std::type_info*, size_t> seen;
+  const size_t none = screens().size();
+  size_t best = none;
   for (engine::Node* n : screenLayers()) {
-    const auto it = kIndex.find(std::type_index(typeid(*n)));
-    if (it != kIndex.end() && it->second < best) {
+    const std::type_info& type = typeid(*n);
+    auto it = seen.find(&type);
+    if (it == seen.end()) {
+      const auto known = kIndex.find(std::type_index(type));
+      it = seen.emplace(&type, known != kIndex.end() ? known->second : none).first;
+    }
+    if (it->second < best) {
       best = it->second;
       node = n;
     }
   }
-  return best < screens().size() ? &screens()[best] : nullptr;
+  return best < none ? &screens()[best] : nullptr;
 }
 
 void Autoplay::frame() {
