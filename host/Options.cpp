@@ -435,7 +435,8 @@ Abyss Blade: a side-view action RPG. Without options it opens a window and start
          std::to_string(kDefaultHeadlessFrames) + R"(; on the desktop, quit after N frames)
   --screenshot FILE     write the last frame as PNG
   --dump-scene FILE     write the last frame's node tree as JSON
-  --renderer KIND       headless drawing: software (default) or null (no pixels)
+  --renderer KIND       headless drawing: software (default; null for --autoplay) or null
+                        (no pixels)
   --script FILE         scripted input or a recording to replay, one event per line:
                           <frame> down|move|up <id> <x> <y>   (frame pixels, y up)
                           <frame> back | background | foreground | close
