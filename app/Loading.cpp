@@ -1,5 +1,9 @@
 #include "app/Loading.h"
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include <array>
 #include <cstdint>
 
@@ -208,6 +212,11 @@ void Loading::start() {
     // by it and stays.
     engine::SpriteFrameCache::getInstance().removeUnusedSpriteFrames();
     engine::TextureCache::getInstance().removeUnusedTextures();
+#ifdef __GLIBC__
+    // Pictures are megabytes each, and the allocator keeps what they leave among smaller blocks
+    // for itself: hand the freed pages back, once a load, so the game's size follows its pictures.
+    malloc_trim(0);
+#endif
   }
   if (type == kMenuTarget) {
     if (tick == 1) request("ui_plist/menu.png");
