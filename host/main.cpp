@@ -8,6 +8,9 @@
 #include <random>
 #include <string>
 #include <vector>
+#ifdef __GLIBC__  // known once a C library header is in
+#include <malloc.h>
+#endif
 
 #include "app/AppDelegate.h"
 #include "autoplay/AutoplayDelegate.h"
@@ -41,9 +44,26 @@ std::function<bool(const autoplay::SightInfo&)> shotWriter(const std::string& di
   };
 }
 
+// Pictures take megabytes each and come and go with the screens. glibc's allocator serves such
+// blocks from its heap once one has been freed (its threshold follows the largest freed), and a
+// heap keeps what they leave among smaller blocks: the game's size then follows the most it ever
+// held, not what it holds. A fixed threshold gives every picture-sized block its own mapping,
+// handed back when freed. Its cost is a mapping per large block, which only a renderer that makes
+// frame-sized scratch pictures every frame (the software one) notices.
+constexpr int kOwnMappingBytes = 1 << 20;
+constexpr int kHeapTrimBytes = 64 << 20;
+
+void keepTheHeapToWhatIsHeld() {
+#ifdef __GLIBC__
+  mallopt(M_MMAP_THRESHOLD, kOwnMappingBytes);
+  mallopt(M_TRIM_THRESHOLD, kHeapTrimBytes);
+#endif
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  keepTheHeapToWhatIsHeld();
   std::vector<std::string> args(argv + 1, argv + argc);
   host::ParseResult parsed = host::parseOptions(args, host::Environment::fromProcess());
   if (!parsed.ok) {
