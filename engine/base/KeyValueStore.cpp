@@ -244,7 +244,6 @@ KeyValueStore& KeyValueStore::shared() {
 void KeyValueStore::resetShared() { g_shared.reset(); }
 
 void KeyValueStore::setDurable(bool durable) { g_durable = durable; }
-bool KeyValueStore::durable() { return g_durable; }
 
 void KeyValueStore::setFlushHook(std::function<void(const char*)> hook) {
   g_flushHook = std::move(hook);

@@ -65,9 +65,8 @@ class KeyValueStore {
   // Off: flushes leave out their fsyncs, for bot and test runs whose saves need not outlive a
   // power cut. A killed process still leaves a whole save either way. On by default.
   static void setDurable(bool durable);
-  static bool durable();
 
-  // What identifies a file's contents without reading it (device, inode, size, change time): a
+  // What identifies a file's contents without reading it (device, inode, size, modification time): a
   // flush that finds the file it wrote or loaded last knows it holds a good save.
   struct FileStamp {
     unsigned long long device = 0, inode = 0, size = 0;
