@@ -1,5 +1,9 @@
 #include "app/Loading.h"
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include <array>
 #include <cstdint>
 
@@ -159,6 +163,7 @@ void Loading::initLoading(int target) {
   workerStarted = false;
   tick = loaded = requested = 0;
   requests.clear();
+  held.clear();
   schedule(kStartKey, [this](float) { start(); }, 0);
 }
 
@@ -186,7 +191,9 @@ void Loading::request(const std::string& name) {
       name, [self](engine::Texture2D* texture) { self->load(texture); });
 }
 
-void Loading::load(engine::Texture2D*) {
+void Loading::load(engine::Texture2D* texture) {
+  // Held until the screen goes, so the purge of what the screens before left cannot take it.
+  if (texture != nullptr) held.emplace_back(texture);
   // A texture that could not be read still counts, or the screen would wait for ever.
   ENGINE_LOG("loadid=%d", loaded);
   ++loaded;
@@ -199,6 +206,18 @@ void Loading::initRole(int kind) {
 
 void Loading::start() {
   ++tick;
+  if (tick == kPurgeTick) {
+    // The screens before were still alive when the load began (their handler called it); they
+    // are gone by now, so what only they used goes too. What this load has brought in is held
+    // by it and stays.
+    engine::SpriteFrameCache::getInstance().removeUnusedSpriteFrames();
+    engine::TextureCache::getInstance().removeUnusedTextures();
+#ifdef __GLIBC__
+    // Pictures are megabytes each, and the allocator keeps what they leave among smaller blocks
+    // for itself: hand the freed pages back, once a load, so the game's size follows its pictures.
+    malloc_trim(0);
+#endif
+  }
   if (type == kMenuTarget) {
     if (tick == 1) request("ui_plist/menu.png");
   } else if (type == kHubTarget) {

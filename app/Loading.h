@@ -69,4 +69,8 @@ class Loading : public engine::Layer {
   std::deque<std::string> sheetsLeft;  // without threads
   bool workerStarted = false;
   std::vector<std::string> requests;
+  std::vector<engine::RefPtr<engine::Texture2D>> held;  // what the requests brought in
+  // The tick at which what the screens before left behind is dropped: they go at the end of the
+  // frame that began this load, which may be the frame of tick 1.
+  static constexpr int kPurgeTick = 2;
 };

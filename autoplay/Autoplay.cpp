@@ -201,25 +201,54 @@ void Autoplay::finish(bool stuck, std::string why) {
   engine::Director::getInstance()->end();
 }
 
+std::string Autoplay::whereItIs() const {
+  std::string where;
+  Target next;
+  if (inBattle_) {
+    const auto it = tries_.find(key(current_.kind, current_.index));
+    where = std::string("in ") + kindName(current_.kind) + " " + std::to_string(current_.index + 1) +
+            " (try " + std::to_string(it != tries_.end() ? it->second : 1) + ")";
+  } else if (nextTarget(next)) {
+    where = std::string("between battles, ") + kindName(next.kind) + " " +
+            std::to_string(next.index + 1) + " next";
+  } else {
+    where = "with everything asked for won";
+  }
+  const int levels =
+      std::min<int>(setup_.untilLevel, static_cast<int>(Data::sharedData()->mapInfos.size()));
+  return where + "; story " + std::to_string(std::min(storyWon(), levels)) + " of " +
+         std::to_string(levels) + " won, tower " +
+         std::to_string(std::min(towerWon(), setup_.untilFloor)) + " of " +
+         std::to_string(setup_.untilFloor) + " won";
+}
+
 // --- the frame ---------------------------------------------------------------------------------
 
 const Autoplay::Screen* Autoplay::screenUp(engine::Node*& node) const {
   // By exact class, looked up once per layer: the scan runs every frame of a battle, and a
-  // dynamic_cast of every layer against every screen cost more than the battle itself.
+  // dynamic_cast of every layer against every screen cost more than the battle itself. Each
+  // class is looked up by name once, then by the address of its type_info.
   static const std::unordered_map<std::type_index, size_t> kIndex = [] {
     std::unordered_map<std::type_index, size_t> index;
     for (size_t i = 0; i < screens().size(); ++i) index.emplace(screens()[i].type, i);
     return index;
   }();
-  size_t best = screens().size();
+  static std::unordered_map<const std::type_info*, size_t> seen;
+  const size_t none = screens().size();
+  size_t best = none;
   for (engine::Node* n : screenLayers()) {
-    const auto it = kIndex.find(std::type_index(typeid(*n)));
-    if (it != kIndex.end() && it->second < best) {
+    const std::type_info& type = typeid(*n);
+    auto it = seen.find(&type);
+    if (it == seen.end()) {
+      const auto known = kIndex.find(std::type_index(type));
+      it = seen.emplace(&type, known != kIndex.end() ? known->second : none).first;
+    }
+    if (it->second < best) {
       best = it->second;
       node = n;
     }
   }
-  return best < screens().size() ? &screens()[best] : nullptr;
+  return best < none ? &screens()[best] : nullptr;
 }
 
 void Autoplay::frame() {

@@ -59,6 +59,9 @@ class Autoplay {
   bool succeeded() const { return done_ && !stuck_; }
   // Frames the player has looked at (game time: 60 a second).
   unsigned long long frames() const { return frames_; }
+  // Where the player is, for a run cut short: the battle under way (or the next one) and what is
+  // won so far, e.g. "in level 4 (try 2); story 3 of 36 won, tower 0 of 12 won".
+  std::string whereItIs() const;
 
   // A handler for one kind of screen: `find` picks its node out of the screen's layers, `act`
   // presses what it calls for. The table holds them in the order overlays stack.

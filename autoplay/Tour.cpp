@@ -1,6 +1,7 @@
 #include "autoplay/Tour.h"
 
 #include <typeinfo>
+#include <unordered_map>
 
 #include "battle/GameEngine.h"
 #include "battle/StopView.h"
@@ -156,15 +157,26 @@ SightInfo sight(Sight s, const char* name, int settle, bool (*shows)(engine::Nod
 }  // namespace
 
 std::vector<engine::Node*> screenLayers() {
+  // Classes by the address of their type_info, each compared by name once: the walk runs every
+  // frame over every layer, and a name comparison per layer cost more than the walk.
+  static std::unordered_map<const std::type_info*, bool> isBattle;
+  auto battle = [](const engine::Node* n) {
+    const std::type_info& type = typeid(*n);
+    auto it = isBattle.find(&type);
+    if (it == isBattle.end()) it = isBattle.emplace(&type, type == typeid(GameEngine)).first;
+    return it->second;
+  };
   std::vector<engine::Node*> out;
   engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
   if (scene == nullptr) return out;
+  out.reserve(64);
   std::vector<engine::Node*> level(scene->getChildren().begin(), scene->getChildren().end());
+  std::vector<engine::Node*> next;
   for (int depth = 0; depth < 3 && !level.empty(); ++depth) {
-    std::vector<engine::Node*> next;
+    next.clear();
     for (engine::Node* n : level) {
       out.push_back(n);
-      if (typeid(*n) == typeid(GameEngine)) {
+      if (battle(n)) {
         const engine::Node* field = static_cast<GameEngine*>(n)->mapLayer;
         for (engine::Node* c : n->getChildren()) {
           if (c != field) next.push_back(c);
@@ -173,7 +185,7 @@ std::vector<engine::Node*> screenLayers() {
       }
       next.insert(next.end(), n->getChildren().begin(), n->getChildren().end());
     }
-    level = std::move(next);
+    level.swap(next);
   }
   return out;
 }

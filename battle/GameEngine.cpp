@@ -10,6 +10,8 @@
 #include "data/Sounds.h"
 #include "engine/base/Log.h"
 #include "engine/gfx/Sprite.h"
+#include "engine/gfx/SpriteFrameCache.h"
+#include "engine/gfx/TextureCache.h"
 #include "widgets/MKNumber.h"
 #include "widgets/VisibleRect.h"
 
@@ -152,6 +154,10 @@ void GameEngine::retry() {
   roleLayer = engine::Layer::create();
   roles.clear();
   unscheduleAllSelectors();
+  // The next battle is built here without the loading screen: the last one's sheets (its
+  // enemies, its boss) go now that nothing shows them, or floor after floor they would pile up.
+  engine::SpriteFrameCache::getInstance().removeUnusedSpriteFrames();
+  engine::TextureCache::getInstance().removeUnusedTextures();
 
   data->initCache(kBattleSheets);
   initUI();

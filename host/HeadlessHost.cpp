@@ -99,6 +99,9 @@ int runHeadless(const Options& options, engine::ApplicationDelegate& delegate, s
   unsigned long long ran = 0;
   bool closed = false;
   bool diverged = false;
+  // The null renderer keeps nothing of a frame: walking the tree to draw into it would only time
+  // the walk. What the game does never depends on drawing (the browser leaves frames undrawn too).
+  const bool draw = options.renderer != RendererKind::Null;
   while (ran < total && !director->isEnded() && !StopSignals::requested() && !recorder.failed()) {
     recorder.beginFrame(ran);
     if (!script.feed(ran, app)) {
@@ -106,7 +109,7 @@ int runHeadless(const Options& options, engine::ApplicationDelegate& delegate, s
       break;
     }
     if (beforeFrame) beforeFrame();
-    director->mainLoop();
+    director->mainLoop(draw);
     recorder.frameDone(ran);
     if (!replay.frameDone(ran, std::cerr)) {
       diverged = true;

@@ -197,6 +197,8 @@ const std::vector<OptionDef>& optionDefs() {
        }},
       {"--autoplay-until", true,
        [](Options& o, const std::string& v) { return parseAutoplayUntil(v, o); }},
+      {"--no-fsync", false,
+       [](Options& o, const std::string&) { return setFlag(&Options::noFsync, o); }},
       {"--headless", false,
        [](Options& o, const std::string&) { return setFlag(&Options::headless, o); }},
       {"--sandbox", false,
@@ -358,6 +360,10 @@ ParseResult parseOptions(const std::vector<std::string>& args, const Environment
     r.error = "--renderer only applies with --headless (the desktop draws to its window)";
     return r;
   }
+  // The player draws only when something asks for pixels: the tour's shots or a screenshot.
+  if (o.autoplay && !rendererGiven && o.shots.empty() && o.screenshot.empty()) {
+    o.renderer = RendererKind::Null;
+  }
   if (o.headless && o.renderer == RendererKind::Null && !o.screenshot.empty()) {
     r.error = "--screenshot needs pixels: use the software renderer, not --renderer null";
     return r;
@@ -429,7 +435,8 @@ Abyss Blade: a side-view action RPG. Without options it opens a window and start
          std::to_string(kDefaultHeadlessFrames) + R"(; on the desktop, quit after N frames)
   --screenshot FILE     write the last frame as PNG
   --dump-scene FILE     write the last frame's node tree as JSON
-  --renderer KIND       headless drawing: software (default) or null (no pixels)
+  --renderer KIND       headless drawing: software (default; null for --autoplay) or null
+                        (no pixels)
   --script FILE         scripted input or a recording to replay, one event per line:
                           <frame> down|move|up <id> <x> <y>   (frame pixels, y up)
                           <frame> back | background | foreground | close
@@ -446,7 +453,10 @@ Abyss Blade: a side-view action RPG. Without options it opens a window and start
                         both play on the save as it is; a save never started gets
                         the main menu's first-start set-up first
   --autoplay            a built-in player plays the game from the save, headless, until
-                        the story and the tower are won; a line per battle on stdout
+                        the story and the tower are won; a line per battle on stdout.
+                        It draws nothing (--renderer null) unless --shots, --screenshot or
+                        --renderer software asks for pixels. Stopped by --frames before the
+                        end, it says where and exits 0; exit 1 when it gets stuck
   --report FILE         with --autoplay: a CSV row per battle (kind, number, result, tries,
                         game_seconds, blood_left, potions_used, revives_used, damage_dealt,
                         damage_taken, money_earned, exp_earned, hero_level, equipment)
@@ -454,6 +464,9 @@ Abyss Blade: a side-view action RPG. Without options it opens a window and start
                         L alone plays no tower unless L is 36)
   --shots DIR           with --autoplay: also take the tour of the screens and panels a
                         newcomer meets, a PNG of each into DIR (NN-name.png)
+  --no-fsync            saves skip their fsync: faster, but a power cut may lose the last
+                        saves (for bot and test runs on a throw-away --save-dir; a killed
+                        game still leaves a whole save)
   --sandbox             the engine showcase instead of the game
   --help                this text
 

@@ -53,6 +53,9 @@ struct Options {
   std::string shots;   // the autoplay's tour: a folder for a PNG of each sight
   int autoplayLevels = kStoryLevels;
   int autoplayFloors = kTowerFloors;
+  // --no-fsync: the save folder's writes skip their fsyncs (bot and test runs on a throw-away
+  // folder); off, the player's saves survive a power cut.
+  bool noFsync = false;
 };
 
 // The parts of the process environment that give defaults.

@@ -8,10 +8,14 @@
 #include <random>
 #include <string>
 #include <vector>
+#ifdef __GLIBC__  // known once a C library header is in
+#include <malloc.h>
+#endif
 
 #include "app/AppDelegate.h"
 #include "autoplay/AutoplayDelegate.h"
 #include "engine/base/FileUtils.h"
+#include "engine/base/KeyValueStore.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
 #include "engine/core/Application.h"
@@ -40,9 +44,26 @@ std::function<bool(const autoplay::SightInfo&)> shotWriter(const std::string& di
   };
 }
 
+// Pictures take megabytes each and come and go with the screens. glibc's allocator serves such
+// blocks from its heap once one has been freed (its threshold follows the largest freed), and a
+// heap keeps what they leave among smaller blocks: the game's size then follows the most it ever
+// held, not what it holds. A fixed threshold gives every picture-sized block its own mapping,
+// handed back when freed. Its cost is a mapping per large block, which only a renderer that makes
+// frame-sized scratch pictures every frame (the software one) notices.
+constexpr int kOwnMappingBytes = 1 << 20;
+constexpr int kHeapTrimBytes = 64 << 20;
+
+void keepTheHeapToWhatIsHeld() {
+#ifdef __GLIBC__
+  mallopt(M_MMAP_THRESHOLD, kOwnMappingBytes);
+  mallopt(M_TRIM_THRESHOLD, kHeapTrimBytes);
+#endif
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  keepTheHeapToWhatIsHeld();
   std::vector<std::string> args(argv + 1, argv + argc);
   host::ParseResult parsed = host::parseOptions(args, host::Environment::fromProcess());
   if (!parsed.ok) {
@@ -65,6 +86,10 @@ int main(int argc, char** argv) {
   ENGINE_INFO("content: %s", options.assets.c_str());
   engine::FileUtils::getInstance().setAssetRoot(options.assets);
   engine::FileUtils::getInstance().setWritablePath(options.saveDir);
+  if (options.noFsync) {
+    engine::KeyValueStore::setDurable(false);
+    ENGINE_INFO("saves in %s skip their fsync (--no-fsync)", options.saveDir.c_str());
+  }
 
   std::unique_ptr<engine::ApplicationDelegate> delegate;
   std::optional<CalendarDate> today;
@@ -108,8 +133,16 @@ int main(int argc, char** argv) {
       std::printf("autoplay: %.0f s of game time in %.1f s (%.0fx real time)\n", game, wall,
                   wall > 0 ? game / wall : 0.0);
     }
-    // A player that could not get through says so in its exit code.
-    if (code == host::kExitOk && (bot == nullptr || !bot->succeeded())) code = host::kExitFailure;
+    // Cut short by --frames is what was asked for: it says where it got to. A player that could
+    // not get through says so in its exit code.
+    const bool cutShort = bot != nullptr && !bot->isDone() && options.frames &&
+                          bot->frames() >= *options.frames;
+    if (code == host::kExitOk && cutShort) {
+      std::printf("autoplay: stopped by --frames after %llu frames, %s\n", bot->frames(),
+                  bot->whereItIs().c_str());
+    } else if (code == host::kExitOk && (bot == nullptr || !bot->succeeded())) {
+      code = host::kExitFailure;
+    }
     return code;
   }
   if (options.headless) return host::runHeadless(options, *delegate, std::cout);

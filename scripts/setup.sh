@@ -11,6 +11,7 @@ PACKAGES=(
   desktop-file-utils appstream
   clang libclang-rt-dev
   libplplot-dev plplot-driver-cairo
+  parallel
 )
 
 missing=()

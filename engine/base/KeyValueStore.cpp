@@ -1,6 +1,7 @@
 #include "engine/base/KeyValueStore.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <json/reader.h>
 #include <json/writer.h>
 #include <unistd.h>
@@ -34,6 +35,21 @@ namespace fs = std::filesystem;
 
 std::unique_ptr<KeyValueStore> g_shared;
 std::function<void(const char*)> g_flushHook;
+std::atomic<bool> g_durable{true};
+
+using Stamp = KeyValueStore::FileStamp;
+
+Stamp stampOf(const struct stat& st) {
+  return Stamp{static_cast<unsigned long long>(st.st_dev), static_cast<unsigned long long>(st.st_ino),
+               static_cast<unsigned long long>(st.st_size), static_cast<long long>(st.st_mtim.tv_sec),
+               static_cast<long long>(st.st_mtim.tv_nsec)};
+}
+
+std::optional<Stamp> stampOf(const std::string& file) {
+  struct stat st {};
+  if (::stat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+  return stampOf(st);
+}
 
 void reachedStep(const char* step) {
   if (g_flushHook) g_flushHook(step);
@@ -100,9 +116,11 @@ bool acceptable(const std::string& key, const std::string* text = nullptr) {
 
 std::string errnoText() { return std::strerror(errno); }
 
-// Writes the bytes to a new file and syncs it; the file is removed again when anything fails.
-// `step` names the point between writing and syncing for the flush hook.
-bool writeSynced(const std::string& file, const std::string& bytes, const char* step) {
+// Writes the bytes to a new file and syncs it (unless saves are not durable); the file is removed
+// again when anything fails. `step` names the point between writing and syncing for the flush
+// hook; `stamp`, when given, receives what identifies the written file.
+bool writeSynced(const std::string& file, const std::string& bytes, const char* step,
+                 std::optional<Stamp>* stamp = nullptr) {
   int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) {
     ENGINE_ERROR("save: cannot create %s: %s", file.c_str(), errnoText().c_str());
@@ -121,9 +139,13 @@ bool writeSynced(const std::string& file, const std::string& bytes, const char* 
     done += static_cast<size_t>(n);
   }
   if (ok && step) reachedStep(step);
-  if (ok && ::fsync(fd) != 0) {
+  if (ok && g_durable && ::fsync(fd) != 0) {
     ENGINE_ERROR("save: cannot sync %s: %s", file.c_str(), errnoText().c_str());
     ok = false;
+  }
+  if (ok && stamp != nullptr) {
+    struct stat st {};
+    *stamp = ::fstat(fd, &st) == 0 ? std::optional<Stamp>(stampOf(st)) : std::nullopt;
   }
   if (::close(fd) != 0 && ok) {
     ENGINE_ERROR("save: cannot close %s: %s", file.c_str(), errnoText().c_str());
@@ -135,6 +157,7 @@ bool writeSynced(const std::string& file, const std::string& bytes, const char* 
 
 // Makes renames inside the folder durable.
 bool syncFolder(const std::string& dir) {
+  if (!g_durable) return true;
   int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) {
     ENGINE_ERROR("save: cannot open folder %s: %s", dir.c_str(), errnoText().c_str());
@@ -158,6 +181,29 @@ bool writeWhole(const std::string& file, const std::string& bytes) {
   if (writeSynced(temp, bytes, nullptr) && renameOver(temp, file)) return true;
   ::unlink(temp.c_str());
   return false;
+}
+
+// `file`, known to hold a good save, kept as `backup` too. A second name for the same file costs no
+// copy and no open; the save itself is only ever replaced by a rename, never written in place, so
+// the two part at the flush's rename. Where the file system has no such names (or the save lies
+// on another one, through a link) the bytes are copied.
+bool keepAsBackup(const std::string& file, const std::string& backup,
+                  const std::optional<std::string>& bytes) {
+  const std::string temp = backup + ".tmp";
+  ::unlink(temp.c_str());  // what a killed flush left
+  if (::link(file.c_str(), temp.c_str()) == 0) {
+    if (renameOver(temp, backup)) return true;
+    ::unlink(temp.c_str());
+    return false;
+  }
+  if (bytes) return writeWhole(backup, *bytes);
+  std::string why;
+  auto read = readWholeFile(file, &why);
+  if (!read) {
+    ENGINE_ERROR("save: cannot read %s: %s", file.c_str(), why.c_str());
+    return false;
+  }
+  return writeWhole(backup, std::string(read->begin(), read->end()));
 }
 
 // A name beside `wanted` that nothing holds yet: `wanted` itself, else wanted-1, wanted-2, ...
@@ -196,6 +242,8 @@ KeyValueStore& KeyValueStore::shared() {
 }
 
 void KeyValueStore::resetShared() { g_shared.reset(); }
+
+void KeyValueStore::setDurable(bool durable) { g_durable = durable; }
 
 void KeyValueStore::setFlushHook(std::function<void(const char*)> hook) {
   g_flushHook = std::move(hook);
@@ -288,30 +336,34 @@ bool KeyValueStore::writeFlush() {
   const std::string temp = target == path_ ? tempPath() : target + ".tmp";
   const std::string dir = folderOf(target);
 
-  if (!writeSynced(temp, text, "written")) return false;
-  if (!syncFolder(dir)) {
-    ::unlink(temp.c_str());
-    return false;
-  }
+  std::optional<Stamp> written;
+  if (!writeSynced(temp, text, "written", &written)) return false;
+  // The new file's name needs no sync of its own: the rename below is what makes it the save.
   reachedStep("synced");
 
   // Only a file that loads becomes the backup: a damaged save must not push out the last good
-  // one. A damaged file, or one the caller asked to keep, is copied aside first.
-  if (auto bytes = readWholeFile(target)) {
-    const std::string current(bytes->begin(), bytes->end());
+  // one. A damaged file, or one the caller asked to keep, is copied aside first. The file this
+  // store wrote or loaded last is known to load without reading it again.
+  const std::optional<Stamp> current = stampOf(target);
+  const bool knownGood = current && good_ && *current == *good_ && !keepAside_;
+  std::optional<std::string> bytes;
+  if (!knownGood) {
+    if (auto read = readWholeFile(target)) bytes.emplace(read->begin(), read->end());
+  }
+  if (knownGood || bytes) {
     Json::Value previous;
     std::string why;
     bool kept = true;
-    if (!parseStore(current, previous, why)) {
+    if (!knownGood && !parseStore(*bytes, previous, why)) {
       ENGINE_WARN("save: replacing the damaged %s (%s); it is kept as %s and the backup stays as it "
                   "was",
                   path_.c_str(), why.c_str(), damagedPath().c_str());
-      kept = writeWhole(damagedPath(), current);
+      kept = writeWhole(damagedPath(), *bytes);
     } else if (keepAside_) {
       ENGINE_WARN("save: the save as loaded is kept as %s; the backup stays as it was",
                   damagedPath().c_str());
-      kept = writeWhole(damagedPath(), current);
-    } else if (!writeWhole(backupPath(), current)) {
+      kept = writeWhole(damagedPath(), *bytes);
+    } else if (!keepAsBackup(target, backupPath(), bytes)) {
       ENGINE_ERROR("save: cannot keep the previous save as %s; nothing replaced",
                    backupPath().c_str());
       kept = false;
@@ -323,10 +375,12 @@ bool KeyValueStore::writeFlush() {
   }
   reachedStep("backed-up");
 
+  good_.reset();
   if (!renameOver(temp, target)) {
     ::unlink(temp.c_str());
     return false;
   }
+  good_ = written;
   if (!syncFolder(dir)) return false;
   reachedStep("renamed");
   return true;
@@ -348,6 +402,7 @@ void KeyValueStore::removeLeftovers() const {
 void KeyValueStore::reload() {
   values_ = Json::Value(Json::objectValue);
   keepAside_ = false;
+  good_.reset();
   removeLeftovers();
   // A name that cannot even be looked up (a link that loops, a folder on the way that refuses)
   // holds something that does not load; only a name that is not there, or a link to nothing,
@@ -360,7 +415,14 @@ void KeyValueStore::reload() {
     return;
   }
   std::string why = "it is not there";
-  if (hasMain && loadFrom(path_, values_, why)) return;
+  if (hasMain) {
+    // Taken before the read: a file changed in between is read again by the next flush.
+    const std::optional<Stamp> stamp = stampOf(resolvedTarget(path_));
+    if (loadFrom(path_, values_, why)) {
+      good_ = stamp;
+      return;
+    }
+  }
   if (hasBackup) {
     ENGINE_WARN("save: %s does not load (%s); loading the backup %s instead", path_.c_str(),
                 why.c_str(), backupPath().c_str());

@@ -1,12 +1,13 @@
 #pragma once
 // The persistent key-value store: one flat set of typed keys in a JSON file in the save folder.
-// A flush writes a temporary file, syncs it, keeps the previous good file as a backup and renames
-// the new one over it. Loading tries the file, then the backup, then starts empty, and removes
+// A flush writes a temporary file, syncs it, keeps the previous good file as a backup (a second
+// name for it where the file system allows, else a copy) and renames the new one over it. Loading tries the file, then the backup, then starts empty, and removes
 // what an interrupted flush left behind. A save file that is a symbolic link stays one: the flush
 // writes the file it names. Keys and strings must be UTF-8; others are refused with a log line,
 // so what comes back is always exactly what was stored.
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 
 #include <json/value.h>
@@ -64,6 +65,18 @@ class KeyValueStore {
   // Where a damaged save is moved when a good one replaces it, so it can still be inspected.
   std::string damagedPath() const { return path_ + ".damaged"; }
 
+  // Off: flushes leave out their fsyncs, for bot and test runs whose saves need not outlive a
+  // power cut. A killed process still leaves a whole save either way. On by default.
+  static void setDurable(bool durable);
+
+  // What identifies a file's contents without reading it (device, inode, size, modification time): a
+  // flush that finds the file it wrote or loaded last knows it holds a good save.
+  struct FileStamp {
+    unsigned long long device = 0, inode = 0, size = 0;
+    long long mtimeSec = 0, mtimeNsec = 0;
+    bool operator==(const FileStamp&) const = default;
+  };
+
   // Test hook: called between the steps of a flush with the step's name
   // ("written", "synced", "backed-up", "renamed") so fault tests can stop the process there.
   static void setFlushHook(std::function<void(const char* step)> hook);
@@ -74,6 +87,7 @@ class KeyValueStore {
   bool writeFlush();
   void removeLeftovers() const;
   std::string path_;
+  std::optional<FileStamp> good_;
   Json::Value values_{Json::objectValue};
   int failedFlushes_ = 0;
   bool keepAside_ = false;

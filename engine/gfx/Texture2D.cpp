@@ -7,6 +7,7 @@
 #include <climits>
 #include <cstring>
 #include <mutex>
+#include <vector>
 
 #include "engine/base/Log.h"
 #include "engine/gfx/Renderers.h"
@@ -37,6 +38,24 @@ bool decodeImage(const std::vector<uint8_t>& data, int& width, int& height,
   if (rw == nullptr) return false;
   SDL_Surface* loaded = IMG_Load_RW(rw, 1);
   if (loaded == nullptr) return false;
+  // Without a colour key a conversion is a plain copy: made straight into the pixels kept, so a
+  // large sheet is not held three times over (decoded, converted, kept) while it loads.
+  if (!SDL_HasColorKey(loaded) && validSize(loaded->w, loaded->h)) {
+    std::vector<uint8_t> pixels(static_cast<size_t>(loaded->w) * static_cast<size_t>(loaded->h) * 4);
+    SDL_Surface* into = SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), loaded->w, loaded->h, 32,
+                                                           loaded->w * 4, SDL_PIXELFORMAT_RGBA32);
+    const bool copied = into != nullptr &&
+                        SDL_SetSurfaceBlendMode(loaded, SDL_BLENDMODE_NONE) == 0 &&
+                        SDL_BlitSurface(loaded, nullptr, into, nullptr) == 0;
+    if (into != nullptr) SDL_FreeSurface(into);
+    if (copied) {
+      width = loaded->w;
+      height = loaded->h;
+      rgba = std::move(pixels);
+    }
+    SDL_FreeSurface(loaded);
+    return copied;
+  }
   SDL_Surface* converted = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
   SDL_FreeSurface(loaded);
   if (converted == nullptr) return false;

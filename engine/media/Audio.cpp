@@ -1,6 +1,7 @@
 #include "engine/media/Audio.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "engine/base/FileUtils.h"
 #include "engine/base/Missing.h"
@@ -58,11 +59,24 @@ class SilentAudioBackend : public AudioBackend {
   void record(const char* op, const std::string& path = {}, bool loop = false, float volume = 0) {
     calls.push_back({op, path, loop, volume});
   }
-  static bool exists(const std::string& path) {
-    if (FileUtils::getInstance().isFileExist(path)) return true;
+  // A sound found once stays found: the content does not change under a running game, and a
+  // battle plays its hit sounds thousands of times.
+  bool exists(const std::string& path) {
+    const std::string& root = FileUtils::getInstance().getAssetRoot();
+    if (root != foundUnder_) {
+      found_.clear();
+      foundUnder_ = root;
+    }
+    if (found_.count(path) != 0) return true;
+    if (FileUtils::getInstance().isFileExist(path)) {
+      found_.insert(path);
+      return true;
+    }
     reportMissing(MissingKind::Sound, path);
     return false;
   }
+  std::unordered_set<std::string> found_;
+  std::string foundUnder_;  // the asset root the found sounds are under
   bool musicPlaying_ = false;
   bool musicPaused_ = false;
   unsigned int lastId_ = 0;

@@ -36,10 +36,43 @@ TEST(AutoplayOptionsTest, TheRangeToPlayAndTheReport) {
       host::parseOptions({"--autoplay", "--report", "r.csv", "--renderer", "null"}, kEnv);
   ASSERT_TRUE(r.ok) << r.error;
   EXPECT_EQ(r.options.report, "r.csv");
-  EXPECT_EQ(r.options.renderer, host::RendererKind::Null);
   const host::ParseResult tour = host::parseOptions({"--autoplay", "--shots", "out/shots"}, kEnv);
   ASSERT_TRUE(tour.ok) << tour.error;
   EXPECT_EQ(tour.options.shots, "out/shots");
+}
+
+TEST(AutoplayOptionsTest, ThePlayerDrawsOnlyWhenSomethingAsksForPixels) {
+  using host::RendererKind;
+  struct Case {
+    std::vector<std::string> args;
+    RendererKind renderer;
+  };
+  const Case cases[] = {
+      {{"--autoplay"}, RendererKind::Null},
+      {{"--autoplay", "--dump-scene", "tree.json"}, RendererKind::Null},
+      {{"--autoplay", "--renderer", "null"}, RendererKind::Null},
+      {{"--autoplay", "--shots", "shots"}, RendererKind::Software},
+      {{"--autoplay", "--screenshot", "last.png"}, RendererKind::Software},
+      {{"--autoplay", "--renderer", "software"}, RendererKind::Software},
+      {{"--headless"}, RendererKind::Software},  // a plain headless run draws, as before
+  };
+  for (const Case& c : cases) {
+    const host::ParseResult r = host::parseOptions(c.args, kEnv);
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_EQ(r.options.renderer, c.renderer) << c.args.back();
+  }
+}
+
+TEST(AutoplayOptionsTest, SavesSkipTheirFsyncOnlyWhenAskedTo) {
+  EXPECT_FALSE(host::parseOptions({"--autoplay"}, kEnv).options.noFsync);
+  EXPECT_FALSE(host::parseOptions({}, kEnv).options.noFsync);
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--autoplay", "--no-fsync"}, {"--headless", "--no-fsync"}}) {
+    const host::ParseResult r = host::parseOptions(args, kEnv);
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_TRUE(r.options.noFsync);
+  }
+  EXPECT_FALSE(host::parseOptions({"--no-fsync=1"}, kEnv).ok);
 }
 
 TEST(AutoplayOptionsTest, WrongUseIsRefusedWithAReason) {

@@ -125,6 +125,27 @@ TEST_F(AutoplayRunTest, AFreshSaveIsPlayedThroughThreeLevelsAndTheFirstFloor) {
             0);
 }
 
+TEST_F(AutoplayRunTest, ARunCutShortSaysWhereThePlayerIs) {
+  std::ostringstream progress;
+  delegate = std::make_unique<autoplay::AutoplayDelegate>(
+      autoplay::AutoplaySetup{"", 3, 1, 40, &progress});
+  app = std::make_unique<engine::Application>(*delegate);
+  ASSERT_TRUE(app->launch(frameSize));
+  const autoplay::Autoplay* bot = delegate->getAutoplay();
+  ASSERT_NE(bot, nullptr);
+  EXPECT_EQ(bot->whereItIs(), "between battles, level 1 next; story 0 of 3 won, tower 0 of 1 won");
+  // Into the first battle, a second at a time.
+  for (int second = 0; second < 600; ++second) {
+    const GameEngine* battle = Data::sharedData()->gameEngine;
+    if (battle != nullptr && battle->battleState == kFighting) break;
+    play(60);
+  }
+  play(5);  // the player's own look at the battle
+  ASSERT_FALSE(bot->isDone()) << progress.str();
+  EXPECT_EQ(bot->whereItIs(), "in level 1 (try 1); story 0 of 3 won, tower 0 of 1 won")
+      << progress.str();
+}
+
 TEST_F(AutoplayRunTest, ALevelLostEveryTimeEndsTheRunAtItsLimitOfLosses) {
   const std::string report = saveDir() + "/report.csv";
   std::ostringstream progress;

@@ -37,7 +37,10 @@ std::optional<std::string> readFile(const std::string& path) {
 class KeyValueStoreTest : public ::testing::Test {
  protected:
   void SetUp() override { engine::setLogLevel(engine::LogLevel::Off); }
-  void TearDown() override { KeyValueStore::setFlushHook(nullptr); }
+  void TearDown() override {
+    KeyValueStore::setFlushHook(nullptr);
+    KeyValueStore::setDurable(true);
+  }
   std::string path() const { return dir.file("save.json"); }
   TempDir dir;
 };
@@ -107,6 +110,46 @@ TEST_F(KeyValueStoreTest, TheBackupIsThePreviousGoodSave) {
   EXPECT_FALSE(std::filesystem::exists(store.tempPath()));
 }
 
+// The store knows the file it wrote last without reading it again; a file that changed on disk
+// since (rewritten in place, or replaced) is read again, so damage never becomes the backup.
+TEST_F(KeyValueStoreTest, ASaveDamagedOnDiskBetweenTwoFlushesIsKeptAsideNotBackedUp) {
+  struct Case {
+    const char* what;
+    std::function<void(const std::string&)> damage;
+  };
+  const Case cases[] = {
+      {"rewritten in place", [](const std::string& file) { writeFile(file, "{\"gen\": 2, \"x"); }},
+      {"replaced", [](const std::string& file) {
+         writeFile(file + ".new", "[]");
+         std::filesystem::rename(file + ".new", file);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const char* name : {"save.json", "save.json.bak", "save.json.damaged"}) {
+      std::filesystem::remove(dir.file(name));
+    }
+    KeyValueStore store(path());
+    store.setIntegerForKey("gen", 1);
+    ASSERT_TRUE(store.flush());
+    store.setIntegerForKey("gen", 2);
+    ASSERT_TRUE(store.flush());
+    const std::string damaged = [&] {
+      c.damage(path());
+      return *readFile(path());
+    }();
+    store.setIntegerForKey("gen", 3);
+    ASSERT_TRUE(store.flush());
+    EXPECT_EQ(KeyValueStore(path()).getIntegerForKey("gen"), 3);
+    EXPECT_EQ(KeyValueStore(store.backupPath()).getIntegerForKey("gen"), 1);
+    EXPECT_EQ(readFile(store.damagedPath()), damaged);
+    // The good save after it is backed up again.
+    store.setIntegerForKey("gen", 4);
+    ASSERT_TRUE(store.flush());
+    EXPECT_EQ(KeyValueStore(store.backupPath()).getIntegerForKey("gen"), 3);
+  }
+}
+
 TEST_F(KeyValueStoreTest, DamagedFilesLoadWithoutACrashAndStayUntilAGoodSave) {
   const std::string damaged[] = {
       "",                          // empty
@@ -169,21 +212,22 @@ TEST_F(KeyValueStoreTest, FlushReportsARefusingDisk) {
 }
 
 // A child process flushes generation 2 over a store whose file holds 1 and whose backup holds 0,
-// and is killed at one step of the flush. Whatever the step, the parent loads a whole save.
+// and is killed at one step of the flush. Whatever the step, the parent loads a whole save, with
+// the fsyncs or without them (a killed process loses nothing the system was given).
 TEST_F(KeyValueStoreTest, AFlushKilledAtAnyStepLeavesALoadableSave) {
   struct Case {
     const char* step;
     int mainGen;    // what a fresh load reads
     int backupGen;  // what the backup holds
+    bool durable;
   };
   const Case cases[] = {
-      {"written", 1, 0},
-      {"synced", 1, 0},
-      {"backed-up", 1, 1},
-      {"renamed", 2, 1},
+      {"written", 1, 0, true},   {"synced", 1, 0, true},   {"backed-up", 1, 1, true},
+      {"renamed", 2, 1, true},   {"written", 1, 0, false}, {"backed-up", 1, 1, false},
+      {"renamed", 2, 1, false},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.step);
+    SCOPED_TRACE(std::string(c.step) + (c.durable ? "" : " without fsync"));
     std::filesystem::remove(path());
     std::filesystem::remove(path() + ".bak");
     {
@@ -198,6 +242,7 @@ TEST_F(KeyValueStoreTest, AFlushKilledAtAnyStepLeavesALoadableSave) {
     ASSERT_GE(child, 0);
     if (child == 0) {
       const std::string target = c.step;
+      KeyValueStore::setDurable(c.durable);
       KeyValueStore::setFlushHook([target](const char* step) {
         if (target == step) raise(SIGKILL);
       });

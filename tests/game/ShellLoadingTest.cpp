@@ -6,7 +6,9 @@
 #include "app/GameCenter.h"
 #include "data/ScreenSwitch.h"
 #include "engine/base/Threads.h"
+#include "engine/gfx/Sprite.h"
 #include "engine/gfx/SpriteFrameCache.h"
+#include "engine/gfx/TextureCache.h"
 #include "screens/GameMap.h"
 #include "tests/game/ShellFixture.h"
 #include "tests/support/LogLines.h"
@@ -120,6 +122,27 @@ TEST_F(LoadingTest, ClearsTheSceneAndSwallowsTouchesWhileUp) {
     tapAt(p);
   }
   EXPECT_EQ(beneath->touches, 0);
+}
+
+// The screen a load replaces is still alive when the load begins (its own handler calls it);
+// once it has gone, the pictures only it showed leave the cache, and what the load asked for stays.
+TEST_F(LoadingTest, ThePicturesOnlyTheScreenBeforeShowedGoOnceItHasGone) {
+  struct Case {
+    int target;
+    const char* requested;  // one of the load's own pictures
+  };
+  for (const Case c : {Case{9, "ui_plist/Map.png"}, Case{6, "ui_plist/buff.png"}}) {
+    SCOPED_TRACE(c.target);
+    engine::TextureCache& cache = engine::TextureCache::getInstance();
+    engine::Director::getInstance()->getRunningScene()->addChild(
+        engine::Sprite::create("bg/map_bg1.jpg"), 0);
+    ASSERT_NE(cache.textureForKey("bg/map_bg1.jpg"), nullptr);
+    Loading* loading = loadUntilWorkerDone(c.target);
+    ASSERT_NE(loading, nullptr);
+    EXPECT_EQ(cache.textureForKey("bg/map_bg1.jpg"), nullptr);
+    EXPECT_NE(cache.textureForKey(c.requested), nullptr);
+    EXPECT_EQ(missingTotal(), 0) << missingNames;
+  }
 }
 
 // Data reaches the screens only through the switch the app installs at launch: before that its

@@ -122,6 +122,89 @@ TEST(ChartReport, GathersEachLevelsTriesInTheOrderPlayed) {
   EXPECT_EQ(chart::moneyCurve(r.rows), (std::vector<double>{40, 80, 880, 1380, 1380}));
 }
 
+TEST(ChartSweep, EachRunsRowsGoUnderItsSeedAndEachLevelGetsItsSpread) {
+  const std::string csv = "seed," + kHeader +
+                          "1,level,1,win,1,10,100,0,0,1,1,10,1,1,a\n"
+                          "1,level,2,lose,1,30,0,0,0,1,1,10,1,1,a\n"
+                          "1,level,2,win,2,20,40,0,0,1,1,10,1,1,a\n"
+                          "2,level,1,win,1,14,80,0,0,1,1,10,1,1,a\n"
+                          "2,level,2,lose,1,70,0,0,0,1,1,10,1,1,a\n"
+                          ",level,2,win,1,70,0,0,0,1,1,10,1,1,a\n"
+                          "3,level,1,win,1,30,60,0,0,1,1,10,1,1,a\n"
+                          "3,tower,1,win,1,5,90,0,0,1,1,10,1,1,a\n"
+                          "4,level,1,win,1,12\n";
+  const chart::Sweep sweep = chart::readSweep(csv);
+  ASSERT_EQ(sweep.runs.size(), 3u);
+  EXPECT_EQ(sweep.runs[0].seed, "1");
+  EXPECT_EQ(sweep.runs[0].rows.size(), 3u);
+  EXPECT_EQ(sweep.runs[2].rows.back().kind, "tower");
+  const std::vector<std::string> problems = {
+      "line 7: the seed is empty; row skipped",
+      "line 10: expected 15 fields, found 6; row skipped",
+  };
+  EXPECT_EQ(sweep.problems, problems);
+
+  const std::vector<chart::Spread> spread = chart::spreadOf(sweep);
+  ASSERT_EQ(spread.size(), 3u);
+  // Level 1 over three runs: 10, 14, 30 seconds; 100, 80, 60 percent.
+  EXPECT_EQ(spread[0].label, "1");
+  EXPECT_EQ(spread[0].runs, 3);
+  EXPECT_DOUBLE_EQ(spread[0].timeMin, 10);
+  EXPECT_DOUBLE_EQ(spread[0].timeMedian, 14);
+  EXPECT_DOUBLE_EQ(spread[0].timeMax, 30);
+  EXPECT_DOUBLE_EQ(spread[0].bloodMedian, 80);
+  // Level 2 over two runs, one never won: 50 (all tries) and 70 seconds, the median between.
+  EXPECT_EQ(spread[1].runs, 2);
+  EXPECT_EQ(spread[1].won, 1);
+  EXPECT_DOUBLE_EQ(spread[1].timeMin, 50);
+  EXPECT_DOUBLE_EQ(spread[1].timeMedian, 60);
+  EXPECT_DOUBLE_EQ(spread[1].bloodMedian, 20);
+  EXPECT_EQ(spread[2].label, "T1");
+  EXPECT_EQ(spread[2].runs, 1);
+  // A plain report is no sweep: its header is named and its rows do not read.
+  EXPECT_TRUE(chart::readSweep(kHeader + "level,1,win,1,10,100,0,0,1,1,10,1,1,a\n").runs.empty());
+}
+
+TEST(ChartTool, DrawsASweepsSpreadWithTheLevelSomeRunNeverWonInRed) {
+  const std::string csv = tempPath("sweep.csv"), png = tempPath("sweep.png");
+  std::ofstream(csv) << "seed," + kHeader +
+                            "1,level,1,win,1,10,100,0,0,1,1,10,1,1,a\n"
+                            "1,level,2,win,1,40,50,0,0,1,1,10,1,1,a\n"
+                            "2,level,1,win,1,20,70,0,0,1,1,10,1,1,a\n"
+                            "2,level,2,lose,1,60,0,0,0,1,1,10,1,1,a\n";
+  std::ostringstream out, err;
+  ASSERT_EQ(chart::runChart({"--spread", csv, png}, out, err), 0) << err.str();
+  EXPECT_NE(out.str().find("2 runs drawn"), std::string::npos) << out.str();
+  auto bytes = engine::readWholeFile(png);
+  ASSERT_TRUE(bytes);
+  int w = 0, h = 0;
+  std::vector<uint8_t> rgba;
+  ASSERT_TRUE(engine::decodeImage(*bytes, w, h, rgba));
+  EXPECT_EQ(w, chart::kChartWidth);
+  // Green for the level every run won and red for the other, in both panels (top and bottom).
+  auto count = [&](int y0, int y1, uint8_t r, uint8_t g, uint8_t b) {
+    int n = 0;
+    for (int y = y0; y < y1; ++y) {
+      for (int x = 0; x < w; ++x) {
+        const uint8_t* p =
+            &rgba[(static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4];
+        n += p[0] == r && p[1] == g && p[2] == b;
+      }
+    }
+    return n;
+  };
+  for (int half = 0; half < 2; ++half) {
+    SCOPED_TRACE(half == 0 ? "game time" : "blood left");
+    EXPECT_GT(count(half * h / 2, (half + 1) * h / 2, 70, 150, 90), 1000);
+    EXPECT_GT(count(half * h / 2, (half + 1) * h / 2, 200, 60, 50), 1000);
+  }
+  std::ostringstream err2;
+  EXPECT_EQ(chart::runChart({"--spread", csv}, out, err2), 2);
+  EXPECT_NE(err2.str().find("--spread SWEEP.csv OUT.png"), std::string::npos);
+  std::remove(csv.c_str());
+  std::remove(png.c_str());
+}
+
 TEST(ChartTool, DrawsTheSampleReportAsAPngOfFourPanels) {
   const std::string png = tempPath("sample.png");
   std::ostringstream out, err;

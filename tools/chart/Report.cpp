@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <functional>
 #include <map>
 #include <optional>
 #include <utility>
@@ -92,10 +93,17 @@ const std::vector<std::string_view>& reportColumns() {
   return kColumns;
 }
 
-Report readReport(std::string_view csv) {
-  Report report;
+namespace {
+
+// The CSV's lines, header first: `leading` columns before the report's own ("seed" for a
+// sweep). Each row that reads goes to `take` with its leading fields; the rest are problems.
+void readRows(std::string_view csv, const std::vector<std::string>& leading,
+              std::vector<std::string>& problems,
+              const std::function<void(std::vector<std::string>&&, ReportRow&&)>& take) {
   size_t lineNo = 0;
   bool header = true;
+  std::vector<std::string> expected = leading;
+  expected.insert(expected.end(), reportColumns().begin(), reportColumns().end());
   while (!csv.empty()) {
     const size_t nl = csv.find('\n');
     std::string_view line = csv.substr(0, nl);
@@ -106,28 +114,104 @@ Report readReport(std::string_view csv) {
     const std::string where = "line " + std::to_string(lineNo) + ": ";
     auto fields = splitCsv(line);
     if (!fields) {
-      report.problems.push_back(where + "a quote is not closed; row skipped");
+      problems.push_back(where + "a quote is not closed; row skipped");
       header = false;
       continue;
     }
     if (header) {
       header = false;
-      std::vector<std::string> expected(reportColumns().begin(), reportColumns().end());
       if (*fields == expected) continue;
-      if (!fields->empty() && (*fields)[0] == "kind") {
-        report.problems.push_back(where + "the header does not name the report's columns in order");
+      if (!fields->empty() && (*fields)[0] == expected[0]) {
+        problems.push_back(where + "the header does not name the report's columns in order");
         continue;
       }
-      report.problems.push_back(where + "no header row; reading the rows anyway");
+      problems.push_back(where + "no header row; reading the rows anyway");
     }
-    ReportRow row;
-    if (std::string problem = readRow(*fields, row); !problem.empty()) {
-      report.problems.push_back(where + problem + "; row skipped");
+    if (fields->size() < leading.size()) {
+      problems.push_back(where + "expected " + std::to_string(expected.size()) + " fields, found " +
+                         std::to_string(fields->size()) + "; row skipped");
       continue;
     }
-    report.rows.push_back(std::move(row));
+    std::vector<std::string> lead(fields->begin(),
+                                  fields->begin() + static_cast<std::ptrdiff_t>(leading.size()));
+    fields->erase(fields->begin(), fields->begin() + static_cast<std::ptrdiff_t>(leading.size()));
+    ReportRow row;
+    std::string problem = readRow(*fields, row);
+    if (problem.rfind("expected ", 0) == 0) {
+      problem = "expected " + std::to_string(expected.size()) + " fields, found " +
+                std::to_string(fields->size() + leading.size());
+    }
+    if (problem.empty() && !lead.empty() && lead[0].empty()) problem = "the seed is empty";
+    if (!problem.empty()) {
+      problems.push_back(where + problem + "; row skipped");
+      continue;
+    }
+    take(std::move(lead), std::move(row));
   }
+}
+
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  const size_t n = v.size();
+  return n % 2 == 1 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+}  // namespace
+
+Report readReport(std::string_view csv) {
+  Report report;
+  readRows(csv, {}, report.problems, [&](std::vector<std::string>&&, ReportRow&& row) {
+    report.rows.push_back(std::move(row));
+  });
   return report;
+}
+
+Sweep readSweep(std::string_view csv) {
+  Sweep sweep;
+  std::map<std::string, size_t> index;
+  readRows(csv, {"seed"}, sweep.problems, [&](std::vector<std::string>&& lead, ReportRow&& row) {
+    auto [it, fresh] = index.try_emplace(lead[0], sweep.runs.size());
+    if (fresh) sweep.runs.push_back({lead[0], {}});
+    sweep.runs[it->second].rows.push_back(std::move(row));
+  });
+  return sweep;
+}
+
+std::vector<Spread> spreadOf(const Sweep& sweep) {
+  struct Gathered {
+    Spread spread;
+    std::vector<double> times, blood;
+  };
+  std::vector<Gathered> out;
+  std::map<std::pair<bool, std::string>, size_t> index;
+  for (const Sweep::Run& run : sweep.runs) {
+    for (const Battle& b : battlesOf(run.rows)) {
+      auto [it, fresh] = index.try_emplace({b.tower, b.label}, out.size());
+      if (fresh) {
+        Gathered g;
+        g.spread.label = b.label;
+        g.spread.tower = b.tower;
+        out.push_back(std::move(g));
+      }
+      Gathered& g = out[it->second];
+      ++g.spread.runs;
+      g.spread.won += b.won ? 1 : 0;
+      g.times.push_back(b.gameSeconds);
+      g.blood.push_back(b.bloodLeft);
+    }
+  }
+  std::vector<Spread> spreads;
+  for (Gathered& g : out) {
+    Spread s = g.spread;
+    s.timeMin = *std::min_element(g.times.begin(), g.times.end());
+    s.timeMax = *std::max_element(g.times.begin(), g.times.end());
+    s.timeMedian = median(g.times);
+    s.bloodMin = *std::min_element(g.blood.begin(), g.blood.end());
+    s.bloodMax = *std::max_element(g.blood.begin(), g.blood.end());
+    s.bloodMedian = median(g.blood);
+    spreads.push_back(s);
+  }
+  return spreads;
 }
 
 std::vector<Battle> battlesOf(const std::vector<ReportRow>& rows) {

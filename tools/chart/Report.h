@@ -56,6 +56,33 @@ struct Battle {
 };
 
 std::vector<Battle> battlesOf(const std::vector<ReportRow>& rows);
+
+// A sweep: the reports of several runs (one per seed) merged into one CSV, each row led by the
+// seed of its run: "seed," then the report's columns. A run's rows stay in their order.
+struct Sweep {
+  struct Run {
+    std::string seed;
+    std::vector<ReportRow> rows;
+  };
+  std::vector<Run> runs;  // in the order their first rows come
+  std::vector<std::string> problems;  // as Report's
+};
+
+Sweep readSweep(std::string_view csv);
+
+// One level or floor over the runs of a sweep: the least, median and most of its game time (all
+// tries) and of the blood left at its end, over the runs that played it.
+struct Spread {
+  std::string label;  // as Battle's
+  bool tower = false;
+  int runs = 0;   // that played it
+  int won = 0;    // of those, the runs that won it
+  double timeMin = 0, timeMedian = 0, timeMax = 0;
+  double bloodMin = 0, bloodMedian = 0, bloodMax = 0;
+};
+
+// In the order first played over the runs (a run's first battles first).
+std::vector<Spread> spreadOf(const Sweep& sweep);
 // Money earned summed row by row, in the report's order.
 std::vector<double> moneyCurve(const std::vector<ReportRow>& rows);
 
