@@ -3,10 +3,8 @@
 // battle's controls on every frame shape.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <functional>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -16,6 +14,7 @@
 #include "story/DialogueRules.h"
 #include "story/JuqingView.h"
 #include "tests/battle/FieldFixture.h"
+#include "tests/support/SaveFlushes.h"
 
 namespace {
 
@@ -195,10 +194,7 @@ class DialogueSkipTest : public FieldTest {
     EXPECT_FALSE(battle->isPaused);
     seconds(3);
     EXPECT_FALSE(enemies().empty()) << "the battle goes on";
-    std::ifstream in(engine::KeyValueStore::shared().path());
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
+    return SaveFlushes::onDisk();
   }
 
   std::unique_ptr<Controls> controls;

@@ -1,10 +1,8 @@
 // The story intro: its panels and timing, what it leaves in the save, and the way from the title
 // through the intro to the hub and its first level.
 #include <algorithm>
-#include <fstream>
 #include <functional>
 #include <memory>
-#include <sstream>
 #include <string>
 
 #include "app/Controls.h"
@@ -12,6 +10,7 @@
 #include "story/StoryView.h"
 #include "widgets/MyDialog.h"
 #include "tests/game/CampaignFixture.h"
+#include "tests/support/SaveFlushes.h"
 
 using engine::Key;
 using engine::PadButton;
@@ -189,10 +188,7 @@ class StorySkipTest : public StoryTest {
   std::string savedFile() {
     EXPECT_NE(stepUntil<GameMap>(1600), nullptr);
     settle(5);
-    std::ifstream in(engine::KeyValueStore::shared().path());
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
+    return SaveFlushes::onDisk();
   }
 
   std::unique_ptr<Controls> controls;
