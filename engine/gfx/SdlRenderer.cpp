@@ -123,6 +123,11 @@ struct ScaledKey {
            src.w == o.src.w && src.h == o.src.h && w == o.w && h == o.h;
   }
 };
+// Pixels x .. x + n - 1 of row y, whose alpha is kept from `at` on.
+struct AlphaRun {
+  int y, x, n;
+  size_t at;
+};
 struct Scaled {
   ScaledKey key;
   SDL_Texture* texture;
@@ -132,7 +137,12 @@ struct Scaled {
   // alpha scaled by the opacity, kept up to date while the opacity changes.
   std::vector<uint8_t> rgba;
   SDL_Texture* faded = nullptr;
+  bool fadedMade = false;
   uint8_t fadedAlpha = 255;
+  // Once made, only the alpha of the pixels that are not wholly clear changes: those runs of
+  // pixels and their own alpha are kept instead of the pixels.
+  std::vector<AlphaRun> runs;
+  std::vector<uint8_t> alphas;
 };
 struct SeenScaled {
   ScaledKey key;
@@ -144,6 +154,8 @@ constexpr int64_t kScaledMinArea = 128 * 128;
 // An opaque picture is copied unblended from this size up.
 constexpr int64_t kUnblendedMinArea = 64 * 64;
 constexpr int64_t kScaledAreaFrames = 4;
+// Clear gaps shorter than this stay inside a run of a faded copy's pixels.
+constexpr int kAlphaRunGap = 16;
 
 // One SDL_Renderer: the window's or the software one on a surface. Consecutive triangles of one
 // texture and blend go out as one SDL_RenderGeometry call; the vertex buffer is reused.
@@ -215,6 +227,13 @@ class SdlRenderer : public Renderer {
     endRun();
     target();
     clearColor_ = c;
+    if (software_) {
+      // Left until something is drawn: the pictures that cover the frame unblended first (a
+      // scrolling backdrop) take their part of it away.
+      clearPending_ = true;
+      clearRest_ = {0, 0, width_, height_};
+      return;
+    }
     SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
     SDL_RenderClear(renderer_);
   }
@@ -271,6 +290,7 @@ class SdlRenderer : public Renderer {
   void present() override {
     endZoom();
     endRun();
+    settleClear();
     // Scaled copies not drawn in this frame, and sizes not seen in it, are let go.
     dropScaled([this](const Scaled& c) { return c.frame != frames_; });
     seenScaled_.erase(std::remove_if(seenScaled_.begin(), seenScaled_.end(),
@@ -288,6 +308,7 @@ class SdlRenderer : public Renderer {
 
   bool readPixels(std::vector<uint8_t>& rgba, int& width, int& height) override {
     endRun();
+    settleClear();
     if (surface_ == nullptr && frame_ == nullptr) return false;  // only the window's back buffer
     SDL_Texture* was = bound_;
     bind(frame_);
@@ -335,12 +356,19 @@ class SdlRenderer : public Renderer {
       SDL_SetTextureBlendMode(zoom_, SDL_BLENDMODE_NONE);
     }
     endRun();
+    // The zoomed picture will cover the whole frame unblended: a clear still to come there is
+    // not needed, and the picture's own waits like the frame's.
+    if (clearPending_ && bound_ == frame_) clearPending_ = false;
+    settleClear();
     zooming_ = true;
     target();
     SDL_RenderSetClipRect(renderer_, nullptr);
-    SDL_SetRenderDrawColor(renderer_, clearColor_.r, clearColor_.g, clearColor_.b, clearColor_.a);
-    SDL_RenderClear(renderer_);
     zoomSource_ = {0, height_ - ny, nx, ny};  // rows from the top
+    // Only the part that is zoomed shows, with a pixel around it for the filter to read.
+    const SDL_Rect all{0, 0, width_, height_};
+    const SDL_Rect around{zoomSource_.x - 1, zoomSource_.y - 1, nx + 2, ny + 2};
+    clearPending_ = true;
+    SDL_IntersectRect(&around, &all, &clearRest_);
     frameToDrawing_ = AffineTransform::scale(static_cast<float>(nx) / static_cast<float>(width_),
                                              static_cast<float>(ny) / static_cast<float>(height_));
     sceneWorld = AffineTransform::translate(-ox, -oy);
@@ -412,6 +440,7 @@ class SdlRenderer : public Renderer {
   void target() { bind(zooming_ ? zoom_ : frame_); }
   void bind(SDL_Texture* t) {
     if (bound_ == t) return;
+    settleClear();
     SDL_SetRenderTarget(renderer_, t);
     bound_ = t;
   }
@@ -435,6 +464,7 @@ class SdlRenderer : public Renderer {
 
   void flush() {
     if (batch_.empty()) return;
+    settleClear();
     if (batchTexture_) {
       SDL_SetTextureBlendMode(batchTexture_, sdlBlend(runBlend_));
     } else {
@@ -505,6 +535,11 @@ class SdlRenderer : public Renderer {
     if (blend == BlendMode::Alpha && coverage->opaque && col.a == 255 &&
         int64_t{dst.w} * dst.h >= kUnblendedMinArea) {
       mode = SDL_BLENDMODE_NONE;
+    }
+    if (mode == SDL_BLENDMODE_NONE) {
+      clearUnder(dst);
+    } else {
+      settleClear();
     }
     SDL_SetTextureBlendMode(texture, mode);
     SDL_SetTextureAlphaMod(texture, col.a);
@@ -577,9 +612,26 @@ class SdlRenderer : public Renderer {
       if (c.faded == nullptr) return nullptr;
       SDL_SetTextureScaleMode(c.faded, SDL_ScaleModeLinear);
       scaledArea_ += area;
-      c.fadedAlpha = 0;
     }
-    if (c.fadedAlpha == alpha && alpha != 0) return c.faded;
+    if (c.fadedMade && c.fadedAlpha == alpha) return c.faded;
+    uint8_t scaled[256];
+    for (int a = 0; a < 256; ++a) scaled[a] = static_cast<uint8_t>(a * alpha / 255);
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (c.fadedMade) {
+      // The software renderer hands out the picture's own pixels, colours kept: a fade (made
+      // again every frame) writes only the alpha of what is not wholly clear.
+      if (SDL_LockTexture(c.faded, nullptr, &pixels, &pitch) != 0) return nullptr;
+      for (const AlphaRun& r : c.runs) {
+        uint8_t* to = static_cast<uint8_t*>(pixels) + static_cast<size_t>(r.y) * pitch +
+                      static_cast<size_t>(r.x) * 4 + 3;
+        const uint8_t* from = &c.alphas[r.at];
+        for (int i = 0; i < r.n; ++i) to[4 * i] = scaled[from[i]];
+      }
+      SDL_UnlockTexture(c.faded);
+      c.fadedAlpha = alpha;
+      return c.faded;
+    }
     if (c.rgba.empty()) {
       c.rgba.resize(static_cast<size_t>(area) * 4);
       bool ok = SDL_SetRenderTarget(renderer_, c.texture) == 0 &&
@@ -591,18 +643,38 @@ class SdlRenderer : public Renderer {
         return nullptr;
       }
     }
-    void* pixels = nullptr;
-    int pitch = 0;
     if (SDL_LockTexture(c.faded, nullptr, &pixels, &pitch) != 0) return nullptr;
-    uint8_t scaled[256];
-    for (int a = 0; a < 256; ++a) scaled[a] = static_cast<uint8_t>(a * alpha / 255);
+    c.runs.clear();
+    c.alphas.clear();
     for (int y = 0; y < c.key.h; ++y) {
       const uint8_t* from = &c.rgba[static_cast<size_t>(y) * c.key.w * 4];
       uint8_t* to = static_cast<uint8_t*>(pixels) + static_cast<size_t>(y) * pitch;
       std::memcpy(to, from, static_cast<size_t>(c.key.w) * 4);
       for (int x = 3; x < c.key.w * 4; x += 4) to[x] = scaled[from[x]];
+      for (int x = 0; x < c.key.w;) {
+        if (from[4 * x + 3] == 0) {
+          ++x;
+          continue;
+        }
+        int end = x + 1, clear = 0;  // one past the last pixel with some alpha
+        for (int k = end; k < c.key.w && clear < kAlphaRunGap; ++k) {
+          if (from[4 * k + 3] != 0) {
+            end = k + 1;
+            clear = 0;
+          } else {
+            ++clear;
+          }
+        }
+        c.runs.push_back({y, x, end - x, c.alphas.size()});
+        for (int k = x; k < end; ++k) c.alphas.push_back(from[4 * k + 3]);
+        x = end;
+      }
     }
     SDL_UnlockTexture(c.faded);
+    c.fadedMade = true;
+    // The runs stand for the pixels from now on.
+    c.rgba.clear();
+    c.rgba.shrink_to_fit();
     c.fadedAlpha = alpha;
     return c.faded;
   }
@@ -619,6 +691,48 @@ class SdlRenderer : public Renderer {
         ++it;
       }
     }
+  }
+
+  // A picture copied unblended over `dst` (what of it shows) replaces the pixels there: a clear
+  // still to come need not reach them when they take a whole side off what it has left.
+  void clearUnder(SDL_Rect dst) {
+    if (!clearPending_) return;
+    const SDL_Rect shown = clipped_ ? clip_ : SDL_Rect{0, 0, width_, height_};
+    SDL_Rect seen;
+    SDL_Rect& r = clearRest_;
+    // Nothing of what is left to clear is touched: the two do not meet.
+    if (!SDL_IntersectRect(&dst, &shown, &seen) || !SDL_IntersectRect(&seen, &r, &seen)) return;
+    const bool tall = seen.y == r.y && seen.h == r.h, wide = seen.x == r.x && seen.w == r.w;
+    if (tall && seen.x == r.x) {
+      r.x += seen.w, r.w -= seen.w;
+    } else if (tall && seen.x + seen.w == r.x + r.w) {
+      r.w -= seen.w;
+    } else if (wide && seen.y == r.y) {
+      r.y += seen.h, r.h -= seen.h;
+    } else if (wide && seen.y + seen.h == r.y + r.h) {
+      r.h -= seen.h;
+    } else {
+      settleClear();
+      return;
+    }
+    if (r.w <= 0 || r.h <= 0) clearPending_ = false;
+  }
+
+  // The clear of the bound target, done now on what no picture has covered yet (SDL's clear
+  // ignores the clip, and so does this).
+  void settleClear() {
+    if (!clearPending_) return;
+    clearPending_ = false;
+    const Color4B& c = clearColor_;
+    SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+    if (clearRest_.w == width_ && clearRest_.h == height_) {
+      SDL_RenderClear(renderer_);
+      return;
+    }
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_RenderFillRect(renderer_, &clearRest_);
+    SDL_RenderSetClipRect(renderer_, clipped_ ? &clip_ : nullptr);
   }
 
   // After drawing into a scratch target: the frame again, whose clip SDL does not keep across
@@ -724,6 +838,9 @@ class SdlRenderer : public Renderer {
   SDL_Texture* frame_ = nullptr;
   SDL_Texture* bound_ = nullptr;  // the render target (null: the window or the surface)
   Color4B clearColor_{0, 0, 0, 255};
+  // A software clear of the bound target not done yet, and the part of it still to clear.
+  bool clearPending_ = false;
+  SDL_Rect clearRest_{};
   // A zoomed scene drawn unzoomed: the frame-sized picture it goes into (made on the first
   // zoom, kept), and the part of it that fills the frame.
   SDL_Texture* zoom_ = nullptr;

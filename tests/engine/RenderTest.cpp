@@ -593,6 +593,78 @@ TEST_F(LargerFrameRenderTest, MirroredAndScaledPicturesKeepTheirPixelsFromFrameT
     for (size_t k = 0; k < again.size(); ++k) worst = std::max(worst, std::abs(again[k] - first[k]));
     EXPECT_LE(worst, 2) << "frame " << i;
   }
+  // The opacity changing from frame to frame (a flash fading) changes the kept copy's alpha in
+  // place: each frame still shows what SDL's own fading of that size shows.
+  auto worstApart = [](const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+    int worst = a.size() == b.size() ? 0 : 255;
+    for (size_t k = 0; k < a.size() && k < b.size(); ++k) worst = std::max(worst, std::abs(a[k] - b[k]));
+    return worst;
+  };
+  for (int opacity : {200, 30, 1, 90}) {
+    SCOPED_TRACE(opacity);
+    // Hidden for a frame, the kept copy is let go: the next frame is SDL's own scaling and fading.
+    scaled->setVisible(false);
+    step();
+    scaled->setVisible(true);
+    scaled->setOpacity(static_cast<uint8_t>(opacity));
+    step();
+    ASSERT_TRUE(renderer().readPixels(first, w, h));
+    // Kept and faded to 130 first, then faded to this opacity.
+    scaled->setOpacity(130);
+    step();
+    step();
+    scaled->setOpacity(static_cast<uint8_t>(opacity));
+    step();
+    ASSERT_TRUE(renderer().readPixels(again, w, h));
+    EXPECT_LE(worstApart(again, first), 2);
+  }
+}
+
+// A clear the first pictures cover unblended is left out where they cover it: the frame shows
+// the same pictures, and the clear colour wherever none lies.
+TEST_F(LargerFrameRenderTest, OpaquePicturesOverTheClearShowAsTheClearWouldHaveLeftThem) {
+  struct Backdrop {
+    int x, y, w, h;
+  };
+  struct Case {
+    const char* what;
+    std::vector<Backdrop> backdrops;  // frame rectangles, y up
+  };
+  const Case cases[] = {
+      {"two side by side cover the frame", {{-40, 0, 200, 240}, {160, 0, 160, 240}}},
+      {"a gap between them", {{-40, 0, 190, 240}, {170, 0, 150, 240}}},
+      {"one over the bottom", {{0, -20, 320, 120}}},
+      {"one in the middle", {{100, 60, 100, 100}}},
+      {"one past the whole frame", {{-10, -10, 340, 260}}},
+  };
+  const Color4B colours[] = {{200, 40, 10, 255}, {20, 160, 220, 255}};
+  const Color4B clearColour = Director::getInstance()->clearColor;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Scene* scene = runScene(Scene::create());
+    for (size_t i = 0; i < c.backdrops.size(); ++i) {
+      const Backdrop& b = c.backdrops[i];
+      const std::string name = "backdrop" + std::to_string(i) + "_" + std::to_string(b.w) + "x" +
+                               std::to_string(b.h) + ".png";
+      const Color4B colour = colours[i];
+      writePicture(name, b.w, b.h, [colour](int, int) { return colour; });
+      Sprite* s = Sprite::create(name);
+      s->setAnchorPoint({0, 0});
+      s->setPosition(static_cast<float>(b.x), static_cast<float>(b.y));
+      scene->addChild(s);
+    }
+    step();
+    for (int y = 1; y < 240; y += 8) {
+      for (int x = 1; x < 320; x += 8) {
+        Color4B want = clearColour;
+        for (size_t i = 0; i < c.backdrops.size(); ++i) {
+          const Backdrop& b = c.backdrops[i];
+          if (x >= b.x && x < b.x + b.w && y >= b.y && y < b.y + b.h) want = colours[i];
+        }
+        ASSERT_TRUE(near(screenshotPixel(x, y), want)) << x << "," << y;
+      }
+    }
+  }
 }
 
 }  // namespace
