@@ -1,5 +1,6 @@
 #include "screens/settings/ControlsView.h"
 
+#include <algorithm>
 #include <string>
 
 #include "data/Codes.h"
@@ -7,6 +8,7 @@
 #include "engine/media/LabelBMFont.h"
 #include "widgets/PlayerSettings.h"
 #include "widgets/SettingsWords.h"
+#include "widgets/VisibleRect.h"
 
 namespace {
 
@@ -22,6 +24,8 @@ constexpr size_t kCapsPerRow = 3;
 constexpr float kBattleX = -548, kScreenX = 30;
 constexpr float kFirstCapDx = 160, kCapDx = 128, kPadDx = 355;
 constexpr float kTitleY = 318, kHeaderY = 262, kFirstRowY = 222, kRowDy = 42;
+// On a short frame (a wide phone's) the title comes down to stay whole under the top edge.
+constexpr float kTitleUnderTop = 22;
 constexpr float kWordsK = 1.0f, kCapK = 0.85f, kPadK = 0.75f, kTitleK = 0.85f;
 constexpr engine::Color3B kGold{255, 214, 110};
 constexpr engine::Color3B kGrey{170, 170, 180};
@@ -65,7 +69,9 @@ bool ControlsView::init() {
   if (!initScreen(kBackdrop)) return false;
   Data::sharedData()->initCache(kSettingsSheets);
   using place::at;
-  place::frame(this, "set_keys_title.png", at(0, kTitleY), 2, kTitleK);
+  const float topY = (VisibleRect::top().y - VisibleRect::center().y) / Data::sharedData()->scale;
+  place::frame(this, "set_keys_title.png", at(0, std::min(kTitleY, topY - kTitleUnderTop)), 2,
+               kTitleK);
   text(this, w::kBattle, at(kBattleX, kHeaderY), kWordsK)->setColor(kGold);
   text(this, w::kScreens, at(kScreenX, kHeaderY), kWordsK)->setColor(kGold);
   for (float x : {kBattleX, kScreenX}) {
