@@ -50,11 +50,10 @@ std::function<bool(const autoplay::SightInfo&)> shotWriter(const std::string& di
 // held, not what it holds. A fixed threshold gives every picture-sized block its own mapping,
 // handed back when freed. Its cost is a mapping per large block, which only a renderer that makes
 // frame-sized scratch pictures every frame (the software one) notices.
-constexpr int kOwnMappingBytes = 1 << 20;
-constexpr int kHeapTrimBytes = 64 << 20;
-
 void keepTheHeapToWhatIsHeld() {
 #ifdef __GLIBC__
+  constexpr int kOwnMappingBytes = 1 << 20;
+  constexpr int kHeapTrimBytes = 64 << 20;
   mallopt(M_MMAP_THRESHOLD, kOwnMappingBytes);
   mallopt(M_TRIM_THRESHOLD, kHeapTrimBytes);
 #endif
