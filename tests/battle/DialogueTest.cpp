@@ -14,6 +14,7 @@
 #include "story/DialogueRules.h"
 #include "story/JuqingView.h"
 #include "tests/battle/FieldFixture.h"
+#include "tests/gamesupport/FreshSave.h"
 #include "tests/support/SaveFlushes.h"
 
 namespace {
@@ -177,11 +178,7 @@ class DialogueSkipTest : public FieldTest {
   JuqingView* talkAt(int level, int line) {
     runLayer(CountingLayer::create());
     step();
-    engine::KeyValueStore::shared().clear();
-    engine::KeyValueStore::shared().flush();
-    Data::resetForTests();
-    data = Data::sharedData();
-    data->readDate();
+    data = freshSave();
     startLevel(level, true);
     step();
     for (int i = 1; i < line; ++i) tapAt(VisibleRect::center());

@@ -10,6 +10,7 @@
 #include "story/StoryView.h"
 #include "widgets/MyDialog.h"
 #include "tests/game/CampaignFixture.h"
+#include "tests/gamesupport/FreshSave.h"
 #include "tests/support/SaveFlushes.h"
 
 using engine::Key;
@@ -177,11 +178,7 @@ class StorySkipTest : public StoryTest {
   StoryView* freshIntro(int panel) {
     runLayer(CountingLayer::create());
     step();
-    engine::KeyValueStore::shared().clear();
-    engine::KeyValueStore::shared().flush();
-    Data::resetForTests();
-    data = Data::sharedData();
-    data->readDate();
+    data = freshSave();
     return openStory(panel);
   }
   // The save file as the hub leaves it.
